@@ -1,0 +1,13 @@
+// The code section table that follows the header.
+#ifndef LMREPORT_CODE_SECTIONS_H
+#define LMREPORT_CODE_SECTIONS_H
+
+#include "header.h"
+
+constexpr unsigned kCodeSectionTableOffset = 0x40;
+constexpr unsigned kCodeSectionEntrySize = 32;
+
+// Prints the code section heading and one line per entry. Returns 0, 37 or 38.
+int report_code_sections(const LoadModuleHeader& header);
+
+#endif

@@ -1,0 +1,70 @@
+// Formatting helpers for counts, name fields and packed times and dates.
+#include "format.h"
+
+#include <cstdio>
+
+#include "run.h"
+
+char count_buffer[kCountBufferSize];
+const char* count_text = "";
+const char* plural_suffix = "";
+char time_text[6] = "00:00";
+char date_text[9] = "00/00/00";
+
+namespace {
+
+// Writes a value of 0 to 99 as two digits at text[0] and text[1].
+void put_two_digits(char* text, unsigned value) {
+    unsigned tens = value / 10;
+    text[0] = static_cast<char>('0' + tens);
+    text[1] = static_cast<char>('0' + (value - 10 * tens));
+}
+
+}  // namespace
+
+void format_reset() {
+    count_buffer[0] = '\0';
+    count_text = "";
+    plural_suffix = "";
+    snprintf(time_text, sizeof time_text, "00:00");
+    snprintf(date_text, sizeof date_text, "00/00/00");
+}
+
+void count_words(uint16_t count) {
+    if (line_tag[0] != '\0') {
+        snprintf(count_buffer, sizeof count_buffer, "%5u", static_cast<unsigned>(count));
+        count_text = count_buffer;
+        plural_suffix = "s";
+    } else if (count == 0) {
+        count_text = "no";
+        plural_suffix = "s";
+    } else if (count == 1) {
+        count_text = "just 1";
+        plural_suffix = "";
+    } else {
+        snprintf(count_buffer, sizeof count_buffer, "%u", static_cast<unsigned>(count));
+        count_text = count_buffer;
+        plural_suffix = "s";
+    }
+}
+
+char* copy_name_field(char* destination, const unsigned char* field) {
+    const unsigned char* from = field;
+    for (int i = 0; i < 8; i++) {
+        destination[i] = static_cast<char>(*from);
+        if (*from != 0) from++;
+    }
+    destination[8] = '\0';
+    return destination;
+}
+
+void format_time(uint16_t time) {
+    put_two_digits(time_text, (time >> 11) & 0x1F);
+    put_two_digits(time_text + 3, (time >> 5) & 0x3F);
+}
+
+void format_date(uint16_t date) {
+    put_two_digits(date_text, (date >> 5) & 0x0F);
+    put_two_digits(date_text + 3, date & 0x1F);
+    put_two_digits(date_text + 6, (((date >> 9) & 0x7F) + 1980) % 100);
+}

@@ -1,0 +1,31 @@
+// Formatting helpers: each leaves its text in one shared static place, which
+// the caller prints before it calls the same helper again.
+#ifndef LMREPORT_FORMAT_H
+#define LMREPORT_FORMAT_H
+
+#include <cstdint>
+
+constexpr unsigned kCountBufferSize = 48;
+
+extern char count_buffer[kCountBufferSize];
+extern const char* count_text;     // the count: digits, "no" or "just 1"
+extern const char* plural_suffix;  // "s" or ""
+extern char time_text[6];          // HH:MM
+extern char date_text[9];          // MM/DD/YY
+
+// Puts the shared places back to their start values, for a fresh run.
+void format_reset();
+
+// Sets count_text and plural_suffix for the count. While a line tag is set the
+// count is right-aligned in five columns and always takes "s".
+void count_words(uint16_t count);
+
+// Copies an 8-byte name field up to its first NUL into destination (at least
+// 9 characters) and returns destination.
+char* copy_name_field(char* destination, const unsigned char* field);
+
+// Packed time word to time_text, packed date word to date_text.
+void format_time(uint16_t time);
+void format_date(uint16_t date);
+
+#endif

@@ -1,0 +1,40 @@
+// The operating system services lmreport uses, behind one narrow seam. One
+// source file per platform implements them; nothing else names system calls.
+#ifndef LMREPORT_PLATFORM_H
+#define LMREPORT_PLATFORM_H
+
+#include <cstdint>
+#include <cstdio>
+
+// Room for the longest path the platforms accept, terminator included. A name
+// that needs more cannot be opened on any of them.
+constexpr unsigned kPathCapacity = 4096;
+
+// Opens the file read-only, bytes exactly as stored. Returns a handle of 0 or
+// more, or -1 when the file cannot be opened.
+int platform_open_input(const char* name);
+
+// Closes a handle that platform_open_input gave.
+void platform_close(int handle);
+
+// Reads up to count bytes at the current position, retrying until all have
+// come or the file ends. Returns the number read (short only at end of file),
+// or -1 when the system reports a read error.
+long platform_read(int handle, unsigned char* buffer, unsigned count);
+
+// Positions the file at offset bytes from its start, or from where it stands.
+// Returns the new position, or -1 on failure.
+long platform_seek_start(int handle, long offset);
+long platform_seek_current(int handle, long offset);
+
+// The last-write date and time of the open file in local time, as the packed
+// date and time words of the load module format. Both are 0 when the time
+// cannot be had or packed.
+void file_stamp(int handle, uint16_t* date, uint16_t* time);
+
+// Whether the stream is a character device (console, null device) rather than
+// a file or a pipe. Returns false with the system's error code (0 to 255) in
+// *error_code when the system cannot tell.
+bool platform_is_device(FILE* stream, bool* is_device, int* error_code);
+
+#endif

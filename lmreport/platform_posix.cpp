@@ -1,0 +1,68 @@
+// The POSIX implementation of lmreport's system services.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform.h"
+
+int platform_open_input(const char* name) {
+    int fd;
+    do {
+        fd = open(name, O_RDONLY);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? -1 : fd;
+}
+
+void platform_close(int handle) { close(handle); }
+
+long platform_read(int handle, unsigned char* buffer, unsigned count) {
+    unsigned done = 0;
+    while (done < count) {
+        ssize_t got = read(handle, buffer + done, count - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (got == 0) break;
+        done += static_cast<unsigned>(got);
+    }
+    return static_cast<long>(done);
+}
+
+long platform_seek_start(int handle, long offset) {
+    off_t position = lseek(handle, static_cast<off_t>(offset), SEEK_SET);
+    return position < 0 ? -1 : static_cast<long>(position);
+}
+
+long platform_seek_current(int handle, long offset) {
+    off_t position = lseek(handle, static_cast<off_t>(offset), SEEK_CUR);
+    return position < 0 ? -1 : static_cast<long>(position);
+}
+
+void file_stamp(int handle, uint16_t* date, uint16_t* time) {
+    *date = 0;
+    *time = 0;
+    struct stat status;
+    if (fstat(handle, &status) != 0) return;
+    struct tm local;
+    time_t seconds = status.st_mtime;
+    if (localtime_r(&seconds, &local) == nullptr) return;
+    int year = local.tm_year + 1900;
+    if (year < 1980 || year > 2107) return;
+    *date = static_cast<uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    // A leap second (60) halves to 30, which the five-bit field still holds.
+    *time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+}
+
+bool platform_is_device(FILE* stream, bool* is_device, int* error_code) {
+    struct stat status;
+    if (fstat(fileno(stream), &status) != 0) {
+        *error_code = errno & 0xFF;
+        return false;
+    }
+    *is_device = S_ISCHR(status.st_mode);
+    return true;
+}

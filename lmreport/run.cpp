@@ -1,0 +1,129 @@
+// The run driver of lmreport.
+#include "run.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "code_sections.h"
+#include "directory.h"
+#include "errors.h"
+#include "format.h"
+#include "header.h"
+#include "input.h"
+#include "platform.h"
+#include "report.h"
+#include "symbols.h"
+
+char line_tag[kLineTagSize + 1];
+
+namespace {
+
+const char kProduct[] = "Vantorix(TM) for the PC-DOS(R) Environment";
+const char kTitle[] = "Load Module Information, Version 1.17";
+const char kNotice[] = "Free software under the MIT License; it comes with no warranty.";
+const char kDefaultExtension[] = ".LM";
+
+char input_name[kPathCapacity];
+
+// Whether the last path component has a ".". Only "\\" and ":" end a
+// component; a "/" does not.
+bool has_extension(const char* name) {
+    for (size_t i = strlen(name); i > 0; i--) {
+        char c = name[i - 1];
+        if (c == '.') return true;
+        if (c == '\\' || c == ':') return false;
+    }
+    return false;
+}
+
+// Copies the first word into input_name with the default extension and opens
+// it. A name too long for any path the system accepts cannot be opened: it is
+// reported whole, as it would have been tried, without an attempt.
+int open_input(const char* word) {
+    const char* extension = has_extension(word) ? "" : kDefaultExtension;
+    if (strlen(word) + strlen(extension) >= sizeof input_name) {
+        report(CHANNEL_ECHO, "Unable to open input file %s%s\n", word, extension);
+        return kErrorOpen;
+    }
+    strcpy(input_name, word);
+    add_default_extension(input_name, sizeof input_name, kDefaultExtension);
+    input_handle = platform_open_input(input_name);
+    if (input_handle >= 0) return 0;
+    report(CHANNEL_ECHO, "Unable to open input file %s\n", input_name);
+    return kErrorOpen;
+}
+
+void print_date_stamp() {
+    uint16_t date = 0;
+    uint16_t time = 0;
+    file_stamp(input_handle, &date, &time);
+    format_time(time);
+    format_date(date);
+    report(CHANNEL_PLAIN, "\n");
+    report(CHANNEL_TAGGED, "File %s last modified at %s %s\n\n", input_name, time_text,
+           date_text);
+}
+
+// The report sections in the order their data lies in the file.
+int report_sections(int argument_count) {
+    LoadModuleHeader header;
+    int result = report_header(&header);
+    if (result == 0) result = report_code_sections(header);
+    if (result == 0 && argument_count >= 3)
+        result = report_directory(input_handle, header.directory_offset);
+    if (result == 0 && argument_count >= 4)
+        result = report_symbol_table(input_handle, header.symbol_table_offset);
+    return result;
+}
+
+}  // namespace
+
+int add_default_extension(char* name, unsigned capacity, const char* extension) {
+    if (has_extension(name)) return 0;
+    size_t length = strlen(name);
+    size_t extra = strlen(extension);
+    if (length + extra >= capacity) return -1;
+    memcpy(name + length, extension, extra + 1);
+    return 0;
+}
+
+int take_line_tag(int argument_count, char* const* words) {
+    for (int i = 1; i < argument_count - 1; i++) {
+        const char* word = words[i];
+        if (word[0] != '~') continue;
+        unsigned n = 0;
+        for (; n < kLineTagSize - 1 && word[n] != '\0'; n++) line_tag[n] = word[n];
+        for (; n < kLineTagSize; n++) line_tag[n] = ' ';
+        line_tag[kLineTagSize] = '\0';
+        return argument_count - 1;
+    }
+    return argument_count;
+}
+
+int lmreport_run(int argc, char** argv, FILE* out, FILE* err) {
+    int error_number = 0;
+    int argument_count = argc;
+    line_tag[0] = '\0';
+    input_handle = -1;
+    format_reset();
+    report_begin(out, err);
+
+    report(CHANNEL_ECHO, "%s %s\n%s\n", kProduct, kTitle, kNotice);
+    if (argument_count <= 1) {
+        report(CHANNEL_ECHO, "No filename specified\n");
+        error_number = kErrorNoFilename;
+    } else {
+        error_number = open_input(argv[1]);
+    }
+    if (error_number == 0) {
+        argument_count = take_line_tag(argument_count, argv + 1);
+        print_date_stamp();
+        error_number = report_sections(argument_count);
+    }
+
+    if (error_number != 0) report(CHANNEL_ECHO, "Error %03d ...\n", error_number);
+    error_number = report_close(error_number);
+    if (input_handle >= 0) platform_close(input_handle);
+    input_handle = -1;
+    return error_number;
+}

@@ -1,0 +1,28 @@
+// The run driver of lmreport: banner, command line, open, date stamp line,
+// the report sections in file order, and the end of every run.
+#ifndef LMREPORT_RUN_H
+#define LMREPORT_RUN_H
+
+#include <cstdio>
+
+constexpr unsigned kLineTagSize = 10;
+
+// Ten characters from the tag word, blank-filled, or empty when none was given.
+extern char line_tag[kLineTagSize + 1];
+
+// One whole run over the words of argv (argv[0] is the program). Writes to out
+// and err, closes both, and returns the exit status. Every call starts from a
+// fresh state, so a process may run it more than once.
+int lmreport_run(int argc, char** argv, FILE* out, FILE* err);
+
+// Appends extension to name when the last path component (after the last "\"
+// or ":") has no ".". Returns 0, or -1 when the result would not fit in
+// capacity bytes; name is then unchanged.
+int add_default_extension(char* name, unsigned capacity, const char* extension);
+
+// Looks for the tag word among words[1] to words[argument_count - 2] (the file
+// name words[0] is never a tag), fills line_tag from the first that begins
+// with "~", and returns argument_count, lowered by one when one was found.
+int take_line_tag(int argument_count, char* const* words);
+
+#endif

@@ -1,0 +1,181 @@
+// The formatting helpers, the default extension and the tag word rules, as
+// tables of inputs and the exact texts they must give.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "format.h"
+#include "run.h"
+
+namespace {
+
+void set_tag(const char* tag) { snprintf(line_tag, sizeof line_tag, "%s", tag); }
+
+TEST(CountWords, WithoutTagNamesZeroAndOneAndPrintsTheRest) {
+    struct Case {
+        uint16_t count;
+        const char* text;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {0, "no", "s"}, {1, "just 1", ""}, {2, "2", "s"}, {65535, "65535", "s"}, {100, "100", "s"},
+    };
+    set_tag("");
+    for (const Case& c : cases) {
+        count_words(c.count);
+        EXPECT_STREQ(count_text, c.text) << c.count;
+        EXPECT_STREQ(plural_suffix, c.suffix) << c.count;
+    }
+}
+
+TEST(CountWords, WithTagIsFiveColumnsAndAlwaysPlural) {
+    struct Case {
+        uint16_t count;
+        const char* text;
+    };
+    const Case cases[] = {{0, "    0"}, {1, "    1"}, {2, "    2"}, {65535, "65535"}};
+    set_tag("~A        ");
+    for (const Case& c : cases) {
+        count_words(c.count);
+        EXPECT_STREQ(count_text, c.text) << c.count;
+        EXPECT_STREQ(plural_suffix, "s") << c.count;
+    }
+    set_tag("");
+}
+
+TEST(CopyNameField, StopsAtTheFirstNulAndNeverPassesEightBytes) {
+    struct Case {
+        const char field[9];  // eight field bytes; the ninth is only the literal's terminator
+        const char* text;
+    };
+    const Case cases[] = {
+        {{'A', 'B', 'C', 0, 'X', 'Y', 'Z', 'W'}, "ABC"},
+        {{'M', 'A', 'I', 'N', 'S', 'E', 'G', 'S'}, "MAINSEGS"},
+        {{0, 'A', 'B', 'C', 'D', 'E', 'F', 'G'}, ""},
+        {{'A', 'B', ' ', ' ', 0, 0, 0, 0}, "AB  "},
+        {{'\xFF', '\x01', ' ', 0, 0, 0, 0, 0}, "\xFF\x01 "},
+    };
+    for (const Case& c : cases) {
+        char destination[9];
+        memset(destination, '#', sizeof destination);
+        char* result =
+            copy_name_field(destination, reinterpret_cast<const unsigned char*>(c.field));
+        EXPECT_EQ(result, destination);
+        EXPECT_STREQ(destination, c.text);
+        for (size_t i = strlen(c.text); i < 9; i++) EXPECT_EQ(destination[i], '\0') << i;
+    }
+}
+
+TEST(FormatTime, ShowsHoursAndMinutesOfAnyFieldValue) {
+    struct Case {
+        uint16_t word;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0x0000, "00:00"},
+        {static_cast<uint16_t>((23 << 11) | (59 << 5) | 29), "23:59"},
+        {static_cast<uint16_t>((14 << 11) | (5 << 5)), "14:05"},
+        {0xFFFF, "31:63"},
+    };
+    for (const Case& c : cases) {
+        format_time(c.word);
+        EXPECT_STREQ(time_text, c.text) << c.word;
+    }
+}
+
+TEST(FormatDate, ShowsMonthDayAndTwoDigitYear) {
+    struct Case {
+        uint16_t word;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0x0000, "00/00/80"},
+        {static_cast<uint16_t>((19 << 9) | (12 << 5) | 31), "12/31/99"},
+        {static_cast<uint16_t>((20 << 9) | (1 << 5) | 1), "01/01/00"},
+        {static_cast<uint16_t>((127 << 9) | (6 << 5) | 9), "06/09/07"},
+        {static_cast<uint16_t>((9 << 9) | (15 << 5) | 0), "15/00/89"},
+    };
+    for (const Case& c : cases) {
+        format_date(c.word);
+        EXPECT_STREQ(date_text, c.text) << c.word;
+    }
+}
+
+TEST(FormatHelpers, EachKeepsItsOwnPlaceUntilCalledAgain) {
+    set_tag("");
+    format_time(static_cast<uint16_t>((9 << 11) | (30 << 5)));
+    format_date(static_cast<uint16_t>((44 << 9) | (2 << 5) | 29));
+    count_words(7);
+    char line[64];
+    snprintf(line, sizeof line, "%s %s %s item%s", time_text, date_text, count_text, plural_suffix);
+    EXPECT_STREQ(line, "09:30 02/29/24 7 items");
+    format_time(static_cast<uint16_t>(1 << 11));
+    EXPECT_STREQ(time_text, "01:00");
+    EXPECT_STREQ(date_text, "02/29/24");
+}
+
+TEST(AddDefaultExtension, AppendsOnlyWhenTheLastComponentHasNoDot) {
+    struct Case {
+        const char* name;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"PROG", "PROG.LM"},
+        {"PROG.EXE", "PROG.EXE"},
+        {"PROG.", "PROG."},
+        {"A:PROG", "A:PROG.LM"},
+        {"OLD.DIR\\PROG", "OLD.DIR\\PROG.LM"},
+        {"OLD.DIR/PROG", "OLD.DIR/PROG"},
+        {"dir/prog", "dir/prog.LM"},
+        {"", ".LM"},
+        {"~tag", "~tag.LM"},
+    };
+    for (const Case& c : cases) {
+        char name[64];
+        snprintf(name, sizeof name, "%s", c.name);
+        EXPECT_EQ(add_default_extension(name, sizeof name, ".LM"), 0);
+        EXPECT_STREQ(name, c.result) << c.name;
+    }
+}
+
+TEST(AddDefaultExtension, RefusesWhatWouldNotFitAndLeavesTheNameAlone) {
+    char name[8] = "ABCD";
+    EXPECT_EQ(add_default_extension(name, sizeof name, ".LM"), 0);  // 7 characters and NUL fit
+    EXPECT_STREQ(name, "ABCD.LM");
+    char longer[8] = "ABCDE";
+    EXPECT_EQ(add_default_extension(longer, sizeof longer, ".LM"), -1);
+    EXPECT_STREQ(longer, "ABCDE");
+}
+
+TEST(TakeLineTag, TheFirstTildeWordAfterTheNameIsTheTag) {
+    struct Case {
+        std::vector<std::string> words;  // the words after the program name
+        const char* tag;
+        int count;  // argument count after the tag is taken
+    };
+    const Case cases[] = {
+        {{"FILE"}, "", 2},
+        {{"~FILE"}, "", 2},
+        {{"FILE", "~"}, "~         ", 2},
+        {{"FILE", "~ABCDEFGHIJK"}, "~ABCDEFGH ", 2},
+        {{"FILE", "~PAY"}, "~PAY      ", 2},
+        {{"FILE", "x", "~PAY"}, "~PAY      ", 3},
+        {{"FILE", "~PAY", "x", "y"}, "~PAY      ", 4},
+        {{"FILE", "~ONE", "~TWO"}, "~ONE      ", 3},
+        {{"~NAME", "~TAG", "x"}, "~TAG      ", 3},
+        {{"FILE", "x", "y"}, "", 4},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> words;
+        for (const std::string& w : c.words) words.push_back(const_cast<char*>(w.c_str()));
+        set_tag("");
+        int count = take_line_tag(static_cast<int>(c.words.size()) + 1, words.data());
+        EXPECT_STREQ(line_tag, c.tag) << c.words.back();
+        EXPECT_EQ(count, c.count) << c.words.back();
+    }
+    set_tag("");
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// Process runner for end-to-end tests.
+#include "run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+void drain(int out_fd, int err_fd, std::string* out, std::string* err) {
+    struct pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    std::string* sinks[2] = {out, err};
+    int open_count = (out_fd >= 0) + (err_fd >= 0);
+    char buffer[65536];
+    while (open_count > 0) {
+        if (poll(fds, 2, -1) < 0) continue;
+        for (int i = 0; i < 2; i++) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                sinks[i]->append(buffer, static_cast<size_t>(got));
+            } else {
+                // End of file, or EIO from a pseudo-terminal whose other side closed.
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                open_count--;
+            }
+        }
+    }
+}
+
+std::string read_all(int fd) {
+    std::string text;
+    char buffer[65536];
+    lseek(fd, 0, SEEK_SET);
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+    return text;
+}
+
+}  // namespace
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const RunOptions& options) {
+    int err_pipe[2];
+    if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+    int out_read = -1;   // what the parent reads while the program runs
+    int out_child = -1;  // the program's standard output
+    int out_file = -1;   // a regular file read after the run
+    switch (options.output) {
+        case Output::File: {
+            FILE* f = tmpfile();
+            out_file = dup(fileno(f));
+            fclose(f);
+            out_child = out_file;
+            break;
+        }
+        case Output::Pipe: {
+            int p[2];
+            if (pipe(p) != 0) throw std::runtime_error("pipe");
+            out_read = p[0];
+            out_child = p[1];
+            break;
+        }
+        case Output::DevNull:
+            out_child = open("/dev/null", O_WRONLY);
+            break;
+        case Output::DevFull:
+            out_child = open("/dev/full", O_WRONLY);
+            break;
+        case Output::Terminal: {
+            int master, slave;
+            if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+                throw std::runtime_error("openpty");
+            struct termios mode;
+            tcgetattr(slave, &mode);
+            cfmakeraw(&mode);
+            tcsetattr(slave, TCSANOW, &mode);
+            out_read = master;
+            out_child = slave;
+            break;
+        }
+        case Output::Closed:
+            break;
+    }
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        if (out_child >= 0) {
+            dup2(out_child, 1);
+        } else {
+            close(1);
+        }
+        dup2(err_pipe[1], 2);
+        for (int fd = 3; fd < 1024; fd++) close(fd);
+        if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+        setenv("TZ", "UTC", 1);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(err_pipe[1]);
+    if (out_child >= 0 && out_child != out_file) close(out_child);
+    if (options.while_running) options.while_running();
+
+    RunResult result;
+    drain(out_read, err_pipe[0], &result.out, &result.err);
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    if (out_file >= 0) {
+        result.out = read_all(out_file);
+        close(out_file);
+    }
+    return result;
+}
+
+void set_mtime(const std::string& path, long long mtime) {
+    struct timespec times[2];
+    times[0].tv_sec = static_cast<time_t>(mtime);
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("utimensat " + path);
+}
+
+void write_file(const std::string& path, const std::vector<unsigned char>& bytes, long long mtime) {
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!file) throw std::runtime_error("write " + path);
+    }
+    set_mtime(path, mtime);
+}
+
+std::string make_temp_dir() {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/lmtest.XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    return std::string(name.data());
+}

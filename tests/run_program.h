@@ -1,0 +1,45 @@
+// Runs a built program as a user does, with standard output to a chosen kind
+// of place, and collects standard output, standard error and the exit status.
+#ifndef TESTS_RUN_PROGRAM_H
+#define TESTS_RUN_PROGRAM_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class Output {
+    File,      // a regular file
+    Pipe,      // a pipe
+    DevNull,   // /dev/null, a character device
+    Terminal,  // a pseudo-terminal in raw mode, so its bytes arrive unchanged
+    DevFull,   // /dev/full: every write fails
+    Closed,    // no standard output at all
+};
+
+struct RunResult {
+    std::string out;
+    std::string err;
+    int status = -1;  // exit status, or -1 when the program did not exit normally
+};
+
+struct RunOptions {
+    Output output = Output::File;
+    std::string directory;                // working directory; empty keeps the test's
+    std::function<void()> while_running;  // called once the program has started
+};
+
+// The program runs with TZ=UTC, so file times print the same everywhere.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const RunOptions& options = {});
+
+// Writes bytes to path and sets its modification time (seconds since 1970, UTC).
+void write_file(const std::string& path, const std::vector<unsigned char>& bytes,
+                long long mtime = 1718287200);  // 2024-06-13 14:00:00 UTC
+
+// Sets the modification time of an existing path.
+void set_mtime(const std::string& path, long long mtime);
+
+// A fresh empty directory under the system's temporary folder.
+std::string make_temp_dir();
+
+#endif
