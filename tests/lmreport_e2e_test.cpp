@@ -1,0 +1,376 @@
+// The built lmreport, run as a user runs it: the run driver, the report
+// channel, the header report and the code section table, with standard output,
+// standard error and the exit status compared byte for byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture_writer.h"
+#include "run_program.h"
+
+using namespace fixture;
+
+namespace {
+
+const std::string kBanner =
+    "Vantorix(TM) for the PC-DOS(R) Environment Load Module Information, Version 1.17\n"
+    "Free software under the MIT License; it comes with no warranty.\n";
+
+// The date stamp line of a file written by write_file's default time, 14:00 on 06/13/24.
+std::string stamp(const std::string& name, const std::string& tag = "") {
+    return "\n" + tag + "File " + name + " last modified at 14:00 06/13/24\n\n";
+}
+
+class LmreportRun : public ::testing::Test {
+protected:
+    void SetUp() override { dir = make_temp_dir(); }
+
+    // Writes the module as name in the test's folder; returns the path.
+    std::string put(const std::string& name, const Bytes& bytes) {
+        std::string path = dir + "/" + name;
+        write_file(path, bytes);
+        return path;
+    }
+
+    RunResult run(const std::vector<std::string>& args, Output output = Output::File) {
+        RunOptions options;
+        options.output = output;
+        options.directory = dir;
+        return run_program(LMREPORT_PATH, args, options);
+    }
+
+    std::string dir;
+};
+
+// The module of the documented header and code section examples.
+Module payroll() {
+    Module m;
+    m.header.module_name = "PAYROLL";
+    m.header.linker_version = 0x0203;
+    m.header.link_time = dos_time(14, 5, 20);
+    m.header.link_date = dos_date(1989, 6, 21);
+    m.header.version_number = 3;
+    m.header.data_segment_size = 4096;
+    m.header.init_pointer_count = 1;
+    m.header.attribute_flags = 0x41;
+    m.sections = {{"MAINSEG", 0x80000000u, 2048}, {"UTIL", 0, 1}};
+    return m;
+}
+
+const char kPayrollReport[] =
+    "Load Module: PAYROLL\n"
+    "\n"
+    " - created by LINKER (V2.3) at 14:05 06/21/89\n"
+    " - this is a format 1.11 load module\n"
+    " - the version number is 3\n"
+    " - data segment size is 4096 bytes\n"
+    " - the data segment has just 1 initialized data pointer\n"
+    " - attribute flags are 0x41\n"
+    "     has call trace tables\n"
+    "     is the main load module\n"
+    " - The load module contains 2 code sections:\n"
+    "    Code section  1:  MAINSEG - length 2048 bytes (resident)\n"
+    "    Code section  2:     UTIL - length just 1 byte\n";
+
+TEST_F(LmreportRun, ReportsHeaderAndCodeSectionsOfTheExampleModule) {
+    put("PAYROLL.LM", build(payroll()));
+    RunResult r = run({"PAYROLL"});
+    EXPECT_EQ(r.out, kBanner + stamp("PAYROLL.LM") + kPayrollReport);
+    EXPECT_EQ(r.err, kBanner);
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(LmreportRun, CopiesToStandardErrorOnlyWhenOutputIsRedirected) {
+    put("PAYROLL.LM", build(payroll()));
+    struct Case {
+        Output output;
+        bool copies;
+    };
+    const Case cases[] = {
+        {Output::File, true}, {Output::Pipe, true}, {Output::DevNull, false}, {Output::Terminal, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.output));
+        RunResult ok = run({"PAYROLL.LM"}, c.output);
+        if (c.output != Output::DevNull) {
+            EXPECT_EQ(ok.out, kBanner + stamp("PAYROLL.LM") + kPayrollReport);
+        }
+        EXPECT_EQ(ok.err, c.copies ? kBanner : "");
+        EXPECT_EQ(ok.status, 0);
+
+        const std::string failure = "Unable to open input file NOSUCH.LM\nError 019 ...\n";
+        RunResult bad = run({"NOSUCH", "~TAG"}, c.output);
+        if (c.output != Output::DevNull) {
+            EXPECT_EQ(bad.out, kBanner + failure);
+        }
+        EXPECT_EQ(bad.err, c.copies ? kBanner + failure : "");
+        EXPECT_EQ(bad.status, 19);
+    }
+}
+
+TEST_F(LmreportRun, TagPrefixesReportLinesAndFixesTheCountWidth) {
+    put("PAYROLL.LM", build(payroll()));
+    RunResult r = run({"PAYROLL.LM", "~PAY"});
+    const std::string t = "~PAY      ";
+    EXPECT_EQ(r.out, kBanner + stamp("PAYROLL.LM", t) +
+                         t + "Load Module: PAYROLL\n\n" +
+                         t + " - created by LINKER (V2.3) at 14:05 06/21/89\n" +
+                         t + " - this is a format 1.11 load module\n" +
+                         t + " - the version number is 3\n" +
+                         t + " - data segment size is  4096 bytes\n" +
+                         t + " - the data segment has     1 initialized data pointers\n" +
+                         t + " - attribute flags are 0x41\n" +
+                         t + "     has call trace tables\n" +
+                         t + "     is the main load module\n" +
+                         t + " - The load module contains     2 code sections:\n" +
+                         t + "    Code section  1:  MAINSEG - length  2048 bytes (resident)\n" +
+                         t + "    Code section  2:     UTIL - length     1 bytes\n");
+    EXPECT_EQ(r.err, kBanner);
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(LmreportRun, HeaderFieldsPrintAsTheyAreStored) {
+    struct Case {
+        const char* what;
+        void (*change)(Header&);
+        const char* lines;  // the header report between the name and the code section heading
+    };
+    const Case cases[] = {
+        {"format 1.10 and 1.12 are not the latest, negative majors",
+         [](Header& h) { h.format_version = 0x010A; h.linker_version = 0xFF01; },
+         " - created by LINKER (V-1.1) at 00:00 00/00/80\n"
+         " - this is a format 1.10 load module (NOT THE LATEST VERSION)\n"
+         " - data segment size is no bytes\n"
+         " - the data segment has no initialized data pointers\n"
+         " - attribute flags are 0x00\n"},
+        {"format above the latest, version 65535, all flags",
+         [](Header& h) {
+             h.format_version = 0x010C;
+             h.linker_version = 0x80FF;
+             h.version_number = 65535;
+             h.data_segment_size = 1;
+             h.init_pointer_count = 65535;
+             h.attribute_flags = 0xFF;
+             h.link_time = 0xFFFF;
+             h.link_date = 0xFFFF;
+         },
+         " - created by LINKER (V-128.255) at 31:63 15/31/07\n"
+         " - this is a format 1.12 load module (NOT THE LATEST VERSION)\n"
+         " - the version number is 65535\n"
+         " - data segment size is just 1 byte\n"
+         " - the data segment has 65535 initialized data pointers\n"
+         " - attribute flags are 0xFF\n"
+         "     ?? 0x80 bit shouldn't be set\n"
+         "     has call trace tables\n"
+         "     has data section segment fixups\n"
+         "     ?? 0x10 bit shouldn't be set\n"
+         "     ?? 0x08 bit shouldn't be set\n"
+         "     data section is non-swappable\n"
+         "     is a system load module\n"
+         "     is the main load module\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Module m;
+        c.change(m.header);
+        put("M.LM", build(m));
+        RunResult r = run({"M.LM"});
+        EXPECT_EQ(r.out, kBanner + stamp("M.LM") + "Load Module: TEST\n\n" + c.lines +
+                             " - The load module contains no code sections:\n");
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+TEST_F(LmreportRun, ModuleAndSectionNamesFillTheirFieldsAtMost) {
+    Module m;
+    m.header.module_name = "EIGHTCHR";
+    m.sections = {{"ABCDEFGH", 0x40000000u, 0}, {std::string("\0XYZ", 4), 0xC0000000u, 65535},
+                  {"A B ", 0x3FFFFFFFu, 2}};
+    put("N.LM", build(m));
+    RunResult r = run({"N.LM"});
+    EXPECT_EQ(r.out, kBanner + stamp("N.LM") +
+                         "Load Module: EIGHTCHR\n\n"
+                         " - created by LINKER (V2.3) at 00:00 00/00/80\n"
+                         " - this is a format 1.11 load module\n"
+                         " - data segment size is no bytes\n"
+                         " - the data segment has no initialized data pointers\n"
+                         " - attribute flags are 0x00\n"
+                         " - The load module contains 3 code sections:\n"
+                         "    Code section  1: ABCDEFGH - length no bytes (nocache)\n"
+                         "    Code section  2:          - length 65535 bytes (resident nocache)\n"
+                         "    Code section  3:     A B  - length 2 bytes\n");
+
+    Module unnamed;
+    unnamed.header.module_name = std::string("\0NAME", 5);
+    put("U.LM", build(unnamed));
+    EXPECT_EQ(run({"U.LM"}).out.substr(0, kBanner.size() + stamp("U.LM").size() + 15),
+              kBanner + stamp("U.LM") + "Load Module: \n\n");
+}
+
+TEST_F(LmreportRun, SectionNumbersWidenFromOneHundred) {
+    Module m;
+    for (int i = 0; i < 100; i++) m.sections.push_back({"S", 0, 2});
+    put("W.LM", build(m));
+    RunResult r = run({"W.LM"});
+    EXPECT_NE(r.out.find("    Code section 99:        S - length 2 bytes\n"
+                         "    Code section 100:        S - length 2 bytes\n"),
+              std::string::npos);
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(LmreportRun, NegativeSectionCountPrintsUnsignedAndListsNothing) {
+    Module m;
+    m.header.code_section_count = -1;
+    put("C.LM", build(m));
+    RunResult r = run({"C.LM"});
+    EXPECT_EQ(r.out, kBanner + stamp("C.LM") +
+                         "Load Module: TEST\n\n"
+                         " - created by LINKER (V2.3) at 00:00 00/00/80\n"
+                         " - this is a format 1.11 load module\n"
+                         " - data segment size is no bytes\n"
+                         " - the data segment has no initialized data pointers\n"
+                         " - attribute flags are 0x00\n"
+                         " - The load module contains 65535 code sections:\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(LmreportRun, CommandLineAndOpenFailuresAreNeverTagged) {
+    RunResult none = run({});
+    EXPECT_EQ(none.out, kBanner + "No filename specified\nError 018 ...\n");
+    EXPECT_EQ(none.err, kBanner + "No filename specified\nError 018 ...\n");
+    EXPECT_EQ(none.status, 18);
+
+    RunResult missing = run({"A:PROG", "~TAG", "x"});
+    EXPECT_EQ(missing.out, kBanner + "Unable to open input file A:PROG.LM\nError 019 ...\n");
+    EXPECT_EQ(missing.status, 19);
+}
+
+TEST_F(LmreportRun, NameIsOpenedWithTheDefaultExtensionOnlyWhenItHasNone) {
+    Bytes bytes = build(Module());
+    put("PROG.LM", bytes);
+    put("PROG.", bytes);
+    put("~T.LM", bytes);
+    mkdir((dir + "/OLD.DIR").c_str(), 0755);
+    put("OLD.DIR/PROG", bytes);
+    struct Case {
+        const char* word;
+        const char* opened;
+    };
+    const Case cases[] = {{"PROG", "PROG.LM"}, {"PROG.", "PROG."}, {"OLD.DIR/PROG", "OLD.DIR/PROG"},
+                          {"~T", "~T.LM"}};
+    for (const Case& c : cases) {
+        RunResult r = run({c.word});
+        EXPECT_EQ(r.out.substr(0, kBanner.size() + stamp(c.opened).size()), kBanner + stamp(c.opened));
+        EXPECT_EQ(r.status, 0) << c.word;
+    }
+}
+
+TEST_F(LmreportRun, NameOfAnyLengthIsOpenedOrReportedWhole) {
+    // A path of over 256 characters that exists opens.
+    std::string path = dir;
+    std::string relative;
+    for (int i = 0; i < 3; i++) {
+        std::string component(100, static_cast<char>('a' + i));
+        path += "/" + component;
+        relative += component + "/";
+        mkdir(path.c_str(), 0755);
+    }
+    write_file(path + "/M.LM", build(Module()));
+    RunResult deep = run({relative + "M"});
+    EXPECT_EQ(deep.status, 0);
+    EXPECT_NE(deep.out.find("File " + relative + "M.LM last modified"), std::string::npos);
+
+    // Names too long for any path are reported whole, extension included.
+    for (size_t length : {4092u, 4093u, 5000u, 70000u}) {
+        std::string name(length, 'n');
+        RunResult r = run({name});
+        EXPECT_EQ(r.out, kBanner + "Unable to open input file " + name + ".LM\nError 019 ...\n") << length;
+        EXPECT_EQ(r.status, 19);
+    }
+}
+
+TEST_F(LmreportRun, ShortOrUnreadableOrForeignFilesEndWithTheirNumbers) {
+    Bytes module = build(payroll());
+    Bytes short_file(module.begin(), module.begin() + 63);
+    put("SHORT.LM", short_file);
+    Bytes mz(64, 0);
+    mz[0] = 'M';
+    mz[1] = 'Z';
+    put("PROG.EXE", mz);
+    mkdir((dir + "/DIR.LM").c_str(), 0755);
+    set_mtime(dir + "/DIR.LM", 1718287200);
+    Bytes cut(module.begin(), module.begin() + 64 + 32 + 31);
+    put("CUT.LM", cut);
+
+    const std::string eof = "*** Unexpected end-of-file on input file\n";
+    struct Case {
+        const char* name;
+        std::string report;  // after the date stamp line
+        std::string err;     // after the banner
+        int status;
+    };
+    const std::string payroll_top(kPayrollReport, strstr(kPayrollReport, "    Code section  2"));
+    const Case cases[] = {
+        {"SHORT.LM", eof + "Error 010 ...\n", eof + "Error 010 ...\n", 10},
+        {"DIR.LM", "*** Read Error on input file\nError 010 ...\n",
+         "*** Read Error on input file\nError 010 ...\n", 10},
+        {"PROG.EXE", "File is NOT a valid load module\nError 011 ...\n", "Error 011 ...\n", 11},
+        {"CUT.LM", payroll_top + eof + "Error 038 ...\n", eof + "Error 038 ...\n", 38},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run({c.name});
+        EXPECT_EQ(r.out, kBanner + stamp(c.name) + c.report) << c.name;
+        EXPECT_EQ(r.err, kBanner + c.err) << c.name;
+        EXPECT_EQ(r.status, c.status) << c.name;
+    }
+}
+
+TEST_F(LmreportRun, InputThatCannotSeekEndsWithNine) {
+    std::string fifo = dir + "/PIPE.LM";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    set_mtime(fifo, 1718287200);
+    RunOptions options;
+    options.directory = dir;
+    options.while_running = [&] {
+        // Returns once lmreport has opened its end. Nothing is written, which
+        // would change the time stamp; lmreport fails before it reads.
+        close(open(fifo.c_str(), O_WRONLY));
+    };
+    RunResult r = run_program(LMREPORT_PATH, {"PIPE.LM"}, options);
+    EXPECT_EQ(r.out, kBanner + stamp("PIPE.LM") + "Error 009 ...\n");
+    EXPECT_EQ(r.err, kBanner + "Error 009 ...\n");
+    EXPECT_EQ(r.status, 9);
+}
+
+TEST_F(LmreportRun, TimeOutsideTheDateRangeShowsZeros) {
+    std::string path = put("OLD.LM", build(Module()));
+    set_mtime(path, 157766400);  // 1975-01-01
+    RunResult r = run({"OLD.LM"});
+    EXPECT_EQ(r.out.substr(kBanner.size(), 46), "\nFile OLD.LM last modified at 00:00 00/00/80\n\n");
+    set_mtime(path, 315532800 + 59);  // 1980-01-01 00:00:59, the first time that packs
+    r = run({"OLD.LM"});
+    EXPECT_EQ(r.out.substr(kBanner.size(), 46), "\nFile OLD.LM last modified at 00:00 01/01/80\n\n");
+}
+
+TEST_F(LmreportRun, ReportThatCannotBeWrittenIsAFailure) {
+    put("PAYROLL.LM", build(payroll()));
+    RunResult full = run({"PAYROLL.LM"}, Output::DevFull);
+    EXPECT_EQ(full.err, "Error 020 ...\n");
+    EXPECT_EQ(full.status, 20);
+
+    // An error number already set stays.
+    RunResult missing = run({"NOSUCH"}, Output::DevFull);
+    EXPECT_EQ(missing.err, "");
+    EXPECT_EQ(missing.status, 19);
+
+    // Without standard output the device test itself fails and says so.
+    RunResult closed = run({"PAYROLL.LM"}, Output::Closed);
+    EXPECT_EQ(closed.err, "DOS error 9??\nError 020 ...\n");
+    EXPECT_EQ(closed.status, 20);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The report code run in-process over the in-memory platform double: the
+// failures a real file cannot show (a seek that fails, a read that fails in
+// the middle of a table), the reads each table costs, and that every run
+// starts from a fresh state.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fixture_writer.h"
+#include "input.h"
+#include "memory_platform.h"
+#include "platform.h"
+#include "report.h"
+#include "run.h"
+
+using namespace fixture;
+
+namespace {
+
+const std::string kBanner =
+    "Vantorix(TM) for the PC-DOS(R) Environment Load Module Information, Version 1.17\n"
+    "Free software under the MIT License; it comes with no warranty.\n";
+
+struct Captured {
+    std::string out;
+    std::string err;
+    int status;
+};
+
+// Runs lmreport in-process with the module as M.LM; standard output counts as
+// redirected, so channel 1 lines are copied to err.
+Captured run_module(const Bytes& module, std::vector<std::string> words) {
+    memory_platform::add_file("M.LM", module);
+    char* out_text = nullptr;
+    char* err_text = nullptr;
+    size_t out_size = 0;
+    size_t err_size = 0;
+    FILE* out = open_memstream(&out_text, &out_size);
+    FILE* err = open_memstream(&err_text, &err_size);
+    words.insert(words.begin(), "lmreport");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(&w[0]);
+    Captured c;
+    c.status = lmreport_run(static_cast<int>(argv.size()), argv.data(), out, err);
+    c.out.assign(out_text, out_size);
+    c.err.assign(err_text, err_size);
+    free(out_text);
+    free(err_text);
+    return c;
+}
+
+class PlatformDouble : public ::testing::Test {
+protected:
+    void SetUp() override { memory_platform::reset(); }
+};
+
+Module two_sections() {
+    Module m;
+    m.header.module_name = "TWO";
+    m.sections = {{"FIRST", 0, 16}, {"SECOND", 0, 32}};
+    return m;
+}
+
+const char kTwoTop[] =
+    "\nFile M.LM last modified at 00:00 00/00/80\n\n"
+    "Load Module: TWO\n\n"
+    " - created by LINKER (V2.3) at 00:00 00/00/80\n"
+    " - this is a format 1.11 load module\n"
+    " - data segment size is no bytes\n"
+    " - the data segment has no initialized data pointers\n"
+    " - attribute flags are 0x00\n"
+    " - The load module contains 2 code sections:\n"
+    "    Code section  1:    FIRST - length 16 bytes\n";
+
+TEST_F(PlatformDouble, FailuresInsideTheCodeSectionTable) {
+    struct Case {
+        const char* what;
+        int failing_seek;
+        int failing_read;
+        std::string tail;  // after the first entry
+        std::string err;   // after the banner
+        int status;
+    };
+    const Case cases[] = {
+        // Seek 1 positions at the header, seek 2 at entry 1, seek 3 at entry 2.
+        {"seek to the second entry", 3, 0, "Error 037 ...\n", "Error 037 ...\n", 37},
+        // Read 1 takes the header, read 2 entry 1, read 3 entry 2.
+        {"read of the second entry", 0, 3, "*** Read Error on input file\nError 038 ...\n",
+         "*** Read Error on input file\nError 038 ...\n", 38},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        memory_platform::reset();
+        memory_platform::fail_seek(c.failing_seek);
+        memory_platform::fail_read(c.failing_read);
+        Captured r = run_module(build(two_sections()), {"M"});
+        EXPECT_EQ(r.out, kBanner + kTwoTop + c.tail);
+        EXPECT_EQ(r.err, kBanner + c.err);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
+TEST_F(PlatformDouble, HeaderSeekAndReadFailures) {
+    memory_platform::fail_seek(1);
+    Captured seek = run_module(build(two_sections()), {"M"});
+    EXPECT_EQ(seek.out, kBanner + "\nFile M.LM last modified at 00:00 00/00/80\n\nError 009 ...\n");
+    EXPECT_EQ(seek.status, 9);
+
+    memory_platform::reset();
+    memory_platform::fail_read(1);
+    Captured read = run_module(build(two_sections()), {"M"});
+    EXPECT_EQ(read.out, kBanner +
+                            "\nFile M.LM last modified at 00:00 00/00/80\n\n"
+                            "*** Read Error on input file\nError 010 ...\n");
+    EXPECT_EQ(read.status, 10);
+}
+
+TEST_F(PlatformDouble, FailedSeekPastTheWordTableEndsWith212) {
+    Module m;
+    SymbolTable t;
+    t.words = {1, 2, 3};
+    t.symbols = {symbol(0, 0, 0, 0, 0, "S")};
+    m.symbols = t;
+    // Seek 1 is the header, 2 the symbol table, 3 the pass over the word table.
+    memory_platform::fail_seek(3);
+    Captured r = run_module(build(m), {"M", "a", "b"});
+    const std::string end = "\f\n\n** no object module directory in load module **\n\f\n\nError 212 ...\n";
+    EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
+    EXPECT_EQ(r.err, kBanner + "Error 212 ...\n");
+    EXPECT_EQ(r.status, 212);
+}
+
+TEST_F(PlatformDouble, ReadInputReadsInPiecesAndStopsAtTheFirstFailure) {
+    std::vector<unsigned char> bytes(40000, 0x5A);
+    memory_platform::add_file("BIG", bytes);
+    input_handle = platform_open_input("BIG");
+    std::vector<unsigned char> buffer(65535);
+    char* err_text = nullptr;
+    size_t err_size = 0;
+    char* out_text = nullptr;
+    size_t out_size = 0;
+    report_begin(open_memstream(&out_text, &out_size), open_memstream(&err_text, &err_size));
+
+    EXPECT_EQ(read_input(buffer.data(), 0), 0);
+    EXPECT_TRUE(memory_platform::read_sizes().empty());
+    EXPECT_EQ(read_input(buffer.data(), 16384), 0);
+    EXPECT_EQ(read_input(buffer.data(), 16385), 0);
+    EXPECT_EQ(memory_platform::read_sizes(), (std::vector<unsigned>{16384, 16384, 1}));
+    EXPECT_EQ(buffer[16384], 0x5A);
+
+    // 7231 bytes remain: the first piece of 16384 comes back short, and the
+    // pieces after it are not asked for.
+    EXPECT_EQ(read_input(buffer.data(), 65535), 1);
+    EXPECT_EQ(memory_platform::read_sizes(), (std::vector<unsigned>{16384, 16384, 1, 16384}));
+    report_close(0);
+    EXPECT_EQ(std::string(out_text, out_size), "*** Unexpected end-of-file on input file\n");
+    free(out_text);
+    free(err_text);
+}
+
+TEST_F(PlatformDouble, ListingsReadEachRecordInOneRead) {
+    Module m;
+    Directory d;
+    d.entries = {entry(1, "A", 0, 0, 0, 0, 0, 0), entry(2, "B", 0, 0, 0, 0, 0, 0)};
+    m.directory = d;
+    SymbolTable t;
+    t.words = {7, 7};
+    t.symbols = {symbol(0, 0, 0, 0, 0, "ONE", 2), symbol(0, 0, 0, 0, 0, "THREE")};
+    m.symbols = t;
+    Captured r = run_module(build(m), {"M", "a", "b"});
+    EXPECT_EQ(r.status, 0);
+    // Header; directory head and two entries; symbol head, first length byte,
+    // two fillers, the record ONE with the next length, THREE with the final
+    // zero, and the end mark. The word table is passed over by a seek.
+    EXPECT_EQ(memory_platform::read_sizes(),
+              (std::vector<unsigned>{64, 4, 30, 30, 6, 1, 1, 1, 3 + 9, 5 + 9, 2}));
+}
+
+TEST_F(PlatformDouble, EveryRunStartsFresh) {
+    Bytes module = build(two_sections());
+    Captured plain = run_module(module, {"M", "a"});
+    Captured tagged = run_module(module, {"M", "~T", "a"});
+    Captured again = run_module(module, {"M", "a"});
+    EXPECT_NE(plain.out, tagged.out);
+    EXPECT_EQ(again.out, plain.out);
+    EXPECT_EQ(again.err, plain.err);
+    EXPECT_EQ(again.status, 0);
+
+    // A failed device test is reported once, on the run's first call.
+    memory_platform::set_device(false, false, 6);
+    Captured failed = run_module(module, {"M"});
+    EXPECT_EQ(failed.err, "DOS error 6??\n");
+    EXPECT_EQ(failed.out, plain.out.substr(0, failed.out.size()));
+    memory_platform::set_device(true, true);
+    EXPECT_EQ(run_module(module, {"NOSUCH"}).err, "");
+}
+
+}  // namespace
