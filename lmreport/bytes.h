@@ -9,7 +9,9 @@ inline uint16_t get_u16(const unsigned char* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-inline int16_t get_s16(const unsigned char* p) { return static_cast<int16_t>(get_u16(p)); }
+inline int16_t get_s16(const unsigned char* p) {
+    return static_cast<int16_t>(get_u16(p));
+}
 
 inline uint32_t get_u32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |

@@ -65,8 +65,12 @@ const FlagLine kFlagLines[] = {
 };
 
 // A version word's major number is its high byte taken as signed.
-int version_major(uint16_t word) { return static_cast<int16_t>(word) >> 8; }
-int version_minor(uint16_t word) { return word & 0xFF; }
+int version_major(uint16_t word) {
+    return static_cast<int16_t>(word) >> 8;
+}
+int version_minor(uint16_t word) {
+    return word & 0xFF;
+}
 
 void print_header(const LoadModuleHeader& header) {
     char name[9];

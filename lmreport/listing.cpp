@@ -3,7 +3,9 @@
 
 #include "report.h"
 
-void listing_open() { report(CHANNEL_PLAIN, "\f\n\n"); }
+void listing_open() {
+    report(CHANNEL_PLAIN, "\f\n\n");
+}
 
 void listing_start(ListingPage* page, const char* column_header) {
     page->column_header = column_header;

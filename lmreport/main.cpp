@@ -3,4 +3,6 @@
 
 #include "run.h"
 
-int main(int argc, char** argv) { return lmreport_run(argc, argv, stdout, stderr); }
+int main(int argc, char** argv) {
+    return lmreport_run(argc, argv, stdout, stderr);
+}

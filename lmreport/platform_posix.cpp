@@ -16,7 +16,9 @@ int platform_open_input(const char* name) {
     return fd < 0 ? -1 : fd;
 }
 
-void platform_close(int handle) { close(handle); }
+void platform_close(int handle) {
+    close(handle);
+}
 
 long platform_read(int handle, unsigned char* buffer, unsigned count) {
     unsigned done = 0;

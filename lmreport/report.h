@@ -7,8 +7,9 @@
 #include <cstdio>
 
 enum ReportChannel {
-    CHANNEL_PLAIN = 0,    // standard output, untagged
-    CHANNEL_ECHO = 1,     // tagged on standard output, copied untagged to standard error when redirected
+    CHANNEL_PLAIN = 0,  // standard output, untagged
+    CHANNEL_ECHO =
+        1,  // tagged on standard output, copied untagged to standard error when redirected
     CHANNEL_CLOSE = 2,    // flush and close both streams
     CHANNEL_CONSOLE = 3,  // standard error only
     CHANNEL_TAGGED = 8,   // tagged on standard output; also every unknown code

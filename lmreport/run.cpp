@@ -60,8 +60,7 @@ void print_date_stamp() {
     format_time(time);
     format_date(date);
     report(CHANNEL_PLAIN, "\n");
-    report(CHANNEL_TAGGED, "File %s last modified at %s %s\n\n", input_name, time_text,
-           date_text);
+    report(CHANNEL_TAGGED, "File %s last modified at %s %s\n\n", input_name, time_text, date_text);
 }
 
 // The report sections in the order their data lies in the file.

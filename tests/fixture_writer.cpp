@@ -5,7 +5,9 @@ namespace fixture {
 
 namespace {
 
-void put_u8(Bytes& out, unsigned value) { out.push_back(static_cast<unsigned char>(value)); }
+void put_u8(Bytes& out, unsigned value) {
+    out.push_back(static_cast<unsigned char>(value));
+}
 
 void put_u16(Bytes& out, unsigned value) {
     put_u8(out, value & 0xFF);
@@ -23,7 +25,9 @@ void put_field(Bytes& out, const std::string& text, size_t width) {
         put_u8(out, i < text.size() ? static_cast<unsigned char>(text[i]) : 0);
 }
 
-void put_zeros(Bytes& out, size_t count) { out.insert(out.end(), count, 0); }
+void put_zeros(Bytes& out, size_t count) {
+    out.insert(out.end(), count, 0);
+}
 
 Bytes header_bytes(const Header& h, int16_t section_count, uint32_t directory_offset,
                    uint32_t symbol_table_offset) {
@@ -158,10 +162,10 @@ Bytes build(const Module& module, Layout* layout) {
         put_symbol_table(body, *module.symbols);
     }
     const Header& h = module.header;
-    Bytes out = header_bytes(
-        h, h.code_section_count.value_or(static_cast<int16_t>(module.sections.size())),
-        h.directory_offset.value_or(static_cast<uint32_t>(directory_at)),
-        h.symbol_table_offset.value_or(static_cast<uint32_t>(symbols_at)));
+    Bytes out =
+        header_bytes(h, h.code_section_count.value_or(static_cast<int16_t>(module.sections.size())),
+                     h.directory_offset.value_or(static_cast<uint32_t>(directory_at)),
+                     h.symbol_table_offset.value_or(static_cast<uint32_t>(symbols_at)));
     out.insert(out.end(), body.begin(), body.end());
     if (layout) *layout = Layout{directory_at, symbols_at, out.size()};
     return out;

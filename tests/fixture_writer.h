@@ -28,7 +28,7 @@ struct Header {
     uint16_t version_number = 0;
     uint16_t link_time = 0;
     uint16_t link_date = 0;
-    std::optional<int16_t> code_section_count;     // default: the sections given
+    std::optional<int16_t> code_section_count;  // default: the sections given
     uint16_t data_segment_size = 0;
     uint16_t init_pointer_count = 0;
     std::optional<uint32_t> directory_offset;     // default: where the directory lies, or 0
@@ -71,11 +71,11 @@ struct Symbol {
 
 struct SymbolTable {
     uint16_t mark = 0xCCCC;
-    std::optional<int16_t> count;  // default: the symbols given
-    std::vector<uint16_t> words;   // the word table
+    std::optional<int16_t> count;         // default: the symbols given
+    std::vector<uint16_t> words;          // the word table
     std::optional<uint16_t> table_words;  // default: the words given
     std::vector<Symbol> symbols;
-    Bytes after_records = {0};  // between the last record and the end mark
+    Bytes after_records = {0};                  // between the last record and the end mark
     std::optional<uint16_t> end_mark = 0xEEEE;  // nullopt: the file ends before it
 };
 

@@ -11,7 +11,9 @@
 
 namespace {
 
-void set_tag(const char* tag) { snprintf(line_tag, sizeof line_tag, "%s", tag); }
+void set_tag(const char* tag) {
+    snprintf(line_tag, sizeof line_tag, "%s", tag);
+}
 
 TEST(CountWords, WithoutTagNamesZeroAndOneAndPrintsTheRest) {
     struct Case {

@@ -1,11 +1,10 @@
 // The built lmreport, run as a user runs it: the run driver, the report
 // channel, the header report and the code section table, with standard output,
 // standard error and the exit status compared byte for byte.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <string>
 #include <vector>
@@ -27,7 +26,7 @@ std::string stamp(const std::string& name, const std::string& tag = "") {
 }
 
 class LmreportRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { dir = make_temp_dir(); }
 
     // Writes the module as name in the test's folder; returns the path.
@@ -91,8 +90,10 @@ TEST_F(LmreportRun, CopiesToStandardErrorOnlyWhenOutputIsRedirected) {
         Output output;
         bool copies;
     };
-    const Case cases[] = {
-        {Output::File, true}, {Output::Pipe, true}, {Output::DevNull, false}, {Output::Terminal, false}};
+    const Case cases[] = {{Output::File, true},
+                          {Output::Pipe, true},
+                          {Output::DevNull, false},
+                          {Output::Terminal, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.output));
         RunResult ok = run({"PAYROLL.LM"}, c.output);
@@ -116,19 +117,17 @@ TEST_F(LmreportRun, TagPrefixesReportLinesAndFixesTheCountWidth) {
     put("PAYROLL.LM", build(payroll()));
     RunResult r = run({"PAYROLL.LM", "~PAY"});
     const std::string t = "~PAY      ";
-    EXPECT_EQ(r.out, kBanner + stamp("PAYROLL.LM", t) +
-                         t + "Load Module: PAYROLL\n\n" +
-                         t + " - created by LINKER (V2.3) at 14:05 06/21/89\n" +
-                         t + " - this is a format 1.11 load module\n" +
-                         t + " - the version number is 3\n" +
-                         t + " - data segment size is  4096 bytes\n" +
-                         t + " - the data segment has     1 initialized data pointers\n" +
-                         t + " - attribute flags are 0x41\n" +
-                         t + "     has call trace tables\n" +
-                         t + "     is the main load module\n" +
-                         t + " - The load module contains     2 code sections:\n" +
-                         t + "    Code section  1:  MAINSEG - length  2048 bytes (resident)\n" +
-                         t + "    Code section  2:     UTIL - length     1 bytes\n");
+    EXPECT_EQ(r.out, kBanner + stamp("PAYROLL.LM", t) + t + "Load Module: PAYROLL\n\n" + t +
+                         " - created by LINKER (V2.3) at 14:05 06/21/89\n" + t +
+                         " - this is a format 1.11 load module\n" + t +
+                         " - the version number is 3\n" + t +
+                         " - data segment size is  4096 bytes\n" + t +
+                         " - the data segment has     1 initialized data pointers\n" + t +
+                         " - attribute flags are 0x41\n" + t + "     has call trace tables\n" + t +
+                         "     is the main load module\n" + t +
+                         " - The load module contains     2 code sections:\n" + t +
+                         "    Code section  1:  MAINSEG - length  2048 bytes (resident)\n" + t +
+                         "    Code section  2:     UTIL - length     1 bytes\n");
     EXPECT_EQ(r.err, kBanner);
     EXPECT_EQ(r.status, 0);
 }
@@ -141,7 +140,10 @@ TEST_F(LmreportRun, HeaderFieldsPrintAsTheyAreStored) {
     };
     const Case cases[] = {
         {"format 1.10 and 1.12 are not the latest, negative majors",
-         [](Header& h) { h.format_version = 0x010A; h.linker_version = 0xFF01; },
+         [](Header& h) {
+             h.format_version = 0x010A;
+             h.linker_version = 0xFF01;
+         },
          " - created by LINKER (V-1.1) at 00:00 00/00/80\n"
          " - this is a format 1.10 load module (NOT THE LATEST VERSION)\n"
          " - data segment size is no bytes\n"
@@ -188,7 +190,8 @@ TEST_F(LmreportRun, HeaderFieldsPrintAsTheyAreStored) {
 TEST_F(LmreportRun, ModuleAndSectionNamesFillTheirFieldsAtMost) {
     Module m;
     m.header.module_name = "EIGHTCHR";
-    m.sections = {{"ABCDEFGH", 0x40000000u, 0}, {std::string("\0XYZ", 4), 0xC0000000u, 65535},
+    m.sections = {{"ABCDEFGH", 0x40000000u, 0},
+                  {std::string("\0XYZ", 4), 0xC0000000u, 65535},
                   {"A B ", 0x3FFFFFFFu, 2}};
     put("N.LM", build(m));
     RunResult r = run({"N.LM"});
@@ -260,11 +263,12 @@ TEST_F(LmreportRun, NameIsOpenedWithTheDefaultExtensionOnlyWhenItHasNone) {
         const char* word;
         const char* opened;
     };
-    const Case cases[] = {{"PROG", "PROG.LM"}, {"PROG.", "PROG."}, {"OLD.DIR/PROG", "OLD.DIR/PROG"},
-                          {"~T", "~T.LM"}};
+    const Case cases[] = {
+        {"PROG", "PROG.LM"}, {"PROG.", "PROG."}, {"OLD.DIR/PROG", "OLD.DIR/PROG"}, {"~T", "~T.LM"}};
     for (const Case& c : cases) {
         RunResult r = run({c.word});
-        EXPECT_EQ(r.out.substr(0, kBanner.size() + stamp(c.opened).size()), kBanner + stamp(c.opened));
+        EXPECT_EQ(r.out.substr(0, kBanner.size() + stamp(c.opened).size()),
+                  kBanner + stamp(c.opened));
         EXPECT_EQ(r.status, 0) << c.word;
     }
 }
@@ -288,7 +292,8 @@ TEST_F(LmreportRun, NameOfAnyLengthIsOpenedOrReportedWhole) {
     for (size_t length : {4092u, 4093u, 5000u, 70000u}) {
         std::string name(length, 'n');
         RunResult r = run({name});
-        EXPECT_EQ(r.out, kBanner + "Unable to open input file " + name + ".LM\nError 019 ...\n") << length;
+        EXPECT_EQ(r.out, kBanner + "Unable to open input file " + name + ".LM\nError 019 ...\n")
+            << length;
         EXPECT_EQ(r.status, 19);
     }
 }
@@ -350,10 +355,12 @@ TEST_F(LmreportRun, TimeOutsideTheDateRangeShowsZeros) {
     std::string path = put("OLD.LM", build(Module()));
     set_mtime(path, 157766400);  // 1975-01-01
     RunResult r = run({"OLD.LM"});
-    EXPECT_EQ(r.out.substr(kBanner.size(), 46), "\nFile OLD.LM last modified at 00:00 00/00/80\n\n");
+    EXPECT_EQ(r.out.substr(kBanner.size(), 46),
+              "\nFile OLD.LM last modified at 00:00 00/00/80\n\n");
     set_mtime(path, 315532800 + 59);  // 1980-01-01 00:00:59, the first time that packs
     r = run({"OLD.LM"});
-    EXPECT_EQ(r.out.substr(kBanner.size(), 46), "\nFile OLD.LM last modified at 00:00 01/01/80\n\n");
+    EXPECT_EQ(r.out.substr(kBanner.size(), 46),
+              "\nFile OLD.LM last modified at 00:00 01/01/80\n\n");
 }
 
 TEST_F(LmreportRun, ReportThatCannotBeWrittenIsAFailure) {

@@ -1,0 +1,385 @@
+// The built lmreport with its optional listings: the object module directory
+// and the symbol table, their column headers every 60 lines, the words that
+// ask for them, and every error number they can end with.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "example_module.h"
+#include "fixture_writer.h"
+#include "run_program.h"
+
+using namespace fixture;
+
+namespace {
+
+const std::string kBanner =
+    "Vantorix(TM) for the PC-DOS(R) Environment Load Module Information, Version 1.17\n"
+    "Free software under the MIT License; it comes with no warranty.\n";
+const std::string kOpener = "\f\n\n";
+const std::string kDirectoryHeader = " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n";
+const std::string kSymbolHeader = " fl iC sect offs ownx symbol-name\n";
+const std::string kNoDirectory = "** no object module directory in load module **\n";
+const std::string kNoSymbols = "** no symbol table in load module **\n";
+
+// What lmreport prints for a module with no code sections, up to its listings.
+std::string report_top(const std::string& tag = "") {
+    const char* sections = tag.empty() ? "no" : "    0";
+    const char* bytes = tag.empty() ? "no" : "    0";
+    return kBanner + "\n" + tag + "File M.LM last modified at 14:00 06/13/24\n\n" + tag +
+           "Load Module: TEST\n\n" + tag + " - created by LINKER (V2.3) at 00:00 00/00/80\n" + tag +
+           " - this is a format 1.11 load module\n" + tag + " - data segment size is " + bytes +
+           " bytes\n" + tag + " - the data segment has " + bytes + " initialized data pointers\n" +
+           tag + " - attribute flags are 0x00\n" + tag + " - The load module contains " + sections +
+           " code sections:\n";
+}
+
+class Listings : public ::testing::Test {
+  protected:
+    void SetUp() override { dir = make_temp_dir(); }
+
+    RunResult run(const Module& module, const std::vector<std::string>& words) {
+        return run_bytes(build(module), words);
+    }
+
+    RunResult run_bytes(const Bytes& bytes, const std::vector<std::string>& words) {
+        write_file(dir + "/M.LM", bytes);
+        RunOptions options;
+        options.directory = dir;
+        return run_program(LMREPORT_PATH, words, options);
+    }
+
+    std::string dir;
+};
+
+// A directory entry numbered i, and the line it prints.
+DirectoryEntry numbered_entry(int i) {
+    return entry(static_cast<int16_t>(i), "M", 0, 0, 0, 0, 0, 0);
+}
+std::string numbered_line(int i) {
+    std::string number = std::to_string(i);
+    return std::string(5 - number.size(), ' ') + number +
+           " M         00      0     0   00:00 00/00/80       \n";
+}
+
+// A symbol with offs i, and the line it prints.
+Symbol numbered_symbol(int i) {
+    return symbol(0, 0, 0, static_cast<uint16_t>(i), 0, "S");
+}
+std::string numbered_symbol_line(int i) {
+    char offs[9];
+    snprintf(offs, sizeof offs, "%04X", static_cast<unsigned>(i));
+    return std::string(" 00 00 0000 ") + offs + " 0000 S\n";
+}
+
+TEST_F(Listings, ExampleModuleReportsInFull) {
+    RunOptions options;
+    write_file(dir + "/PAYROLL.LM", build(example_module()));
+    options.directory = dir;
+    RunResult r = run_program(LMREPORT_PATH, {"PAYROLL", "dir", "sym"}, options);
+    EXPECT_EQ(r.out, kBanner +
+                         "\nFile PAYROLL.LM last modified at 14:00 06/13/24\n\n"
+                         "Load Module: PAYROLL\n\n"
+                         " - created by LINKER (V2.3) at 14:05 06/21/89\n"
+                         " - this is a format 1.11 load module\n"
+                         " - the version number is 3\n"
+                         " - data segment size is 4096 bytes\n"
+                         " - the data segment has just 1 initialized data pointer\n"
+                         " - attribute flags are 0x41\n"
+                         "     has call trace tables\n"
+                         "     is the main load module\n"
+                         " - The load module contains 2 code sections:\n"
+                         "    Code section  1:  MAINSEG - length 2048 bytes (resident)\n"
+                         "    Code section  2:     UTIL - length just 1 byte\n"
+                         "\f\n\n"
+                         " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n"
+                         "    1 PAYMAIN   01   1536   512   13:58 06/20/89   1.17\n"
+                         "    1 TAXCALC   00    512  3584   09:12 05/02/89    1.2\n"
+                         "    2 UTIL      00      1     0   08:00 11/30/88       \n"
+                         "\f\n\n"
+                         " fl iC sect offs ownx symbol-name\n"
+                         " 01 02 0001 0000 0004 MAIN\n"
+                         " 00 00 0001 02B0 0000 COMPUTE_TAX\n"
+                         " 00 00 0002 0010 0000 FORMAT_CHECK\n");
+    EXPECT_EQ(r.err, kBanner);
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(Listings, TheCommittedExampleIsWhatTheWriterMakes) {
+    FILE* f = fopen(EXAMPLE_MODULE_PATH, "rb");
+    ASSERT_NE(f, nullptr);
+    Bytes committed;
+    int c;
+    while ((c = fgetc(f)) != EOF) committed.push_back(static_cast<unsigned char>(c));
+    fclose(f);
+    EXPECT_EQ(committed, build(example_module()));
+}
+
+TEST_F(Listings, DirectoryFieldsAndVersionColumn) {
+    Module m;
+    Directory d;
+    d.entries = {
+        entry(1, "EIGHTCHR", 0xA5, 65535, 0, dos_time(23, 59), dos_date(2023, 12, 31), 1000),
+        entry(-1, "AB", 0x00, 1, 2, 0, 0, 1001),
+        entry(-32768, std::string("IN\0NER", 6), 0xFF, 0, 0, 0, 0, 1023),
+        entry(32767, "", 0x10, 0, 0, 0, 0, 1024),
+        entry(0, "X", 0, 0, 0, 0, 0, 0x0411),
+        entry(0, "NINEBYTES", 0, 0, 0, 0, 0, 0xFFFF),
+    };
+    m.directory = d;
+    RunResult r = run(m, {"M", "x"});
+    EXPECT_EQ(r.out, report_top() + kOpener + kDirectoryHeader +
+                         "    1 EIGHTCHR  A5  65535     0   23:59 12/31/23       \n"
+                         "   -1 AB        00      1     2   00:00 00/00/80 0.1001\n"
+                         "-32768 IN        FF      0     0   00:00 00/00/80 0.1023\n"
+                         "32767           10      0     0   00:00 00/00/80    1.0\n"
+                         "    0 X         00      0     0   00:00 00/00/80   1.17\n"
+                         "    0 NINEBYTES  00      0     0   00:00 00/00/80 63.1023\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(Listings, ColumnHeaderBeforeEverySixtyLines) {
+    for (int count : {60, 61, 121}) {
+        SCOPED_TRACE(count);
+        Module m;
+        Directory d;
+        SymbolTable t;
+        for (int i = 1; i <= count; i++) {
+            d.entries.push_back(numbered_entry(i));
+            t.symbols.push_back(numbered_symbol(i));
+        }
+        m.directory = d;
+        m.symbols = t;
+        for (const std::string tag : {"", "~LONGTAG12"}) {
+            std::string shown_tag = tag.empty() ? "" : "~LONGTAG1 ";
+            std::vector<std::string> words = {"M", "d", "s"};
+            if (!tag.empty()) words.insert(words.begin() + 2, tag);
+            std::string directory = kOpener;
+            std::string symbols = kOpener;
+            for (int i = 1; i <= count; i++) {
+                if (i % 60 == 1) {
+                    directory += shown_tag + kDirectoryHeader;
+                    symbols += shown_tag + kSymbolHeader;
+                }
+                directory += shown_tag + numbered_line(i);
+                symbols += shown_tag + numbered_symbol_line(i);
+            }
+            RunResult r = run(m, words);
+            EXPECT_EQ(r.out, report_top(shown_tag) + directory + symbols);
+            EXPECT_EQ(r.status, 0);
+        }
+    }
+}
+
+TEST_F(Listings, SymbolRecordsFillersAndNames) {
+    Module m;
+    SymbolTable t;
+    t.words = {0xAAAA, 0xBBBB, 0xCCCC};  // never read, so any values do
+    t.symbols = {
+        symbol(0x01, 0x02, 3, 0x2B0, 4, "START", 3),
+        symbol(0xFF, 0xFE, 0xFFFF, 0xABCD, 0x1234, std::string(31, 'N')),
+        symbol(0, 0, 0, 0, 0, std::string("IN\0NER", 6), 1),
+    };
+    t.after_records = {0};
+    m.symbols = t;
+    RunResult r = run(m, {"M", "x", "y"});
+    EXPECT_EQ(r.out, report_top() + kOpener + kNoDirectory + kOpener + kSymbolHeader +
+                         " 01 02 0003 02B0 0004 START\n"
+                         " FF FE FFFF ABCD 1234 " +
+                         std::string(31, 'N') + "\n" + " 00 00 0000 0000 0000 IN\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(Listings, EmptyAndAbsentTables) {
+    Module absent;
+    RunResult none = run(absent, {"M", "x", "y"});
+    EXPECT_EQ(none.out, report_top() + kOpener + kNoDirectory + kOpener + kNoSymbols);
+    EXPECT_EQ(none.status, 0);
+
+    // Counts of zero or below list nothing, not even the column header.
+    for (int16_t count : {0, -1, -32768}) {
+        Module m;
+        Directory d;
+        d.count = count;
+        d.entries = {numbered_entry(1)};  // there, but not counted
+        m.directory = d;
+        SymbolTable t;
+        t.count = count;
+        m.symbols = t;
+        RunResult r = run(m, {"M", "x", "y"});
+        EXPECT_EQ(r.out, report_top() + kOpener + kOpener) << count;
+        EXPECT_EQ(r.status, 0) << count;
+    }
+
+    // A directory offset of 65536 is present: its low 16 bits do not decide.
+    Module far;
+    far.header.directory_offset = 65536;
+    Bytes bytes = build(far);
+    bytes.resize(65536, 0);
+    Bytes head = {0xBB, 0xBB, 0x01, 0x00};
+    Bytes one = entry_bytes(numbered_entry(7));
+    bytes.insert(bytes.end(), head.begin(), head.end());
+    bytes.insert(bytes.end(), one.begin(), one.end());
+    RunResult r = run_bytes(bytes, {"M", "x"});
+    EXPECT_EQ(r.out, report_top() + kOpener + kDirectoryHeader + numbered_line(7));
+}
+
+TEST_F(Listings, WordsAfterTheNameDecideTheListings) {
+    Module m = example_module();
+    m.header.module_name = "TEST";
+    Bytes bytes = build(m);
+    struct Case {
+        std::vector<std::string> words;
+        int listings;  // 0 none, 1 directory, 2 both
+        const char* tag;
+    };
+    const Case cases[] = {
+        {{"M"}, 0, ""},
+        {{"M", "~T"}, 0, "~T        "},
+        {{"M", "x"}, 1, ""},
+        {{"M", "~T", "x"}, 1, "~T        "},
+        {{"M", "x", "~T"}, 1, "~T        "},
+        {{"M", "~T", "x", "y"}, 2, "~T        "},
+        {{"M", "x", "~T", "y"}, 2, "~T        "},
+        {{"M", "x", "y", "~T"}, 2, "~T        "},
+        {{"M", "~ONE", "~TWO"}, 1, "~ONE      "},
+        {{"M", "x", "y", "z"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run_bytes(bytes, c.words);
+        std::string out = r.out;
+        size_t directory = out.find(std::string(c.tag) + kDirectoryHeader);
+        size_t symbols = out.find(std::string(c.tag) + kSymbolHeader);
+        std::string trace = c.words.back() + " " + std::to_string(c.words.size());
+        EXPECT_EQ(directory != std::string::npos, c.listings >= 1) << trace;
+        EXPECT_EQ(symbols != std::string::npos, c.listings >= 2) << trace;
+        EXPECT_NE(out.find(std::string(c.tag) + "File M.LM"), std::string::npos) << trace;
+        EXPECT_EQ(r.status, 0) << trace;
+    }
+}
+
+// One table with two entries or records, damaged in one place, and what the
+// listing prints before it stops.
+struct Damage {
+    const char* what;
+    Bytes bytes;
+    std::string listing;  // after the code section heading
+    int status;
+};
+
+Module directory_module(uint16_t mark = 0xBBBB) {
+    Module m;
+    Directory d;
+    d.mark = mark;
+    d.entries = {numbered_entry(1), numbered_entry(2)};
+    m.directory = d;
+    return m;
+}
+
+Bytes cut(Bytes bytes, size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+TEST_F(Listings, DirectoryErrors) {
+    Layout at;
+    Bytes good = build(directory_module(), &at);
+    Module negative = directory_module();
+    negative.header.directory_offset = 0x80000000u;
+    Module beyond = directory_module();
+    beyond.header.directory_offset = 100000;
+    const Damage cases[] = {
+        {"negative offset", build(negative), kOpener, 109},
+        {"offset beyond the end", build(beyond), kOpener, 110},
+        {"head cut", cut(good, at.directory + 3), kOpener, 110},
+        {"first entry cut", cut(good, at.directory + 4 + 29), kOpener, 110},
+        {"second entry cut", cut(good, at.directory + 4 + 30 + 1),
+         kOpener + kDirectoryHeader + numbered_line(1), 110},
+        {"wrong mark", build(directory_module(0xBBBA)), kOpener, 111},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult r = run_bytes(c.bytes, {"M", "x", "y"});
+        std::string error = "Error " + std::to_string(c.status) + " ...\n";
+        EXPECT_EQ(r.out, report_top() + c.listing + error);
+        EXPECT_EQ(r.err, kBanner + error);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
+TEST_F(Listings, SymbolTableErrors) {
+    auto table = [](void (*change)(SymbolTable&)) {
+        Module m;
+        SymbolTable t;
+        t.words = {1};
+        t.symbols = {numbered_symbol(1), numbered_symbol(2)};
+        change(t);
+        m.symbols = t;
+        return m;
+    };
+    auto keep = [](SymbolTable&) {};
+    Layout at;
+    Bytes good = build(table(keep), &at);
+    size_t records = at.symbol_table + 6 + 2;  // the first record's length byte
+    Module negative = table(keep);
+    negative.header.symbol_table_offset = 0xFFFFFFF0u;
+    Module beyond = table(keep);
+    beyond.header.symbol_table_offset = 100000;
+    const std::string first = kSymbolHeader + numbered_symbol_line(1);
+    // Every listing below follows the directory's opener and absence line and
+    // the symbol table's opener.
+    const std::string top = kOpener + kNoDirectory + kOpener;
+    const Damage cases[] = {
+        {"negative offset", build(negative), "", 209},
+        {"offset beyond the end", build(beyond), "", 210},
+        {"head cut", cut(good, at.symbol_table + 5), "", 210},
+        {"wrong mark", build(table([](SymbolTable& t) { t.mark = 0xCCCD; })), "", 211},
+        {"word table past the end", build(table([](SymbolTable& t) { t.table_words = 60000; })), "",
+         213},
+        {"nothing after the word table", cut(good, records), "", 213},
+        {"file ends in fillers", build(table([](SymbolTable& t) {
+             t.symbols.resize(1);
+             t.count = 2;
+             t.after_records = {0, 0};
+             t.end_mark.reset();
+         })),
+         first, 214},
+        {"name length 32",
+         build(table([](SymbolTable& t) { t.symbols[0].name = std::string(32, 'L'); })), "", 215},
+        {"record cut", cut(good, records + 9), "", 216},
+        {"record ends the file", cut(good, records + 10), "", 216},
+        {"second record ends the file", cut(good, records + 20), first, 216},
+        {"byte after the last record not zero",
+         build(table([](SymbolTable& t) { t.after_records = {0x45}; })),
+         first + numbered_symbol_line(2), 225},
+        {"more records than counted", build(table([](SymbolTable& t) { t.count = 1; })), first,
+         225},
+        {"end mark cut", cut(good, good.size() - 1), first + numbered_symbol_line(2), 226},
+        {"end mark wrong", build(table([](SymbolTable& t) { t.end_mark = 0xEEEF; })),
+         first + numbered_symbol_line(2), 227},
+        {"two zero bytes before the end mark", build(table([](SymbolTable& t) {
+             t.after_records = {0, 0};
+         })),
+         first + numbered_symbol_line(2), 227},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult r = run_bytes(c.bytes, {"M", "x", "y"});
+        std::string error = "Error " + std::to_string(c.status) + " ...\n";
+        EXPECT_EQ(r.out, report_top() + top + c.listing + error);
+        EXPECT_EQ(r.err, kBanner + error);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
+TEST_F(Listings, AFailedDirectoryStopsTheRun) {
+    Module m = directory_module(0x0000);
+    SymbolTable t;
+    m.symbols = t;
+    RunResult r = run(m, {"M", "x", "y"});
+    EXPECT_EQ(r.out, report_top() + kOpener + "Error 111 ...\n");
+    EXPECT_EQ(r.status, 111);
+}
+
+}  // namespace

@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
     }
     fixture::Bytes bytes = fixture::build(example_module());
     FILE* f = fopen(argv[1], "wb");
-    if (f == nullptr || fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || fclose(f) != 0) {
+    if (f == nullptr || fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() ||
+        fclose(f) != 0) {
         perror(argv[1]);
         return 1;
     }

@@ -37,7 +37,9 @@ State& state() {
 
 }  // namespace
 
-void reset() { state() = State(); }
+void reset() {
+    state() = State();
+}
 
 void add_file(const std::string& name, const std::vector<unsigned char>& bytes, uint16_t date,
               uint16_t time) {
@@ -48,8 +50,12 @@ void add_file(const std::string& name, const unsigned char* bytes, size_t size) 
     state().files.push_back(File{name, std::vector<unsigned char>(bytes, bytes + size), 0, 0});
 }
 
-void fail_seek(int n) { state().seek_failure = n; }
-void fail_read(int n) { state().read_failure = n; }
+void fail_seek(int n) {
+    state().seek_failure = n;
+}
+void fail_read(int n) {
+    state().read_failure = n;
+}
 
 void set_device(bool query_works, bool is_device, int error_code) {
     state().query_works = query_works;
@@ -57,10 +63,18 @@ void set_device(bool query_works, bool is_device, int error_code) {
     state().error_code = error_code;
 }
 
-int seek_calls() { return state().seeks; }
-int read_calls() { return state().reads; }
-std::vector<unsigned> read_sizes() { return state().sizes; }
-std::string last_opened() { return state().opened; }
+int seek_calls() {
+    return state().seeks;
+}
+int read_calls() {
+    return state().reads;
+}
+std::vector<unsigned> read_sizes() {
+    return state().sizes;
+}
+std::string last_opened() {
+    return state().opened;
+}
 
 }  // namespace memory_platform
 
@@ -93,7 +107,9 @@ int platform_open_input(const char* name) {
     return -1;
 }
 
-void platform_close(int) { state().open_file = nullptr; }
+void platform_close(int) {
+    state().open_file = nullptr;
+}
 
 long platform_read(int handle, unsigned char* buffer, unsigned count) {
     auto& s = state();
@@ -108,9 +124,13 @@ long platform_read(int handle, unsigned char* buffer, unsigned count) {
     return got;
 }
 
-long platform_seek_start(int, long offset) { return seek_to(offset); }
+long platform_seek_start(int, long offset) {
+    return seek_to(offset);
+}
 
-long platform_seek_current(int, long offset) { return seek_to(state().position + offset); }
+long platform_seek_current(int, long offset) {
+    return seek_to(state().position + offset);
+}
 
 void file_stamp(int, uint16_t* date, uint16_t* time) {
     const auto* file = state().open_file;

@@ -14,8 +14,8 @@ namespace memory_platform {
 void reset();
 
 // Adds a file that platform_open_input can open by this exact name.
-void add_file(const std::string& name, const std::vector<unsigned char>& bytes,
-              uint16_t date = 0, uint16_t time = 0);
+void add_file(const std::string& name, const std::vector<unsigned char>& bytes, uint16_t date = 0,
+              uint16_t time = 0);
 void add_file(const std::string& name, const unsigned char* bytes, size_t size);
 
 // The n-th seek (1 for the first, of either kind) or read of the run reports

@@ -53,7 +53,7 @@ Captured run_module(const Bytes& module, std::vector<std::string> words) {
 }
 
 class PlatformDouble : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { memory_platform::reset(); }
 };
 
@@ -127,7 +127,8 @@ TEST_F(PlatformDouble, FailedSeekPastTheWordTableEndsWith212) {
     // Seek 1 is the header, 2 the symbol table, 3 the pass over the word table.
     memory_platform::fail_seek(3);
     Captured r = run_module(build(m), {"M", "a", "b"});
-    const std::string end = "\f\n\n** no object module directory in load module **\n\f\n\nError 212 ...\n";
+    const std::string end =
+        "\f\n\n** no object module directory in load module **\n\f\n\nError 212 ...\n";
     EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
     EXPECT_EQ(r.err, kBanner + "Error 212 ...\n");
     EXPECT_EQ(r.status, 212);
