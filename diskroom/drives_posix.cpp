@@ -1,0 +1,65 @@
+// The POSIX drive queries. Drive 0 is the file system of the working
+// directory; a letter names the folder <drive_root>/<letter in lower case>,
+// the convention under which Linux systems expose drive letters.
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "drives.h"
+
+namespace {
+
+// The folder of a lettered drive, resolved, or false when there is none.
+bool drive_folder(const char* drive_root, unsigned drive, char (&folder)[PATH_MAX]) {
+    char path[PATH_MAX];
+    int n = snprintf(path, sizeof path, "%s/%c", drive_root, static_cast<char>('a' + drive - 1));
+    if (n < 0 || static_cast<size_t>(n) >= sizeof path) return false;
+    struct stat status;
+    if (stat(path, &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    return realpath(path, folder) != nullptr;
+}
+
+// Puts path (absolute, "/"-separated) into text without its leading
+// separators and with "\" between components.
+bool put_directory_text(const char* path, char* text, unsigned capacity) {
+    while (*path == '/') path++;
+    size_t length = strlen(path);
+    if (length >= capacity) return false;
+    for (size_t i = 0; i <= length; i++) text[i] = path[i] == '/' ? '\\' : path[i];
+    return true;
+}
+
+bool current_directory(const void* context, unsigned drive, char* text, unsigned capacity) {
+    char working[PATH_MAX];
+    if (getcwd(working, sizeof working) == nullptr) return false;
+    if (drive == 0) return put_directory_text(working, text, capacity);
+
+    char folder[PATH_MAX];
+    if (!drive_folder(static_cast<const char*>(context), drive, folder)) return false;
+    size_t length = strlen(folder);
+    bool inside = strncmp(working, folder, length) == 0 &&
+                  (working[length] == '\0' || working[length] == '/' || length == 1);
+    return put_directory_text(inside ? working + length : "", text, capacity);
+}
+
+bool free_bytes(const void* context, unsigned drive, uint64_t* bytes) {
+    char folder[PATH_MAX] = ".";
+    if (drive != 0 && !drive_folder(static_cast<const char*>(context), drive, folder)) return false;
+    struct statvfs status;
+    if (statvfs(folder, &status) != 0) return false;
+    uint64_t blocks = status.f_bavail;
+    uint64_t block_size = status.f_frsize;
+    *bytes = block_size != 0 && blocks > UINT64_MAX / block_size ? UINT64_MAX : blocks * block_size;
+    return true;
+}
+
+}  // namespace
+
+DriveQueries platform_drive_queries(const char* drive_root) {
+    return DriveQueries{current_directory, free_bytes, drive_root};
+}

@@ -1,0 +1,12 @@
+// diskroom: tells a script whether a drive has more than N bytes free. See diskroom.h.
+#include <cstdio>
+
+#include "diskroom.h"
+
+#ifndef DISKROOM_DRIVE_ROOT
+#define DISKROOM_DRIVE_ROOT "/mnt"
+#endif
+
+int main(int argc, char** argv) {
+    return diskroom_run(argc, argv, platform_drive_queries(DISKROOM_DRIVE_ROOT), stdout);
+}

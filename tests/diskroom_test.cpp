@@ -1,0 +1,306 @@
+// diskroom's run against a fake pair of drive queries (every exit status, the
+// bytes argument, the "." rule, how the drive argument is read and printed),
+// and the POSIX drive queries for real on folders made by the test.
+#include "diskroom.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+struct FakeDrives {
+    bool directory_works = true;
+    std::string directory;
+    bool free_works = true;
+    uint64_t free = 1000;
+    std::vector<unsigned> asked;  // the drive of each query, in order
+};
+
+bool fake_directory(const void* context, unsigned drive, char* text, unsigned capacity) {
+    auto* fake = const_cast<FakeDrives*>(static_cast<const FakeDrives*>(context));
+    fake->asked.push_back(drive);
+    if (!fake->directory_works) return false;
+    snprintf(text, capacity, "%s", fake->directory.c_str());
+    return true;
+}
+
+bool fake_free(const void* context, unsigned drive, uint64_t* bytes) {
+    auto* fake = const_cast<FakeDrives*>(static_cast<const FakeDrives*>(context));
+    fake->asked.push_back(drive);
+    *bytes = fake->free;
+    return fake->free_works;
+}
+
+struct Outcome {
+    std::string out;
+    int status;
+};
+
+Outcome run(FakeDrives& fake, std::vector<std::string> args) {
+    args.insert(args.begin(), "diskroom");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    DriveQueries queries{fake_directory, fake_free, &fake};
+    Outcome o;
+    o.status = diskroom_run(static_cast<int>(argv.size()), argv.data(), queries, out);
+    fclose(out);
+    o.out.assign(text, size);
+    free(text);
+    return o;
+}
+
+TEST(DiskroomRun, ExitStatuses) {
+    struct Case {
+        const char* what;
+        FakeDrives fake;
+        std::vector<std::string> args;
+        std::string out;
+        int status;
+    };
+    FakeDrives plain;
+    FakeDrives no_directory;
+    no_directory.directory_works = false;
+    FakeDrives no_free;
+    no_free.free_works = false;
+    FakeDrives neither = no_directory;
+    neither.free_works = false;
+    FakeDrives dotted;
+    dotted.directory = "TOOLS.OLD";
+    FakeDrives empty;
+    empty.free = 0;
+    const std::string line = " Total disk space available on drive C: 1000 bytes.\n";
+    const Case cases[] = {
+        {"more than asked", plain, {"C", "999"}, line, 0},
+        {"exactly as asked", plain, {"C", "1000"}, line, 2},
+        {"less than asked", plain, {"C", "1001"}, line, 2},
+        {"a third argument changes nothing", plain, {"C", "999", "extra"}, line, 0},
+        {"no free space, nothing asked",
+         empty,
+         {"C", "0"},
+         " Total disk space available on drive C: 0 bytes.\n",
+         2},
+        {"dot in the last component", dotted, {"C", "0"}, "", 1},
+        {"free-space query fails", no_free, {"C", "0"}, "", 3},
+        {"directory query fails, run goes on", no_directory, {"C", "0"}, "some error" + line, 0},
+        {"both fail", neither, {"C", "0"}, "some error", 3},
+        {"one argument", plain, {"C"}, "", 3},
+        {"no argument", plain, {}, "", 3},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome o = run(c.fake, c.args);
+        EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.status, c.status);
+        if (c.args.size() < 2) {
+            EXPECT_TRUE(c.fake.asked.empty());
+        }
+    }
+}
+
+TEST(DiskroomRun, BytesArgument) {
+    struct Case {
+        std::string text;
+        int64_t value;
+    };
+    const Case cases[] = {
+        {"512", 512},
+        {" 512", 512},
+        {"\t\n\v\f\r 512", 512},
+        {"\x89\x8A\x8B\x8C\x8D\xA0"
+         "512",
+         512},
+        {"\x88"
+         "512",
+         0},
+        {"\x8E"
+         "512",
+         0},
+        {"+512", 512},
+        {"-512", -512},
+        {"- 512", 0},
+        {"+-5", 0},
+        {"1K", 1},
+        {"0x400", 0},
+        {"abc", 0},
+        {"", 0},
+        {"-1", -1},
+        {"4294967296", 4294967296LL},
+        {"2147483648", 2147483648LL},
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"-9223372036854775809", INT64_MIN},
+        {"123456789012345678901234567890", INT64_MAX},
+        {"-123456789012345678901234567890", INT64_MIN},
+        {"00000000000000000000000000042", 42},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse_bytes(c.text.c_str()), c.value) << c.text;
+}
+
+TEST(DiskroomRun, BytesCompareInSixtyFourBits) {
+    FakeDrives big;
+    big.free = 5ull << 30;  // 5 GiB, which 32 bits would wrap to 1 GiB
+    Outcome yes = run(big, {"D", "3221225472"});
+    EXPECT_EQ(yes.out, " Total disk space available on drive D: 5368709120 bytes.\n");
+    EXPECT_EQ(yes.status, 0);
+    EXPECT_EQ(run(big, {"D", "5368709120"}).status, 2);
+    EXPECT_EQ(run(big, {"D", "-1"}).status, 0);
+    EXPECT_EQ(run(big, {"D", "99999999999999999999"}).status, 2);
+
+    FakeDrives huge;
+    huge.free = UINT64_MAX;  // beyond what a signed figure holds: shown as its largest
+    Outcome most = run(huge, {"D", "9223372036854775806"});
+    EXPECT_EQ(most.out, " Total disk space available on drive D: 9223372036854775807 bytes.\n");
+    EXPECT_EQ(most.status, 0);
+}
+
+TEST(DiskroomRun, DotRuleLooksAtTheLastComponentOnly) {
+    struct Case {
+        const char* directory;
+        int status;
+    };
+    const Case cases[] = {{"", 0},
+                          {"TOOLS", 0},
+                          {"TOOLS.OLD", 1},
+                          {"TOOLS.OLD\\BIN", 0},
+                          {"BIN\\TOOLS.OLD", 1},
+                          {".", 1},
+                          {"A\\B\\.HIDDEN", 1},
+                          {"A.B\\C.D\\E", 0}};
+    for (const Case& c : cases) {
+        FakeDrives fake;
+        fake.directory = c.directory;
+        Outcome o = run(fake, {"C", "1"});
+        EXPECT_EQ(o.status, c.status) << c.directory;
+        EXPECT_EQ(o.out.empty(), c.status == 1) << c.directory;
+    }
+}
+
+TEST(DiskroomRun, DriveArgumentSelectsByItsFirstByteAndPrintsAsTyped) {
+    struct Case {
+        std::string argument;
+        unsigned drive;
+    };
+    const Case cases[] = {{"c", 3},  {"C", 3},   {"C:", 3}, {"Cxyz", 3}, {"a", 1},
+                          {"Z", 26}, {"z:", 26}, {".", 0},  {"1", 0},    {"", 0},
+                          {"@", 0},  {"[", 0},   {"`", 0},  {"{", 0},    {"\xC3\xA9", 0}};
+    for (const Case& c : cases) {
+        FakeDrives fake;
+        Outcome o = run(fake, {c.argument, "0"});
+        EXPECT_EQ(fake.asked, (std::vector<unsigned>{c.drive, c.drive})) << c.argument;
+        EXPECT_EQ(o.out, " Total disk space available on drive " + c.argument + ": 1000 bytes.\n");
+    }
+}
+
+// The POSIX queries on a drive root made by the test.
+class PosixDrives : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = make_temp_dir();
+        mkdir((root + "/c").c_str(), 0755);
+        mkdir((root + "/c/tools.old").c_str(), 0755);
+        mkdir((root + "/c/tools.old/bin").c_str(), 0755);
+        FILE* f = fopen((root + "/d").c_str(), "w");  // a file, not a folder: no drive
+        fclose(f);
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        saved = here;
+    }
+    void TearDown() override { ASSERT_EQ(chdir(saved.c_str()), 0); }
+
+    std::string directory(unsigned drive, bool* ok) {
+        DriveQueries q = platform_drive_queries(root.c_str());
+        char text[kDirectoryCapacity];
+        *ok = q.current_directory(q.context, drive, text, sizeof text);
+        return *ok ? text : "";
+    }
+
+    std::string root;
+    std::string saved;
+};
+
+TEST_F(PosixDrives, LetteredDrivesAreFoldersOfTheRoot) {
+    bool ok = false;
+    ASSERT_EQ(chdir(saved.c_str()), 0);
+    EXPECT_EQ(directory(3, &ok), "");  // outside the drive: its root
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(chdir((root + "/c/tools.old/bin").c_str()), 0);
+    EXPECT_EQ(directory(3, &ok), "tools.old\\bin");
+    ASSERT_EQ(chdir((root + "/c/tools.old").c_str()), 0);
+    EXPECT_EQ(directory(3, &ok), "tools.old");
+    ASSERT_EQ(chdir((root + "/c").c_str()), 0);
+    EXPECT_EQ(directory(3, &ok), "");
+    EXPECT_TRUE(ok);
+
+    char real_root[4096];
+    ASSERT_NE(realpath(root.c_str(), real_root), nullptr);
+    ASSERT_EQ(chdir((root + "/c/tools.old").c_str()), 0);
+    std::string expected = std::string(real_root + 1) + "/c/tools.old";
+    for (char& ch : expected)
+        if (ch == '/') ch = '\\';
+    EXPECT_EQ(directory(0, &ok), expected);
+
+    for (unsigned missing : {4u, 5u, 26u}) {  // d is a file; e and z do not exist
+        directory(missing, &ok);
+        EXPECT_FALSE(ok) << missing;
+        DriveQueries q = platform_drive_queries(root.c_str());
+        uint64_t bytes = 0;
+        EXPECT_FALSE(q.free_bytes(q.context, missing, &bytes)) << missing;
+    }
+}
+
+TEST_F(PosixDrives, FreeBytesAreWhatStatvfsGives) {
+    DriveQueries q = platform_drive_queries(root.c_str());
+    struct statvfs before, after;
+    uint64_t current = 0;
+    uint64_t lettered = 0;
+    ASSERT_EQ(statvfs((root + "/c").c_str(), &before), 0);
+    ASSERT_TRUE(q.free_bytes(q.context, 0, &current));
+    ASSERT_TRUE(q.free_bytes(q.context, 3, &lettered));
+    ASSERT_EQ(statvfs((root + "/c").c_str(), &after), 0);
+    uint64_t low = std::min(before.f_bavail, after.f_bavail) * before.f_frsize;
+    uint64_t high = std::max(before.f_bavail, after.f_bavail) * before.f_frsize;
+    EXPECT_GE(lettered, low);
+    EXPECT_LE(lettered, high);
+}
+
+// The built program, on the file system of its working directory.
+TEST_F(PosixDrives, BuiltProgramOnTheCurrentDrive) {
+    mkdir((root + "/work").c_str(), 0755);
+    RunOptions options;
+    options.directory = root + "/work";
+    struct statvfs before, after;
+    ASSERT_EQ(statvfs(options.directory.c_str(), &before), 0);
+    RunResult r = run_program(DISKROOM_PATH, {".", "1"}, options);
+    ASSERT_EQ(statvfs(options.directory.c_str(), &after), 0);
+    const std::string prefix = " Total disk space available on drive .: ";
+    ASSERT_EQ(r.out.rfind(prefix, 0), 0u) << r.out;
+    uint64_t shown = strtoull(r.out.c_str() + prefix.size(), nullptr, 10);
+    EXPECT_GE(shown, std::min(before.f_bavail, after.f_bavail) * before.f_frsize);
+    EXPECT_LE(shown, std::max(before.f_bavail, after.f_bavail) * before.f_frsize);
+    EXPECT_EQ(r.out.substr(r.out.size() - 8), " bytes.\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, shown > 1 ? 0 : 2);
+
+    options.directory = root + "/c/tools.old";
+    RunResult dotted = run_program(DISKROOM_PATH, {".", "1"}, options);
+    EXPECT_EQ(dotted.out, "");
+    EXPECT_EQ(dotted.status, 1);
+
+    RunResult nothing = run_program(DISKROOM_PATH, {"."}, options);
+    EXPECT_EQ(nothing.out, "");
+    EXPECT_EQ(nothing.status, 3);
+}
+
+}  // namespace
