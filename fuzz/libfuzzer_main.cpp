@@ -1,0 +1,7 @@
+// libFuzzer entry point.
+#include "fuzz_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    report_fuzz_input(data, size);
+    return 0;
+}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer target with clang and runs it for SECONDS (default 60)
+# on a working copy of the committed seed corpus, with the format's dictionary.
+# New inputs collect in build-fuzz/corpus; crashes are written to build-fuzz/.
+#   bash fuzz/run.sh [SECONDS] [extra libFuzzer flags...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DLMREPORT_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j2 --target lmreport_fuzzer >/dev/null
+mkdir -p build-fuzz/corpus
+cd build-fuzz
+# -timeout=1: an input running a second counts as a hang. The seed corpus is
+# read but never written; what the run finds goes into corpus/.
+./fuzz/lmreport_fuzzer corpus ../fuzz/corpus \
+  -dict=../fuzz/lmreport.dict -max_total_time="$seconds" -timeout=1 \
+  -max_len=4096 -print_final_stats=1 "$@"
