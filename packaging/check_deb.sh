@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder and checks it: the files it
+# holds, its control fields, manual pages compressed without name or time
+# (gzip -9n), and lintian without errors when lintian is installed.
+#   bash packaging/check_deb.sh BUILD-DIR
+set -euo pipefail
+build=$1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/lmreport-tools_*_*.deb | head -n 1)
+
+expected='./usr/bin/diskroom
+./usr/bin/lmreport
+./usr/share/doc/lmreport-tools/changelog.gz
+./usr/share/doc/lmreport-tools/copyright
+./usr/share/man/man1/diskroom.1.gz
+./usr/share/man/man1/lmreport.1.gz'
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+[ "$files" = "$expected" ] || fail "package holds:
+$files"
+
+for field in Package:lmreport-tools Section:utils Maintainer: Description: Depends:; do
+  dpkg-deb -f "$deb" "${field%%:*}" | grep -q "${field#*:}" || fail "control field $field"
+done
+version=$(dpkg-deb -f "$deb" Version)
+grep -q "VERSION $version " "$(dirname "$0")/../CMakeLists.txt" || fail "version $version is not the project's"
+
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+for page in lmreport diskroom; do
+  gz=$unpacked/usr/share/man/man1/$page.1.gz
+  # Byte 3 holds the flags (8: a file name follows), bytes 4-7 the time.
+  header=$(od -An -tx1 -N8 "$gz" | tr -d ' \n')
+  [ "${header:6:10}" = "0000000000" ] || fail "$page.1.gz carries a name or a time: $header"
+  gzip -t "$gz" || fail "$page.1.gz is damaged"
+done
+
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb" || fail "lintian"
+fi
+echo "package $(basename "$deb") checked"

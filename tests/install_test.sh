@@ -1,0 +1,27 @@
+#!/bin/sh
+# Installs the build into a temporary prefix, as a user would, and runs the
+# installed programs and reads their manual pages from there.
+# Usage: install_test.sh BUILD-DIR EXAMPLE-MODULE
+set -eu
+build=$1 example=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for f in bin/lmreport bin/diskroom share/man/man1/lmreport.1.gz share/man/man1/diskroom.1.gz \
+         share/doc/lmreport-tools/copyright; do
+  [ -e "$prefix/$f" ] || fail "$f is not installed"
+done
+
+"$prefix/bin/lmreport" "$example" d s >"$prefix/report" 2>/dev/null || fail "lmreport exit status $?"
+grep -q '^Load Module: PAYROLL$' "$prefix/report" || fail "no report from the installed lmreport"
+grep -q '^ 00 00 0002 0010 0000 FORMAT_CHECK$' "$prefix/report" || fail "no symbol listing"
+
+status=0
+"$prefix/bin/diskroom" . -1 >"$prefix/room" || status=$?
+[ "$status" -eq 0 ] || fail "diskroom exit status $status"
+grep -q '^ Total disk space available on drive \.: [0-9]* bytes\.$' "$prefix/room" || fail "diskroom line"
+
+gzip -dc "$prefix/share/man/man1/lmreport.1.gz" | grep -q '^\.Nm lmreport$' || fail "lmreport page"
+echo "installed and ran from $prefix"
