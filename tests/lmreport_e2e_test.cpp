@@ -40,7 +40,7 @@ class LmreportRun : public ::testing::Test {
         RunOptions options;
         options.output = output;
         options.directory = dir;
-        return run_program(LMREPORT_PATH, args, options);
+        return run_program(lmreport_program(), args, options);
     }
 
     std::string dir;
@@ -96,8 +96,12 @@ TEST_F(LmreportRun, CopiesToStandardErrorOnlyWhenOutputIsRedirected) {
                           {Output::Terminal, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.output));
+        // Wine shows a terminal as a console, drawing the text with escape
+        // sequences of its own, so there only the copies are compared.
+        bool compare_out = c.output != Output::DevNull &&
+                           !(testing_windows_build() && c.output == Output::Terminal);
         RunResult ok = run({"PAYROLL.LM"}, c.output);
-        if (c.output != Output::DevNull) {
+        if (compare_out) {
             EXPECT_EQ(ok.out, kBanner + stamp("PAYROLL.LM") + kPayrollReport);
         }
         EXPECT_EQ(ok.err, c.copies ? kBanner : "");
@@ -105,7 +109,7 @@ TEST_F(LmreportRun, CopiesToStandardErrorOnlyWhenOutputIsRedirected) {
 
         const std::string failure = "Unable to open input file NOSUCH.LM\nError 019 ...\n";
         RunResult bad = run({"NOSUCH", "~TAG"}, c.output);
-        if (c.output != Output::DevNull) {
+        if (compare_out) {
             EXPECT_EQ(bad.out, kBanner + failure);
         }
         EXPECT_EQ(bad.err, c.copies ? kBanner + failure : "");
@@ -256,6 +260,8 @@ TEST_F(LmreportRun, NameIsOpenedWithTheDefaultExtensionOnlyWhenItHasNone) {
     Bytes bytes = build(Module());
     put("PROG.LM", bytes);
     put("PROG.", bytes);
+    // Windows drops a name's trailing dots: there "PROG." opens PROG.
+    if (testing_windows_build()) put("PROG", bytes);
     put("~T.LM", bytes);
     mkdir((dir + "/OLD.DIR").c_str(), 0755);
     put("OLD.DIR/PROG", bytes);
@@ -288,8 +294,9 @@ TEST_F(LmreportRun, NameOfAnyLengthIsOpenedOrReportedWhole) {
     EXPECT_EQ(deep.status, 0);
     EXPECT_NE(deep.out.find("File " + relative + "M.LM last modified"), std::string::npos);
 
-    // Names too long for any path are reported whole, extension included.
-    for (size_t length : {4092u, 4093u, 5000u, 70000u}) {
+    // Names too long for any path are reported whole, extension included. A
+    // Windows command line holds at most 32767 characters.
+    for (size_t length : {4092u, 4093u, 5000u, testing_windows_build() ? 30000u : 70000u}) {
         std::string name(length, 'n');
         RunResult r = run({name});
         EXPECT_EQ(r.out, kBanner + "Unable to open input file " + name + ".LM\nError 019 ...\n")
@@ -319,17 +326,29 @@ TEST_F(LmreportRun, ShortOrUnreadableOrForeignFilesEndWithTheirNumbers) {
         int status;
     };
     const std::string payroll_top(kPayrollReport, strstr(kPayrollReport, "    Code section  2"));
+    // A folder opens on POSIX systems and fails at its first read; Windows
+    // does not open a folder as a file.
+    const Case folder = testing_windows_build()
+                            ? Case{"DIR.LM", "", "", 19}
+                            : Case{"DIR.LM", "*** Read Error on input file\nError 010 ...\n",
+                                   "*** Read Error on input file\nError 010 ...\n", 10};
     const Case cases[] = {
         {"SHORT.LM", eof + "Error 010 ...\n", eof + "Error 010 ...\n", 10},
-        {"DIR.LM", "*** Read Error on input file\nError 010 ...\n",
-         "*** Read Error on input file\nError 010 ...\n", 10},
+        folder,
         {"PROG.EXE", "File is NOT a valid load module\nError 011 ...\n", "Error 011 ...\n", 11},
         {"CUT.LM", payroll_top + eof + "Error 038 ...\n", eof + "Error 038 ...\n", 38},
     };
     for (const Case& c : cases) {
         RunResult r = run({c.name});
-        EXPECT_EQ(r.out, kBanner + stamp(c.name) + c.report) << c.name;
-        EXPECT_EQ(r.err, kBanner + c.err) << c.name;
+        if (c.status == 19) {
+            const std::string failure =
+                "Unable to open input file " + std::string(c.name) + "\nError 019 ...\n";
+            EXPECT_EQ(r.out, kBanner + failure) << c.name;
+            EXPECT_EQ(r.err, kBanner + failure) << c.name;
+        } else {
+            EXPECT_EQ(r.out, kBanner + stamp(c.name) + c.report) << c.name;
+            EXPECT_EQ(r.err, kBanner + c.err) << c.name;
+        }
         EXPECT_EQ(r.status, c.status) << c.name;
     }
 }
@@ -345,8 +364,12 @@ TEST_F(LmreportRun, InputThatCannotSeekEndsWithNine) {
         // would change the time stamp; lmreport fails before it reads.
         close(open(fifo.c_str(), O_WRONLY));
     };
-    RunResult r = run_program(LMREPORT_PATH, {"PIPE.LM"}, options);
-    EXPECT_EQ(r.out, kBanner + stamp("PIPE.LM") + "Error 009 ...\n");
+    RunResult r = run_program(lmreport_program(), {"PIPE.LM"}, options);
+    // Windows keeps no times for a pipe: its query fails, and the stamp is 0.
+    const std::string stamp_line = testing_windows_build()
+                                       ? "\nFile PIPE.LM last modified at 00:00 00/00/80\n\n"
+                                       : stamp("PIPE.LM");
+    EXPECT_EQ(r.out, kBanner + stamp_line + "Error 009 ...\n");
     EXPECT_EQ(r.err, kBanner + "Error 009 ...\n");
     EXPECT_EQ(r.status, 9);
 }
@@ -374,9 +397,12 @@ TEST_F(LmreportRun, ReportThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(missing.err, "");
     EXPECT_EQ(missing.status, 19);
 
-    // Without standard output the device test itself fails and says so.
+    // Without standard output the device test itself fails and says so. Wine
+    // gives a Windows program a standard output of its own, which takes no
+    // writes, so there the run sees a redirected output that fails.
     RunResult closed = run({"PAYROLL.LM"}, Output::Closed);
-    EXPECT_EQ(closed.err, "DOS error 9??\nError 020 ...\n");
+    EXPECT_EQ(closed.err, testing_windows_build() ? kBanner + "Error 020 ...\n"
+                                                  : "DOS error 9??\nError 020 ...\n");
     EXPECT_EQ(closed.status, 20);
 }
 

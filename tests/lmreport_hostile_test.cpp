@@ -35,7 +35,7 @@ class Hostile : public ::testing::Test {
         write_file(dir + "/M.LM", bytes);
         RunOptions options;
         options.directory = dir;
-        return run_program(LMREPORT_PATH, words, options);
+        return run_program(lmreport_program(), words, options);
     }
 
     std::string dir;

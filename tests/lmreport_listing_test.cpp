@@ -47,7 +47,7 @@ class Listings : public ::testing::Test {
         write_file(dir + "/M.LM", bytes);
         RunOptions options;
         options.directory = dir;
-        return run_program(LMREPORT_PATH, words, options);
+        return run_program(lmreport_program(), words, options);
     }
 
     std::string dir;
@@ -77,7 +77,7 @@ TEST_F(Listings, ExampleModuleReportsInFull) {
     RunOptions options;
     write_file(dir + "/PAYROLL.LM", build(example_module()));
     options.directory = dir;
-    RunResult r = run_program(LMREPORT_PATH, {"PAYROLL", "dir", "sym"}, options);
+    RunResult r = run_program(lmreport_program(), {"PAYROLL", "dir", "sym"}, options);
     EXPECT_EQ(r.out, kBanner +
                          "\nFile PAYROLL.LM last modified at 14:00 06/13/24\n\n"
                          "Load Module: PAYROLL\n\n"

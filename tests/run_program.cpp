@@ -2,6 +2,7 @@
 #include "run_program.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
@@ -17,13 +18,22 @@
 
 namespace {
 
-void drain(int out_fd, int err_fd, std::string* out, std::string* err) {
+// Collects both streams until the program has exited and its pipes are
+// empty. The end is taken from the exit, not from end of file, because helper
+// processes the program leaves behind (Wine's services) may hold the pipes open.
+int drain(pid_t pid, int out_fd, int err_fd, std::string* out, std::string* err) {
     struct pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     std::string* sinks[2] = {out, err};
-    int open_count = (out_fd >= 0) + (err_fd >= 0);
     char buffer[65536];
-    while (open_count > 0) {
-        if (poll(fds, 2, -1) < 0) continue;
+    int wait_status = 0;
+    bool exited = false;
+    for (;;) {
+        int ready = poll(fds, 2, exited ? 0 : 20);
+        if (ready <= 0) {
+            if (exited) break;
+            if (waitpid(pid, &wait_status, WNOHANG) == pid) exited = true;
+            continue;
+        }
         for (int i = 0; i < 2; i++) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
@@ -33,10 +43,16 @@ void drain(int out_fd, int err_fd, std::string* out, std::string* err) {
                 // End of file, or EIO from a pseudo-terminal whose other side closed.
                 close(fds[i].fd);
                 fds[i].fd = -1;
-                open_count--;
             }
         }
+        if (fds[0].fd < 0 && fds[1].fd < 0 && !exited) {
+            waitpid(pid, &wait_status, 0);
+            exited = true;
+        }
     }
+    for (struct pollfd& f : fds)
+        if (f.fd >= 0) close(f.fd);
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
 }
 
 std::string read_all(int fd) {
@@ -49,7 +65,30 @@ std::string read_all(int fd) {
     return text;
 }
 
+// Undoes text-mode output: every LF must come as CR LF, and each CR LF
+// becomes LF again. A bare LF fails the calling test.
+std::string from_text_mode(const std::string& raw, const char* stream) {
+    std::string text;
+    for (size_t i = 0; i < raw.size(); i++) {
+        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+        if (raw[i] == '\n' && (i == 0 || raw[i - 1] != '\r'))
+            ADD_FAILURE() << "bare line feed at byte " << i << " of standard " << stream;
+        text += raw[i];
+    }
+    return text;
+}
+
 }  // namespace
+
+std::string lmreport_program() {
+    const char* program = getenv("LMREPORT_PROGRAM");
+    return program && *program ? program : LMREPORT_PATH;
+}
+
+bool testing_windows_build() {
+    const char* windows = getenv("TEST_WINDOWS");
+    return windows && *windows;
+}
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options) {
@@ -96,6 +135,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     }
 
     std::vector<char*> argv;
+    const char* emulator = getenv("TEST_EMULATOR");
+    if (emulator && *emulator) argv.push_back(const_cast<char*>(emulator));
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -112,7 +153,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         for (int fd = 3; fd < 1024; fd++) close(fd);
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
         setenv("TZ", "UTC", 1);
-        execv(program.c_str(), argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     close(err_pipe[1]);
@@ -120,13 +161,14 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     if (options.while_running) options.while_running();
 
     RunResult result;
-    drain(out_read, err_pipe[0], &result.out, &result.err);
-    int wait_status = 0;
-    waitpid(pid, &wait_status, 0);
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    result.status = drain(pid, out_read, err_pipe[0], &result.out, &result.err);
     if (out_file >= 0) {
         result.out = read_all(out_file);
         close(out_file);
+    }
+    if (testing_windows_build()) {
+        result.out = from_text_mode(result.out, "output");
+        result.err = from_text_mode(result.err, "error");
     }
     return result;
 }

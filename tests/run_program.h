@@ -28,6 +28,15 @@ struct RunOptions {
     std::function<void()> while_running;  // called once the program has started
 };
 
+// The lmreport under test: the native build's, or the one the environment
+// variable LMREPORT_PROGRAM names, run by TEST_EMULATOR when that is set.
+std::string lmreport_program();
+
+// Whether the program under test is the Windows build (TEST_WINDOWS set): its
+// output must then end every line with CR LF. run_program checks that and
+// hands back the text with plain LF line ends, so expectations stay the same.
+bool testing_windows_build();
+
 // The program runs with TZ=UTC, so file times print the same everywhere.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});

@@ -1,0 +1,88 @@
+// The Windows implementation of lmreport's system services.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform.h"
+
+int platform_open_input(const char* name) {
+    int fd = _open(name, _O_RDONLY | _O_BINARY);
+    return fd < 0 ? -1 : fd;
+}
+
+void platform_close(int handle) {
+    _close(handle);
+}
+
+long platform_read(int handle, unsigned char* buffer, unsigned count) {
+    unsigned done = 0;
+    while (done < count) {
+        int got = _read(handle, buffer + done, count - done);
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<unsigned>(got);
+    }
+    return static_cast<long>(done);
+}
+
+namespace {
+
+// Seeking a pipe or a device is refused here, as the system's own file
+// pointer calls refuse it; the C library would report success for some.
+long seek(int handle, long offset, int origin) {
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK) return -1;
+    __int64 position = _lseeki64(handle, offset, origin);
+    return position < 0 || position > 0x7FFFFFFF ? -1 : static_cast<long>(position);
+}
+
+}  // namespace
+
+long platform_seek_start(int handle, long offset) {
+    return seek(handle, offset, SEEK_SET);
+}
+
+long platform_seek_current(int handle, long offset) {
+    return seek(handle, offset, SEEK_CUR);
+}
+
+void file_stamp(int handle, uint16_t* date, uint16_t* time) {
+    *date = 0;
+    *time = 0;
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    FILETIME written;
+    SYSTEMTIME universal;
+    SYSTEMTIME local;
+    FILETIME local_time;
+    WORD packed_date;
+    WORD packed_time;
+    // The local time of the moment itself, with the daylight rule of that date.
+    if (h == INVALID_HANDLE_VALUE || !GetFileTime(h, nullptr, nullptr, &written) ||
+        !FileTimeToSystemTime(&written, &universal) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local) ||
+        !SystemTimeToFileTime(&local, &local_time) ||
+        !FileTimeToDosDateTime(&local_time, &packed_date, &packed_time))
+        return;
+    *date = packed_date;
+    *time = packed_time;
+}
+
+bool platform_is_device(FILE* stream, bool* is_device, int* error_code) {
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    if (h == INVALID_HANDLE_VALUE || h == nullptr) {
+        *error_code = ERROR_INVALID_HANDLE;
+        return false;
+    }
+    SetLastError(NO_ERROR);
+    DWORD type = GetFileType(h);
+    DWORD error = GetLastError();
+    if (type == FILE_TYPE_UNKNOWN && error != NO_ERROR) {
+        *error_code = static_cast<int>(error & 0xFF);
+        return false;
+    }
+    *is_device = type == FILE_TYPE_CHAR;
+    return true;
+}
