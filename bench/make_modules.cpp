@@ -9,20 +9,7 @@
 
 using namespace fixture;
 
-namespace {
-
 constexpr long kMost = 32767;  // the largest signed 16-bit count
-
-bool write(const std::string& path, const Module& module) {
-    Bytes bytes = build(module);
-    FILE* f = fopen(path.c_str(), "wb");
-    bool ok = f != nullptr && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f != nullptr && fclose(f) != 0) ok = false;
-    if (!ok) perror(path.c_str());
-    return ok;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     long count = argc == 3 ? strtol(argv[2], nullptr, 10) : 0;
@@ -51,8 +38,9 @@ int main(int argc, char** argv) {
         symbols.symbols->symbols.push_back(
             symbol(0x01, 0x02, 3, static_cast<uint16_t>(i), 4, std::string(31, 'S')));
 
-    bool ok = write(folder + "/tiny.LM", tiny) && write(folder + "/sections" + suffix, sections) &&
-              write(folder + "/directory" + suffix, directory) &&
-              write(folder + "/symbols" + suffix, symbols);
+    bool ok = write_module(folder + "/tiny.LM", tiny) &&
+              write_module(folder + "/sections" + suffix, sections) &&
+              write_module(folder + "/directory" + suffix, directory) &&
+              write_module(folder + "/symbols" + suffix, symbols);
     return ok ? 0 : 1;
 }

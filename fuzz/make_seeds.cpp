@@ -8,19 +8,6 @@
 
 using namespace fixture;
 
-namespace {
-
-bool write(const std::string& path, const Module& module) {
-    Bytes bytes = build(module);
-    FILE* f = fopen(path.c_str(), "wb");
-    bool ok = f != nullptr && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f != nullptr && fclose(f) != 0) ok = false;
-    if (!ok) perror(path.c_str());
-    return ok;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc != 2) {
         fprintf(stderr, "usage: make_seeds FOLDER\n");
@@ -49,9 +36,10 @@ int main(int argc, char** argv) {
                  symbol(0, 0, 0, 0, 0, std::string(31, 'X'))};
     symbols.symbols = t;
 
-    bool ok = write(folder + "/header.LM", header) && write(folder + "/sections.LM", sections) &&
-              write(folder + "/directory.LM", directory) &&
-              write(folder + "/symbols.LM", symbols) &&
-              write(folder + "/full.LM", example_module());
+    bool ok = write_module(folder + "/header.LM", header) &&
+              write_module(folder + "/sections.LM", sections) &&
+              write_module(folder + "/directory.LM", directory) &&
+              write_module(folder + "/symbols.LM", symbols) &&
+              write_module(folder + "/full.LM", example_module());
     return ok ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // The load module fixture writer.
 #include "fixture_writer.h"
 
+#include <cstdio>
+
 namespace fixture {
 
 namespace {
@@ -146,6 +148,15 @@ Bytes record_bytes(const Symbol& s) {
     put_u8(out, s.fl);
     for (char c : s.name) put_u8(out, static_cast<unsigned char>(c));
     return out;
+}
+
+bool write_module(const std::string& path, const Module& module) {
+    Bytes bytes = build(module);
+    FILE* f = fopen(path.c_str(), "wb");
+    bool ok = f != nullptr && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f != nullptr && fclose(f) != 0) ok = false;
+    if (!ok) perror(path.c_str());
+    return ok;
 }
 
 Bytes build(const Module& module, Layout* layout) {

@@ -104,6 +104,10 @@ DirectoryEntry entry(int16_t sect, const std::string& mod_name, uint8_t fl, uint
 Symbol symbol(uint8_t fl, uint8_t iC, uint16_t sect, uint16_t offs, uint16_t ownx,
               const std::string& name, unsigned fillers_before = 0);
 
+// Writes the built module to path; false (with the reason on standard error)
+// when it cannot.
+bool write_module(const std::string& path, const Module& module);
+
 // The 30 bytes of one directory entry and the bytes of one symbol record
 // (fillers included), for tests that lay out a table by hand.
 Bytes entry_bytes(const DirectoryEntry& entry);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "banner.h"
 #include "example_module.h"
 #include "fixture_writer.h"
 #include "run_program.h"

@@ -8,12 +8,5 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: make_example FILE\n");
         return 2;
     }
-    fixture::Bytes bytes = fixture::build(example_module());
-    FILE* f = fopen(argv[1], "wb");
-    if (f == nullptr || fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() ||
-        fclose(f) != 0) {
-        perror(argv[1]);
-        return 1;
-    }
-    return 0;
+    return fixture::write_module(argv[1], example_module()) ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "banner.h"
 #include "fixture_writer.h"
 #include "input.h"
 #include "memory_platform.h"

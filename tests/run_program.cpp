@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -192,11 +193,29 @@ void write_file(const std::string& path, const std::vector<unsigned char>& bytes
     set_mtime(path, mtime);
 }
 
+namespace {
+
+// The folders make_temp_dir made, removed when the test program ends.
+struct TempDirs {
+    std::vector<std::string> paths;
+    ~TempDirs() {
+        for (const std::string& path : paths) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+};
+
+TempDirs temp_dirs;
+
+}  // namespace
+
 std::string make_temp_dir() {
     const char* base = getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/lmtest.XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    temp_dirs.paths.push_back(name.data());
     return std::string(name.data());
 }

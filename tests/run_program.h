@@ -48,7 +48,8 @@ void write_file(const std::string& path, const std::vector<unsigned char>& bytes
 // Sets the modification time of an existing path.
 void set_mtime(const std::string& path, long long mtime);
 
-// A fresh empty directory under the system's temporary folder.
+// A fresh empty directory under the system's temporary folder, removed with
+// all it holds when the test program ends.
 std::string make_temp_dir();
 
 #endif
