@@ -12,8 +12,9 @@ cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DLMREPORT_FUZZ=ON \
 cmake --build build-fuzz -j2 --target lmreport_fuzzer >/dev/null
 mkdir -p build-fuzz/corpus
 cd build-fuzz
-# -timeout=1: an input running a second counts as a hang. The seed corpus is
-# read but never written; what the run finds goes into corpus/.
-./fuzz/lmreport_fuzzer corpus ../fuzz/corpus \
+# -timeout=1: an input running a second counts as a hang. The committed seeds
+# and found inputs are read but never written; what the run finds goes into
+# corpus/.
+./fuzz/lmreport_fuzzer corpus ../fuzz/corpus ../fuzz/found \
   -dict=../fuzz/lmreport.dict -max_total_time="$seconds" -timeout=1 \
   -max_len=4096 -print_final_stats=1 "$@"
