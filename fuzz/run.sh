@@ -18,3 +18,9 @@ cd build-fuzz
 ./fuzz/lmreport_fuzzer corpus ../fuzz/corpus ../fuzz/found \
   -dict=../fuzz/lmreport.dict -max_total_time="$seconds" -timeout=1 \
   -max_len=4096 -print_final_stats=1 "$@"
+
+# The slowest input kept, run once more on its own.
+find corpus ../fuzz/corpus ../fuzz/found -type f -print0 |
+  xargs -0 ./fuzz/lmreport_fuzzer 2>&1 |
+  awk '/^Executed .* in [0-9]+ ms$/ { ms = $(NF - 1); n++; if (ms > most) most = ms }
+       END { printf "replayed %d inputs; slowest %d ms\n", n, most }'

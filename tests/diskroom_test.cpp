@@ -260,6 +260,21 @@ TEST_F(PosixDrives, LetteredDrivesAreFoldersOfTheRoot) {
     }
 }
 
+TEST_F(PosixDrives, RunOnALetterWithoutAFolderFails) {
+    std::string program = "diskroom";
+    std::string drive = "E";
+    std::string bytes = "0";
+    char* argv[] = {&program[0], &drive[0], &bytes[0], nullptr};
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    int status = diskroom_run(3, argv, platform_drive_queries(root.c_str()), out);
+    fclose(out);
+    EXPECT_EQ(std::string(text, size), "some error");
+    EXPECT_EQ(status, 3);
+    free(text);
+}
+
 TEST_F(PosixDrives, FreeBytesAreWhatStatvfsGives) {
     DriveQueries q = platform_drive_queries(root.c_str());
     struct statvfs before, after;
