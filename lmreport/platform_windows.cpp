@@ -30,8 +30,8 @@ long platform_read(int handle, unsigned char* buffer, unsigned count) {
 
 namespace {
 
-// Seeking a pipe or a device is refused here, as the system's own file
-// pointer calls refuse it; the C library would report success for some.
+// Only a disk file can be positioned: a pipe or a device fails here, whatever
+// the C library's seek would answer for it.
 long seek(int handle, long offset, int origin) {
     HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
     if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK) return -1;
