@@ -2,6 +2,7 @@
 // directory; a letter names the folder <drive_root>/<letter in lower case>,
 // the convention under which Linux systems expose drive letters.
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -25,22 +26,31 @@ bool drive_folder(const char* drive_root, unsigned drive, char (&folder)[PATH_MA
 }
 
 // Puts path (absolute, "/"-separated) into text without its leading
-// separators and with "\" between components.
+// separators and with "\" between components. A "\" that a name holds
+// becomes "/", which no name can hold, so that it ends no component.
 bool put_directory_text(const char* path, char* text, unsigned capacity) {
     while (*path == '/') path++;
     size_t length = strlen(path);
     if (length >= capacity) return false;
-    for (size_t i = 0; i <= length; i++) text[i] = path[i] == '/' ? '\\' : path[i];
+    for (size_t i = 0; i <= length; i++) {
+        char c = path[i];
+        text[i] = c == '/' ? '\\' : c == '\\' ? '/' : c;
+    }
     return true;
 }
 
 bool current_directory(const void* context, unsigned drive, char* text, unsigned capacity) {
     char working[PATH_MAX];
-    if (getcwd(working, sizeof working) == nullptr) return false;
-    if (drive == 0) return put_directory_text(working, text, capacity);
-
+    if (drive == 0) {
+        if (getcwd(working, sizeof working) == nullptr) return false;
+        return put_directory_text(working, text, capacity);
+    }
+    // A lettered drive's current directory is the working directory only when
+    // that lies inside the drive's folder; otherwise, and when the working
+    // directory cannot be had (deleted, say), it is the drive's root.
     char folder[PATH_MAX];
     if (!drive_folder(static_cast<const char*>(context), drive, folder)) return false;
+    if (getcwd(working, sizeof working) == nullptr) return put_directory_text("", text, capacity);
     size_t length = strlen(folder);
     bool inside = strncmp(working, folder, length) == 0 &&
                   (working[length] == '\0' || working[length] == '/' || length == 1);
@@ -59,6 +69,10 @@ bool free_bytes(const void* context, unsigned drive, uint64_t* bytes) {
 }
 
 }  // namespace
+
+void platform_prepare_process() {
+    signal(SIGPIPE, SIG_IGN);
+}
 
 DriveQueries platform_drive_queries(const char* drive_root) {
     return DriveQueries{current_directory, free_bytes, drive_root};

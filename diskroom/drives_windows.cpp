@@ -63,6 +63,9 @@ bool free_bytes(const void*, unsigned drive, uint64_t* bytes) {
 
 }  // namespace
 
+// Windows has no signal for a closed pipe: a write to it simply fails.
+void platform_prepare_process() {}
+
 DriveQueries platform_drive_queries(const char*) {
     return DriveQueries{current_directory, free_bytes, nullptr};
 }

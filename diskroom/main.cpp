@@ -8,5 +8,6 @@
 #endif
 
 int main(int argc, char** argv) {
+    platform_prepare_process();
     return diskroom_run(argc, argv, platform_drive_queries(DISKROOM_DRIVE_ROOT), stdout);
 }

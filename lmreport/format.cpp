@@ -3,8 +3,7 @@
 
 #include <cstdio>
 
-#include "run.h"
-
+char line_tag[kLineTagSize + 1];
 char count_buffer[kCountBufferSize];
 const char* count_text = "";
 const char* plural_suffix = "";

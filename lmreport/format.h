@@ -5,7 +5,12 @@
 
 #include <cstdint>
 
+constexpr unsigned kLineTagSize = 10;
 constexpr unsigned kCountBufferSize = 48;
+
+// Ten characters from the tag word, blank-filled, or empty when none was
+// given. The run driver sets it; the channel prints it and count_words reads it.
+extern char line_tag[kLineTagSize + 1];
 
 extern char count_buffer[kCountBufferSize];
 extern const char* count_text;     // the count: digits, "no" or "just 1"

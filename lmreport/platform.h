@@ -10,8 +10,13 @@
 // that needs more cannot be opened on any of them.
 constexpr unsigned kPathCapacity = 4096;
 
-// Opens the file read-only, bytes exactly as stored. Returns a handle of 0 or
-// more, or -1 when the file cannot be opened.
+// Prepares the process before its first write: a write to a pipe whose reader
+// has gone fails like any other write instead of ending the process.
+void platform_prepare_process();
+
+// Opens the file read-only, bytes exactly as stored, without waiting for a
+// writer of a FIFO. Returns a handle of 0 or more, or -1 when the file cannot
+// be opened or is a folder.
 int platform_open_input(const char* name);
 
 // Closes a handle that platform_open_input gave.
@@ -36,5 +41,9 @@ void file_stamp(int handle, uint16_t* date, uint16_t* time);
 // a file or a pipe. Returns false with the system's error code (0 to 255) in
 // *error_code when the system cannot tell.
 bool platform_is_device(FILE* stream, bool* is_device, int* error_code);
+
+// Gives a redirected stream (a file or a pipe) large output blocks. Called
+// before anything is written to it.
+void platform_buffer_output(FILE* stream);
 
 #endif

@@ -1,5 +1,6 @@
 // The POSIX implementation of lmreport's system services.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -7,20 +8,39 @@
 #include <cerrno>
 
 #include "platform.h"
+#include "read_ahead.h"
+
+void platform_prepare_process() {
+    // A reader that went away makes the write fail, which the report notices,
+    // instead of ending the process before the report is complete.
+    signal(SIGPIPE, SIG_IGN);
+}
 
 int platform_open_input(const char* name) {
+    // Without O_NONBLOCK a FIFO with no writer would hold the open for good;
+    // blocking is set back at once, since it matters to nothing else here.
     int fd;
     do {
-        fd = open(name, O_RDONLY);
+        fd = open(name, O_RDONLY | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
-    return fd < 0 ? -1 : fd;
+    if (fd < 0) return -1;
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    struct stat status;
+    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        close(fd);  // a folder is not an input file
+        return -1;
+    }
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) read_ahead_attach(fd);
+    return fd;
 }
 
 void platform_close(int handle) {
+    read_ahead_detach(handle);
     close(handle);
 }
 
-long platform_read(int handle, unsigned char* buffer, unsigned count) {
+long raw_read(int handle, unsigned char* buffer, unsigned count) {
     unsigned done = 0;
     while (done < count) {
         ssize_t got = read(handle, buffer + done, count - done);
@@ -34,14 +54,21 @@ long platform_read(int handle, unsigned char* buffer, unsigned count) {
     return static_cast<long>(done);
 }
 
-long platform_seek_start(int handle, long offset) {
-    off_t position = lseek(handle, static_cast<off_t>(offset), SEEK_SET);
+long raw_seek(int handle, long offset, bool from_start) {
+    off_t position = lseek(handle, static_cast<off_t>(offset), from_start ? SEEK_SET : SEEK_CUR);
     return position < 0 ? -1 : static_cast<long>(position);
 }
 
+long platform_read(int handle, unsigned char* buffer, unsigned count) {
+    return read_ahead_read(handle, buffer, count);
+}
+
+long platform_seek_start(int handle, long offset) {
+    return read_ahead_seek(handle, offset, true);
+}
+
 long platform_seek_current(int handle, long offset) {
-    off_t position = lseek(handle, static_cast<off_t>(offset), SEEK_CUR);
-    return position < 0 ? -1 : static_cast<long>(position);
+    return read_ahead_seek(handle, offset, false);
 }
 
 void file_stamp(int handle, uint16_t* date, uint16_t* time) {
@@ -67,4 +94,9 @@ bool platform_is_device(FILE* stream, bool* is_device, int* error_code) {
     }
     *is_device = S_ISCHR(status.st_mode);
     return true;
+}
+
+void platform_buffer_output(FILE* stream) {
+    static char buffer[65536];
+    setvbuf(stream, buffer, _IOFBF, sizeof buffer);
 }

@@ -7,17 +7,33 @@
 #include <cstdio>
 
 #include "platform.h"
+#include "read_ahead.h"
+
+namespace {
+
+bool is_disk_file(int handle) {
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK;
+}
+
+}  // namespace
+
+// Windows has no signal for a closed pipe: a write to it simply fails.
+void platform_prepare_process() {}
 
 int platform_open_input(const char* name) {
     int fd = _open(name, _O_RDONLY | _O_BINARY);
-    return fd < 0 ? -1 : fd;
+    if (fd < 0) return -1;
+    if (is_disk_file(fd)) read_ahead_attach(fd);
+    return fd;
 }
 
 void platform_close(int handle) {
+    read_ahead_detach(handle);
     _close(handle);
 }
 
-long platform_read(int handle, unsigned char* buffer, unsigned count) {
+long raw_read(int handle, unsigned char* buffer, unsigned count) {
     unsigned done = 0;
     while (done < count) {
         int got = _read(handle, buffer + done, count - done);
@@ -28,25 +44,24 @@ long platform_read(int handle, unsigned char* buffer, unsigned count) {
     return static_cast<long>(done);
 }
 
-namespace {
-
 // Only a disk file can be positioned: a pipe or a device fails here, whatever
 // the C library's seek would answer for it.
-long seek(int handle, long offset, int origin) {
-    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
-    if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK) return -1;
-    __int64 position = _lseeki64(handle, offset, origin);
+long raw_seek(int handle, long offset, bool from_start) {
+    if (!is_disk_file(handle)) return -1;
+    __int64 position = _lseeki64(handle, offset, from_start ? SEEK_SET : SEEK_CUR);
     return position < 0 || position > 0x7FFFFFFF ? -1 : static_cast<long>(position);
 }
 
-}  // namespace
+long platform_read(int handle, unsigned char* buffer, unsigned count) {
+    return read_ahead_read(handle, buffer, count);
+}
 
 long platform_seek_start(int handle, long offset) {
-    return seek(handle, offset, SEEK_SET);
+    return read_ahead_seek(handle, offset, true);
 }
 
 long platform_seek_current(int handle, long offset) {
-    return seek(handle, offset, SEEK_CUR);
+    return read_ahead_seek(handle, offset, false);
 }
 
 void file_stamp(int handle, uint16_t* date, uint16_t* time) {
@@ -85,4 +100,9 @@ bool platform_is_device(FILE* stream, bool* is_device, int* error_code) {
     }
     *is_device = type == FILE_TYPE_CHAR;
     return true;
+}
+
+void platform_buffer_output(FILE* stream) {
+    static char buffer[65536];
+    setvbuf(stream, buffer, _IOFBF, sizeof buffer);
 }

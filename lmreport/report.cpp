@@ -4,8 +4,8 @@
 #include <cstdarg>
 
 #include "errors.h"
+#include "format.h"
 #include "platform.h"
-#include "run.h"
 
 namespace {
 
@@ -25,6 +25,7 @@ void test_redirection() {
         fprintf(err_stream, "DOS error %d??\n", error_code);
     } else if (!is_device) {
         redirect_state = 1;
+        platform_buffer_output(out_stream);
     }
 }
 

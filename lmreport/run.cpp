@@ -14,8 +14,6 @@
 #include "report.h"
 #include "symbols.h"
 
-char line_tag[kLineTagSize + 1];
-
 namespace {
 
 const char kProduct[] = "Vantorix(TM) for the PC-DOS(R) Environment";

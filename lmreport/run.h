@@ -5,11 +5,6 @@
 
 #include <cstdio>
 
-constexpr unsigned kLineTagSize = 10;
-
-// Ten characters from the tag word, blank-filled, or empty when none was given.
-extern char line_tag[kLineTagSize + 1];
-
 // One whole run over the words of argv (argv[0] is the program). Writes to out
 // and err, closes both, and returns the exit status. Every call starts from a
 // fresh state, so a process may run it more than once.

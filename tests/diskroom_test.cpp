@@ -4,6 +4,7 @@
 #include "diskroom.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -275,38 +276,126 @@ TEST_F(PosixDrives, RunOnALetterWithoutAFolderFails) {
     free(text);
 }
 
-TEST_F(PosixDrives, FreeBytesAreWhatStatvfsGives) {
-    DriveQueries q = platform_drive_queries(root.c_str());
-    struct statvfs before, after;
-    uint64_t current = 0;
-    uint64_t lettered = 0;
-    ASSERT_EQ(statvfs((root + "/c").c_str(), &before), 0);
-    ASSERT_TRUE(q.free_bytes(q.context, 0, &current));
-    ASSERT_TRUE(q.free_bytes(q.context, 3, &lettered));
-    ASSERT_EQ(statvfs((root + "/c").c_str(), &after), 0);
-    uint64_t low = std::min(before.f_bavail, after.f_bavail) * before.f_frsize;
-    uint64_t high = std::max(before.f_bavail, after.f_bavail) * before.f_frsize;
-    EXPECT_GE(lettered, low);
-    EXPECT_LE(lettered, high);
+// Free bytes of a folder as the layer computes them, from one statvfs reading.
+uint64_t statvfs_bytes(const std::string& path) {
+    struct statvfs status;
+    if (statvfs(path.c_str(), &status) != 0) return 0;
+    return static_cast<uint64_t>(status.f_bavail) * status.f_frsize;
 }
 
-// The built program, on the file system of its working directory.
+// Mounts a small tmpfs on path when the test may (as root, where the system
+// allows it): nothing else writes there, so its free space stands still.
+bool mount_quiet_file_system(const std::string& path) {
+    return geteuid() == 0 && mount("tmpfs", path.c_str(), "tmpfs", 0, "size=4m") == 0;
+}
+
+// How far a shared disk's free space may move between two readings while
+// other programs write to it.
+constexpr uint64_t kOtherWriters = 1ull << 30;
+
+bool near(uint64_t a, uint64_t b) {
+    return (a > b ? a - b : b - a) <= kOtherWriters;
+}
+
+TEST_F(PosixDrives, FreeBytesAreWhatStatvfsGives) {
+    DriveQueries q = platform_drive_queries(root.c_str());
+    std::string drive = root + "/c";
+    bool quiet = mount_quiet_file_system(drive);
+    uint64_t lettered = 0;
+    ASSERT_TRUE(q.free_bytes(q.context, 3, &lettered));
+    uint64_t reading = statvfs_bytes(drive);
+    if (quiet) {
+        EXPECT_EQ(lettered, reading);
+        EXPECT_GT(lettered, 0u);
+        ASSERT_EQ(umount(drive.c_str()), 0);
+    } else {
+        EXPECT_TRUE(near(lettered, reading)) << lettered << " " << reading;
+    }
+    ASSERT_EQ(chdir(drive.c_str()), 0);
+    uint64_t current = 0;
+    ASSERT_TRUE(q.free_bytes(q.context, 0, &current));
+    EXPECT_TRUE(near(current, statvfs_bytes("."))) << current;
+}
+
+TEST_F(PosixDrives, BackslashInAFolderNameEndsNoComponent) {
+    // On POSIX a "\" is an ordinary character of a name: the last component
+    // of root/c/a.b\c is "a.b\c", which holds a ".".
+    ASSERT_EQ(mkdir((root + "/c/a.b\\c").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((root + "/c/a.b\\c/d").c_str(), 0755), 0);
+    struct Case {
+        const char* folder;
+        const char* text;
+        int status;
+    };
+    const Case cases[] = {{"/c/a.b\\c", "a.b/c", 1}, {"/c/a.b\\c/d", "a.b/c\\d", 0}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(chdir((root + c.folder).c_str()), 0);
+        bool ok = false;
+        EXPECT_EQ(directory(3, &ok), c.text);
+        std::string program = "diskroom", drive = "C", bytes = "-1";
+        char* argv[] = {&program[0], &drive[0], &bytes[0], nullptr};
+        FILE* out = fopen("/dev/null", "w");
+        EXPECT_EQ(diskroom_run(3, argv, platform_drive_queries(root.c_str()), out), c.status)
+            << c.folder;
+        fclose(out);
+    }
+}
+
+TEST_F(PosixDrives, LetteredDriveOutsideADeletedWorkingDirectoryIsAtItsRoot) {
+    std::string gone = root + "/gone";
+    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+    bool ok = false;
+    EXPECT_EQ(directory(3, &ok), "");
+    EXPECT_TRUE(ok);
+    directory(0, &ok);  // the current drive is the working directory's: none
+    EXPECT_FALSE(ok);
+
+    std::string program = "diskroom", drive = "C", bytes = "-1";
+    char* argv[] = {&program[0], &drive[0], &bytes[0], nullptr};
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    int status = diskroom_run(3, argv, platform_drive_queries(root.c_str()), out);
+    fclose(out);
+    std::string line(text, size);
+    free(text);
+    EXPECT_EQ(line.rfind(" Total disk space available on drive C: ", 0), 0u) << line;
+    EXPECT_EQ(status, 0);
+}
+
+// The built program, on the file system of its working directory: the line's
+// shape, its figure against the program's own kind of reading, and the status.
 TEST_F(PosixDrives, BuiltProgramOnTheCurrentDrive) {
-    mkdir((root + "/work").c_str(), 0755);
+    std::string work = root + "/work";
+    mkdir(work.c_str(), 0755);
+    bool quiet = mount_quiet_file_system(work);
     RunOptions options;
-    options.directory = root + "/work";
-    struct statvfs before, after;
-    ASSERT_EQ(statvfs(options.directory.c_str(), &before), 0);
+    options.directory = work;
     RunResult r = run_program(DISKROOM_PATH, {".", "1"}, options);
-    ASSERT_EQ(statvfs(options.directory.c_str(), &after), 0);
+    uint64_t reading = statvfs_bytes(work);
     const std::string prefix = " Total disk space available on drive .: ";
     ASSERT_EQ(r.out.rfind(prefix, 0), 0u) << r.out;
-    uint64_t shown = strtoull(r.out.c_str() + prefix.size(), nullptr, 10);
-    EXPECT_GE(shown, std::min(before.f_bavail, after.f_bavail) * before.f_frsize);
-    EXPECT_LE(shown, std::max(before.f_bavail, after.f_bavail) * before.f_frsize);
-    EXPECT_EQ(r.out.substr(r.out.size() - 8), " bytes.\n");
+    char* end = nullptr;
+    uint64_t shown = strtoull(r.out.c_str() + prefix.size(), &end, 10);
+    EXPECT_EQ(std::string(end), " bytes.\n");
+    if (quiet) {
+        EXPECT_EQ(shown, reading);
+    } else {
+        EXPECT_TRUE(near(shown, reading)) << shown << " " << reading;
+    }
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, shown > 1 ? 0 : 2);
+
+    // The required bytes decide against the figure the program itself shows.
+    const std::string line = r.out;
+    if (quiet) {
+        RunResult all = run_program(DISKROOM_PATH, {".", std::to_string(shown)}, options);
+        EXPECT_EQ(all.out, line);
+        EXPECT_EQ(all.status, 2);
+        ASSERT_EQ(umount(work.c_str()), 0);
+    }
 
     options.directory = root + "/c/tools.old";
     RunResult dotted = run_program(DISKROOM_PATH, {".", "1"}, options);
@@ -316,6 +405,18 @@ TEST_F(PosixDrives, BuiltProgramOnTheCurrentDrive) {
     RunResult nothing = run_program(DISKROOM_PATH, {"."}, options);
     EXPECT_EQ(nothing.out, "");
     EXPECT_EQ(nothing.status, 3);
+}
+
+// A closed pipe on standard output changes no answer: the status is what the
+// drive decides, whether or not the line could be written.
+TEST_F(PosixDrives, ClosedPipeKeepsTheStatus) {
+    RunOptions options;
+    options.output = Output::BrokenPipe;
+    options.directory = root + "/c";
+    EXPECT_EQ(run_program(DISKROOM_PATH, {".", "-1"}, options).status, 0);
+    EXPECT_EQ(run_program(DISKROOM_PATH, {".", "9223372036854775807"}, options).status, 2);
+    options.directory = root + "/c/tools.old";
+    EXPECT_EQ(run_program(DISKROOM_PATH, {".", "-1"}, options).status, 1);
 }
 
 }  // namespace

@@ -327,15 +327,9 @@ TEST_F(LmreportRun, ShortOrUnreadableOrForeignFilesEndWithTheirNumbers) {
         int status;
     };
     const std::string payroll_top(kPayrollReport, strstr(kPayrollReport, "    Code section  2"));
-    // A folder opens on POSIX systems and fails at its first read; Windows
-    // does not open a folder as a file.
-    const Case folder = testing_windows_build()
-                            ? Case{"DIR.LM", "", "", 19}
-                            : Case{"DIR.LM", "*** Read Error on input file\nError 010 ...\n",
-                                   "*** Read Error on input file\nError 010 ...\n", 10};
     const Case cases[] = {
         {"SHORT.LM", eof + "Error 010 ...\n", eof + "Error 010 ...\n", 10},
-        folder,
+        {"DIR.LM", "", "", 19},  // a folder is not an input file on any system
         {"PROG.EXE", "File is NOT a valid load module\nError 011 ...\n", "Error 011 ...\n", 11},
         {"CUT.LM", payroll_top + eof + "Error 038 ...\n", eof + "Error 038 ...\n", 38},
     };
@@ -360,11 +354,11 @@ TEST_F(LmreportRun, InputThatCannotSeekEndsWithNine) {
     set_mtime(fifo, 1718287200);
     RunOptions options;
     options.directory = dir;
-    options.while_running = [&] {
-        // Returns once lmreport has opened its end. Nothing is written, which
-        // would change the time stamp; lmreport fails before it reads.
-        close(open(fifo.c_str(), O_WRONLY));
-    };
+    // No writer ever comes: the open must not wait for one. Wine's open of a
+    // FIFO does wait, so there a writer comes once lmreport has its end.
+    // Nothing is written, which would change the time stamp.
+    if (testing_windows_build())
+        options.while_running = [&] { close(open(fifo.c_str(), O_WRONLY)); };
     RunResult r = run_program(lmreport_program(), {"PIPE.LM"}, options);
     // Windows keeps no times for a pipe: its query fails, and the stamp is 0.
     const std::string stamp_line = testing_windows_build()
@@ -373,6 +367,52 @@ TEST_F(LmreportRun, InputThatCannotSeekEndsWithNine) {
     EXPECT_EQ(r.out, kBanner + stamp_line + "Error 009 ...\n");
     EXPECT_EQ(r.err, kBanner + "Error 009 ...\n");
     EXPECT_EQ(r.status, 9);
+}
+
+TEST_F(LmreportRun, TaggedFailureAfterTheOpenIsTaggedOnlyOnStandardOutput) {
+    Bytes module = build(payroll());
+    put("SHORT.LM", Bytes(module.begin(), module.begin() + 40));
+    RunResult r = run({"SHORT", "~CUT", "x"});
+    const std::string t = "~CUT      ";
+    EXPECT_EQ(r.out, kBanner + stamp("SHORT.LM", t) + t +
+                         "*** Unexpected end-of-file on input file\n" + t + "Error 010 ...\n");
+    EXPECT_EQ(r.err, kBanner + "*** Unexpected end-of-file on input file\nError 010 ...\n");
+    EXPECT_EQ(r.status, 10);
+}
+
+TEST_F(LmreportRun, DateStampIsInLocalTime) {
+    put("PAYROLL.LM", build(payroll()));  // 14:00 UTC on 06/13/24
+    struct Case {
+        const char* zone;
+        const char* stamp;
+    };
+    const Case cases[] = {{"IST-5:30", "19:30 06/13/24"}, {"XYZ+11", "03:00 06/13/24"},
+                          {"ABC-10", "00:00 06/14/24"}};
+    for (const Case& c : cases) {
+        RunOptions options;
+        options.directory = dir;
+        options.time_zone = c.zone;
+        RunResult r = run_program(lmreport_program(), {"PAYROLL"}, options);
+        const std::string line = std::string("\nFile PAYROLL.LM last modified at ") + c.stamp + "\n\n";
+        EXPECT_EQ(r.out.substr(kBanner.size(), line.size()), line) << c.zone;
+    }
+}
+
+TEST_F(LmreportRun, ClosedPipesLoseNoReportAndEndWithTwenty) {
+    put("PAYROLL.LM", build(payroll()));
+    // Standard error into a pipe whose reader has gone, the report to a file:
+    // the copies are lost, the report is whole.
+    RunOptions options;
+    options.directory = dir;
+    options.error_to_broken_pipe = true;
+    RunResult report = run_program(lmreport_program(), {"PAYROLL"}, options);
+    EXPECT_EQ(report.out, kBanner + stamp("PAYROLL.LM") + kPayrollReport);
+    EXPECT_EQ(report.status, 0);
+
+    // The report into such a pipe cannot be written: 20, as for a full disk.
+    RunResult lost = run({"PAYROLL"}, Output::BrokenPipe);
+    EXPECT_EQ(lost.err, kBanner + "Error 020 ...\n");
+    EXPECT_EQ(lost.status, 20);
 }
 
 TEST_F(LmreportRun, TimeOutsideTheDateRangeShowsZeros) {

@@ -224,6 +224,29 @@ TEST_F(Listings, EmptyAndAbsentTables) {
     bytes.insert(bytes.end(), one.begin(), one.end());
     RunResult r = run_bytes(bytes, {"M", "x"});
     EXPECT_EQ(r.out, report_top() + kOpener + kDirectoryHeader + numbered_line(7));
+
+    // So is a symbol table offset of 65536: head, no word table, one record,
+    // the final zero and the end mark.
+    Module far_symbols;
+    far_symbols.header.symbol_table_offset = 65536;
+    Bytes table = build(far_symbols);
+    table.resize(65536, 0);
+    Bytes symbol_head = {0xCC, 0xCC, 0x01, 0x00, 0x00, 0x00};
+    Bytes record = record_bytes(numbered_symbol(9));
+    Bytes end = {0x00, 0xEE, 0xEE};
+    for (const Bytes* part : {&symbol_head, &record, &end})
+        table.insert(table.end(), part->begin(), part->end());
+    RunResult s = run_bytes(table, {"M", "x", "y"});
+    EXPECT_EQ(s.out, report_top() + kOpener + kNoDirectory + kOpener + kSymbolHeader +
+                         numbered_symbol_line(9));
+    EXPECT_EQ(s.status, 0);
+
+    // With a tag, both "no table" lines carry it; the openers do not.
+    const std::string t = "~T        ";
+    RunResult tagged = run(absent, {"M", "x", "~T", "y"});
+    EXPECT_EQ(tagged.out, report_top(t) + kOpener + t + kNoDirectory + kOpener + t + kNoSymbols);
+    EXPECT_EQ(tagged.err, kBanner);
+    EXPECT_EQ(tagged.status, 0);
 }
 
 TEST_F(Listings, WordsAfterTheNameDecideTheListings) {

@@ -144,3 +144,5 @@ bool platform_is_device(FILE*, bool* is_device, int* error_code) {
     *error_code = s.error_code;
     return s.query_works;
 }
+
+void platform_buffer_output(FILE*) {}

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +134,20 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         }
         case Output::Closed:
             break;
+        case Output::BrokenPipe: {
+            int p[2];
+            if (pipe(p) != 0) throw std::runtime_error("pipe");
+            close(p[0]);
+            out_child = p[1];
+            break;
+        }
+    }
+    int err_child = err_pipe[1];
+    if (options.error_to_broken_pipe) {
+        int p[2];
+        if (pipe(p) != 0) throw std::runtime_error("pipe");
+        close(p[0]);
+        err_child = p[1];
     }
 
     std::vector<char*> argv;
@@ -150,14 +165,17 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         } else {
             close(1);
         }
-        dup2(err_pipe[1], 2);
+        dup2(err_child, 2);
         for (int fd = 3; fd < 1024; fd++) close(fd);
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
-        setenv("TZ", "UTC", 1);
+        setenv("TZ", options.time_zone.c_str(), 1);
+        // As a user's shell starts it: a write to a closed pipe would kill it.
+        signal(SIGPIPE, SIG_DFL);
         execv(argv[0], argv.data());
         _exit(127);
     }
     close(err_pipe[1]);
+    if (err_child != err_pipe[1]) close(err_child);
     if (out_child >= 0 && out_child != out_file) close(out_child);
     if (options.while_running) options.while_running();
 

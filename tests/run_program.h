@@ -14,6 +14,7 @@ enum class Output {
     Terminal,  // a pseudo-terminal in raw mode, so its bytes arrive unchanged
     DevFull,   // /dev/full: every write fails
     Closed,    // no standard output at all
+    BrokenPipe,  // a pipe whose reader has gone before the program starts
 };
 
 struct RunResult {
@@ -25,6 +26,8 @@ struct RunResult {
 struct RunOptions {
     Output output = Output::File;
     std::string directory;                // working directory; empty keeps the test's
+    std::string time_zone = "UTC";        // TZ of the program
+    bool error_to_broken_pipe = false;    // standard error into a pipe whose reader has gone
     std::function<void()> while_running;  // called once the program has started
 };
 
@@ -37,7 +40,8 @@ std::string lmreport_program();
 // hands back the text with plain LF line ends, so expectations stay the same.
 bool testing_windows_build();
 
-// The program runs with TZ=UTC, so file times print the same everywhere.
+// The program runs with TZ=UTC unless the options say otherwise, so file
+// times print the same everywhere.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
 

@@ -1,0 +1,113 @@
+// Read-ahead over one disk file. The buffer holds the bytes from file position
+// base on; the system's own position stands at base + length, and the
+// caller's position is base + cursor.
+#include "read_ahead.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// One refill; larger reads go straight from the file to the caller.
+constexpr unsigned kReadAheadSize = 65536;
+
+unsigned char buffer[kReadAheadSize];
+
+struct Cache {
+    int handle = -1;      // the handle read ahead, or -1
+    bool known = false;   // whether base is the system's position less length
+    int64_t base = 0;     // file position of buffer[0]
+    unsigned length = 0;  // bytes held
+    unsigned cursor = 0;  // the caller's position in the buffer
+};
+
+Cache cache;
+
+void empty_at(int64_t position) {
+    cache.base = position;
+    cache.length = 0;
+    cache.cursor = 0;
+    cache.known = true;
+}
+
+void lose_position() {
+    cache.length = 0;
+    cache.cursor = 0;
+    cache.known = false;
+}
+
+// Reads what the buffer cannot give, with the system at the caller's position.
+long read_more(int handle, unsigned char* to, unsigned count) {
+    int64_t position = cache.base + cache.length;
+    if (count >= kReadAheadSize) {
+        long got = raw_read(handle, to, count);
+        if (got < 0) {
+            lose_position();
+            return -1;
+        }
+        empty_at(position + got);
+        return got;
+    }
+    long got = raw_read(handle, buffer, kReadAheadSize);
+    if (got >= 0) {
+        cache.base = position;
+        cache.length = static_cast<unsigned>(got);
+        unsigned take = count < cache.length ? count : cache.length;
+        memcpy(to, buffer, take);
+        cache.cursor = take;
+        return static_cast<long>(take);
+    }
+    // The region beyond what was asked may be what failed: read exactly the
+    // bytes asked for, so that only a read that touches bad bytes fails.
+    if (raw_seek(handle, static_cast<long>(position), true) != position) {
+        lose_position();
+        return -1;
+    }
+    got = raw_read(handle, to, count);
+    if (got < 0) {
+        lose_position();
+        return -1;
+    }
+    empty_at(position + got);
+    return got;
+}
+
+}  // namespace
+
+void read_ahead_attach(int handle) {
+    cache.handle = handle;
+    empty_at(0);
+}
+
+void read_ahead_detach(int handle) {
+    if (cache.handle == handle) cache.handle = -1;
+}
+
+long read_ahead_read(int handle, unsigned char* to, unsigned count) {
+    if (handle != cache.handle || !cache.known) return raw_read(handle, to, count);
+    unsigned held = cache.length - cache.cursor;
+    unsigned take = count < held ? count : held;
+    memcpy(to, buffer + cache.cursor, take);
+    cache.cursor += take;
+    if (take == count) return static_cast<long>(take);
+    long more = read_more(handle, to + take, count - take);
+    return more < 0 ? -1 : static_cast<long>(take) + more;
+}
+
+long read_ahead_seek(int handle, long offset, bool from_start) {
+    if (handle != cache.handle || !cache.known) {
+        long position = raw_seek(handle, offset, from_start);
+        if (handle == cache.handle && position >= 0) empty_at(position);
+        return position;
+    }
+    int64_t target = from_start ? offset : cache.base + cache.cursor + offset;
+    if (target < 0 || target > LONG_MAX) return -1;
+    if (cache.length > 0 && target >= cache.base && target <= cache.base + cache.length) {
+        cache.cursor = static_cast<unsigned>(target - cache.base);
+        return static_cast<long>(target);
+    }
+    long position = raw_seek(handle, static_cast<long>(target), true);
+    if (position >= 0) empty_at(position);
+    return position;
+}
