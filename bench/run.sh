@@ -1,37 +1,41 @@
 #!/usr/bin/env bash
-# Run by hand: times the full report of the largest modules the format allows
-# and of a tiny one, with standard output to a file, and prints the wall time
-# and peak resident memory of each run.
+# Run by hand: lmreport against floors, from paired runs in one call (the two
+# commands alternate, so both see the same machine), as ratios of medians.
+#   - the full report of the largest module against the floor program: the
+#     same reads and seeks, one system call each, and the same bytes written
+#     in 64 KiB blocks;
+#   - a module with 100 MiB of zero filler before its one symbol against
+#     md5sum reading the same file;
+#   - start-up on a tiny module against a C program that prints one line;
+#   - peak memory of the tiny and the largest module.
 #   bash bench/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-5}
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j2 --target lmreport make_bench_modules >/dev/null
-out=bench/out
-mkdir -p "$out"
-counts="8192 16384 32767"
-for count in $counts; do ./build/bench/make_bench_modules "$out" "$count"; done
+runs=${1:-21}
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-bench -j2 --target lmreport make_bench_modules bench_floor bench_hello \
+  pair_timer >/dev/null
+bin=build-bench
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+"$bin/bench/make_bench_modules" "$out"
+lmreport=$bin/lmreport/lmreport
+"$lmreport" "$out/largest.LM" d s >"$out/largest.txt" 2>/dev/null
 
-# GNU time reports the peak of lmreport itself: it forks a small process of its
-# own before the exec, where a launcher sharing a large parent's memory would not.
-# The wall time is taken around it, in nanoseconds.
-printf '%-18s%10s%10s%10s%10s\n' module bytes 'best ms' 'mean ms' 'peak KiB'
-modules="tiny"
-for kind in sections directory symbols; do
-  for count in $counts; do modules="$modules $kind-$count"; done
-done
-for name in $modules; do
-  module="$out/$name.LM"
-  : >"$out/$name.times"
-  for _ in $(seq "$runs"); do
-    start=$(date +%s%N)
-    /usr/bin/time -o "$out/$name.peak" -f '%M' \
-      ./build/lmreport/lmreport "$module" d s >"$out/$name.txt" 2>/dev/null
-    end=$(date +%s%N)
-    echo "$(( (end - start) / 1000 )) $(cat "$out/$name.peak")" >>"$out/$name.times"
-  done
-  awk -v name="$name" -v size="$(stat -c %s "$module")" '
-    { t = $1 / 1000; sum += t; if (NR == 1 || t < best) best = t; if ($2 > peak) peak = $2 }
-    END { printf "%-18s%10d%10.1f%10.1f%10d\n", name, size, best, sum / NR, peak }' "$out/$name.times"
-done
+pair() {  # NAME GOAL COMMAND-A... -- COMMAND-B...
+  local name=$1 goal=$2
+  shift 2
+  read -r a b ratio < <("$bin/bench/pair_timer" "$runs" "$out/run.txt" "$@")
+  printf '%-34s %10s %10s %8s %6s\n' "$name" "$a" "$b" "$ratio" "$goal"
+}
+printf '%-34s %10s %10s %8s %6s\n' 'median ms of' lmreport floor ratio goal
+pair 'largest module, full report' '<=0.4' "$lmreport" "$out/largest.LM" d s -- \
+  "$bin/bench/bench_floor" "$out/largest.LM" "$out/largest.txt"
+pair '100 MiB filler / md5sum' '<=5' "$lmreport" "$out/filler.LM" d s -- md5sum "$out/filler.LM"
+pair 'tiny module / one printed line' '<=1.1' "$lmreport" "$out/tiny.LM" d s -- "$bin/bench/bench_hello"
+
+peak() { /usr/bin/time -f '%M' "$lmreport" "$1" d s 2>&1 >/dev/null | tail -1; }
+tiny=$(peak "$out/tiny.LM")
+largest=$(peak "$out/largest.LM")
+echo "peak KiB: tiny $tiny, largest $largest, difference $((largest - tiny))"
+echo "sizes: largest.LM $(stat -c %s "$out/largest.LM") bytes in, $(stat -c %s "$out/largest.txt") bytes out"

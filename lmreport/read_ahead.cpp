@@ -84,7 +84,17 @@ void read_ahead_detach(int handle) {
     if (cache.handle == handle) cache.handle = -1;
 }
 
+// The common case, a read the buffer holds whole, costs a few instructions:
+// a symbol table's filler comes one byte a call. Without read-ahead the
+// buffer is empty, and only a read of nothing is served here.
 long read_ahead_read(int handle, unsigned char* to, unsigned count) {
+    unsigned cursor = cache.cursor;
+    if (handle == cache.handle && count <= cache.length - cursor) {
+        const unsigned char* from = buffer + cursor;
+        cache.cursor = cursor + count;
+        for (unsigned i = 0; i < count; i++) to[i] = from[i];
+        return static_cast<long>(count);
+    }
     if (handle != cache.handle || !cache.known) return raw_read(handle, to, count);
     unsigned held = cache.length - cache.cursor;
     unsigned take = count < held ? count : held;
