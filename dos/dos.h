@@ -1,0 +1,25 @@
+// The one door into MS-DOS: interrupt 21h with the general registers in and
+// out, and the carry flag that marks a failed call. A .COM program has one
+// segment for code, data and stack, so a pointer's 16-bit offset is all DS:DX,
+// DS:SI or ES:DI need.
+#ifndef DOS_DOS_H
+#define DOS_DOS_H
+
+#include <stdint.h>
+
+struct DosRegisters {
+    uint16_t ax, bx, cx, dx, si, di;
+    bool carry;  // set by DOS when the call failed; ax then holds the error code
+};
+
+void dos_call(DosRegisters* r);
+
+// The 16-bit offset of a pointer into the program's segment.
+inline uint16_t dos_offset(const void* p) {
+    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
+}
+
+// Ends the program with the status (int 21h function 4Ch). Does not return.
+[[noreturn]] void dos_exit(int status);
+
+#endif

@@ -1,0 +1,72 @@
+// The string functions the programs call, and the four the compiler emits
+// calls to even in a freestanding build.
+#include <cstring>
+
+extern "C" {
+
+void* memcpy(void* to, const void* from, size_t n) {
+    auto* d = static_cast<unsigned char*>(to);
+    const auto* s = static_cast<const unsigned char*>(from);
+    while (n--) *d++ = *s++;
+    return to;
+}
+
+void* memmove(void* to, const void* from, size_t n) {
+    auto* d = static_cast<unsigned char*>(to);
+    const auto* s = static_cast<const unsigned char*>(from);
+    if (d < s) {
+        while (n--) *d++ = *s++;
+    } else {
+        while (n--) d[n] = s[n];
+    }
+    return to;
+}
+
+void* memset(void* to, int c, size_t n) {
+    auto* d = static_cast<unsigned char*>(to);
+    while (n--) *d++ = static_cast<unsigned char>(c);
+    return to;
+}
+
+int memcmp(const void* a, const void* b, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(a);
+    const auto* q = static_cast<const unsigned char*>(b);
+    for (; n--; p++, q++)
+        if (*p != *q) return *p - *q;
+    return 0;
+}
+
+size_t strlen(const char* s) {
+    size_t n = 0;
+    while (s[n]) n++;
+    return n;
+}
+
+char* strcpy(char* to, const char* from) {
+    char* d = to;
+    while ((*d++ = *from++) != '\0') {
+    }
+    return to;
+}
+
+int strncmp(const char* a, const char* b, size_t n) {
+    for (; n--; a++, b++) {
+        unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+        if (x != y) return x - y;
+        if (x == 0) break;
+    }
+    return 0;
+}
+
+int strcmp(const char* a, const char* b) {
+    return strncmp(a, b, static_cast<size_t>(-1));
+}
+
+char* strrchr(const char* s, int c) {
+    const char* last = nullptr;
+    for (;; s++) {
+        if (*s == static_cast<char>(c)) last = s;
+        if (*s == '\0') return const_cast<char*>(last);
+    }
+}
+}
