@@ -98,9 +98,11 @@ TEST_F(LmreportRun, CopiesToStandardErrorOnlyWhenOutputIsRedirected) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.output));
         // Wine shows a terminal as a console, drawing the text with escape
-        // sequences of its own, so there only the copies are compared.
-        bool compare_out = c.output != Output::DevNull &&
-                           !(testing_windows_build() && c.output == Output::Terminal);
+        // sequences of its own, and DOSBox shows it on its own screen, so
+        // there only the copies are compared.
+        bool compare_out =
+            c.output != Output::DevNull &&
+            !((testing_windows_build() || testing_dos_build()) && c.output == Output::Terminal);
         RunResult ok = run({"PAYROLL.LM"}, c.output);
         if (compare_out) {
             EXPECT_EQ(ok.out, kBanner + stamp("PAYROLL.LM") + kPayrollReport);
@@ -281,6 +283,7 @@ TEST_F(LmreportRun, NameIsOpenedWithTheDefaultExtensionOnlyWhenItHasNone) {
 }
 
 TEST_F(LmreportRun, NameOfAnyLengthIsOpenedOrReportedWhole) {
+    if (testing_dos_build()) GTEST_SKIP() << "a DOS command tail holds at most 126 characters";
     // A path of over 256 characters that exists opens.
     std::string path = dir;
     std::string relative;
@@ -349,6 +352,7 @@ TEST_F(LmreportRun, ShortOrUnreadableOrForeignFilesEndWithTheirNumbers) {
 }
 
 TEST_F(LmreportRun, InputThatCannotSeekEndsWithNine) {
+    if (testing_dos_build()) GTEST_SKIP() << "DOS has no FIFOs";
     std::string fifo = dir + "/PIPE.LM";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     set_mtime(fifo, 1718287200);
@@ -399,6 +403,7 @@ TEST_F(LmreportRun, DateStampIsInLocalTime) {
 }
 
 TEST_F(LmreportRun, ClosedPipesLoseNoReportAndEndWithTwenty) {
+    if (testing_dos_build()) GTEST_SKIP() << "DOS has no pipes";
     put("PAYROLL.LM", build(payroll()));
     // Standard error into a pipe whose reader has gone, the report to a file:
     // the copies are lost, the report is whole.
@@ -417,33 +422,42 @@ TEST_F(LmreportRun, ClosedPipesLoseNoReportAndEndWithTwenty) {
 
 TEST_F(LmreportRun, TimeOutsideTheDateRangeShowsZeros) {
     std::string path = put("OLD.LM", build(Module()));
-    set_mtime(path, 157766400);  // 1975-01-01
-    RunResult r = run({"OLD.LM"});
-    EXPECT_EQ(r.out.substr(kBanner.size(), 46),
-              "\nFile OLD.LM last modified at 00:00 00/00/80\n\n");
+    // DOSBox itself packs a year before 1980 into the date word as it comes.
+    if (!testing_dos_build()) {
+        set_mtime(path, 157766400);  // 1975-01-01
+        RunResult r = run({"OLD.LM"});
+        EXPECT_EQ(r.out.substr(kBanner.size(), 46),
+                  "\nFile OLD.LM last modified at 00:00 00/00/80\n\n");
+    }
     set_mtime(path, 315532800 + 59);  // 1980-01-01 00:00:59, the first time that packs
-    r = run({"OLD.LM"});
+    RunResult r = run({"OLD.LM"});
     EXPECT_EQ(r.out.substr(kBanner.size(), 46),
               "\nFile OLD.LM last modified at 00:00 01/01/80\n\n");
 }
 
 TEST_F(LmreportRun, ReportThatCannotBeWrittenIsAFailure) {
     put("PAYROLL.LM", build(payroll()));
-    RunResult full = run({"PAYROLL.LM"}, Output::DevFull);
-    EXPECT_EQ(full.err, "Error 020 ...\n");
-    EXPECT_EQ(full.status, 20);
+    // DOS has no device that refuses writes.
+    if (!testing_dos_build()) {
+        RunResult full = run({"PAYROLL.LM"}, Output::DevFull);
+        EXPECT_EQ(full.err, "Error 020 ...\n");
+        EXPECT_EQ(full.status, 20);
 
-    // An error number already set stays.
-    RunResult missing = run({"NOSUCH"}, Output::DevFull);
-    EXPECT_EQ(missing.err, "");
-    EXPECT_EQ(missing.status, 19);
+        // An error number already set stays.
+        RunResult missing = run({"NOSUCH"}, Output::DevFull);
+        EXPECT_EQ(missing.err, "");
+        EXPECT_EQ(missing.status, 19);
+    }
 
-    // Without standard output the device test itself fails and says so. Wine
+    // Without standard output the device test itself fails and says so, with
+    // the system's code for a bad handle: EBADF 9, or DOS's error 6. Wine
     // gives a Windows program a standard output of its own, which takes no
     // writes, so there the run sees a redirected output that fails.
     RunResult closed = run({"PAYROLL.LM"}, Output::Closed);
-    EXPECT_EQ(closed.err, testing_windows_build() ? kBanner + "Error 020 ...\n"
-                                                  : "DOS error 9??\nError 020 ...\n");
+    const std::string closed_err = testing_windows_build() ? kBanner + "Error 020 ...\n"
+                                   : testing_dos_build()   ? "DOS error 6??\nError 020 ...\n"
+                                                           : "DOS error 9??\nError 020 ...\n";
+    EXPECT_EQ(closed.err, closed_err);
     EXPECT_EQ(closed.status, 20);
 }
 

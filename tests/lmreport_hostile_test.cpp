@@ -88,9 +88,18 @@ TEST_F(Hostile, EveryCutEndsWithTheNumberItsPositionImplies) {
     Layout at;
     Bytes full = build(m, &at);
     ASSERT_EQ(status_for_cut(full.size(), m, at), 0);
+    std::vector<std::vector<std::string>> runs;
     for (size_t length = 0; length <= full.size(); length++) {
-        Bytes cut(full.begin(), full.begin() + static_cast<long>(length));
-        RunResult r = run(cut);
+        std::string name = "C" + std::to_string(length);
+        write_file(dir + "/" + name + ".LM",
+                   Bytes(full.begin(), full.begin() + static_cast<long>(length)));
+        runs.push_back({name, "d", "s"});
+    }
+    RunOptions options;
+    options.directory = dir;
+    std::vector<RunResult> results = run_many(lmreport_program(), runs, options);
+    for (size_t length = 0; length <= full.size(); length++) {
+        const RunResult& r = results[length];
         int expected = status_for_cut(length, m, at);
         ASSERT_EQ(r.status, expected) << "cut at " << length;
         std::string err = kBanner;
@@ -110,12 +119,21 @@ TEST_F(Hostile, RandomBytesAfterTheMarkEndCleanly) {
         seed = seed * 1103515245u + 12345u;
         return static_cast<unsigned char>(seed >> 16);
     };
+    std::vector<std::vector<std::string>> runs;
     for (int file = 0; file < 40; file++) {
         Bytes bytes(static_cast<size_t>(64 + file * 50));
         for (unsigned char& b : bytes) b = next();
         bytes[0] = 'P';
         bytes[1] = 'G';
-        RunResult r = run(bytes);
+        std::string name = "R" + std::to_string(file);
+        write_file(dir + "/" + name + ".LM", bytes);
+        runs.push_back({name, "d", "s"});
+    }
+    RunOptions options;
+    options.directory = dir;
+    std::vector<RunResult> results = run_many(lmreport_program(), runs, options);
+    for (int file = 0; file < 40; file++) {
+        const RunResult& r = results[static_cast<size_t>(file)];
         const std::vector<int> known = {0,   38,  109, 110, 111, 209, 210, 211,
                                         213, 214, 215, 216, 225, 226, 227};
         EXPECT_NE(std::find(known.begin(), known.end(), r.status), known.end())

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -90,6 +91,11 @@ std::string lmreport_program() {
 bool testing_windows_build() {
     const char* windows = getenv("TEST_WINDOWS");
     return windows && *windows;
+}
+
+bool testing_dos_build() {
+    const char* dos = getenv("TEST_DOS");
+    return dos && *dos;
 }
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
@@ -185,11 +191,63 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         result.out = read_all(out_file);
         close(out_file);
     }
-    if (testing_windows_build()) {
+    if (testing_windows_build() || testing_dos_build()) {
         result.out = from_text_mode(result.out, "output");
         result.err = from_text_mode(result.err, "error");
     }
     return result;
+}
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::vector<RunResult> run_many(const std::string& program,
+                                const std::vector<std::vector<std::string>>& runs,
+                                const RunOptions& options) {
+    std::vector<RunResult> results;
+    const char* emulator = getenv("TEST_EMULATOR");
+    if (!testing_dos_build() || !emulator || !*emulator) {
+        for (const auto& args : runs) results.push_back(run_program(program, args, options));
+        return results;
+    }
+    // The DOS runner's batch mode: one run a line, its words separated by
+    // tabs; the results come back as R<n>/OUT.TXT, ERR.TXT and RC.TXT.
+    std::string work = make_temp_dir();
+    {
+        std::ofstream list(work + "/runs.txt", std::ios::binary);
+        for (const auto& args : runs) {
+            for (size_t i = 0; i < args.size(); i++) list << (i ? "\t" : "") << args[i];
+            list << "\n";
+        }
+    }
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+        setenv("TZ", options.time_zone.c_str(), 1);
+        execl(emulator, emulator, "--many", (work + "/runs.txt").c_str(), work.c_str(),
+              program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0) << "the runner failed";
+    for (size_t n = 0; n < runs.size(); n++) {
+        std::string folder = work + "/R" + std::to_string(n);
+        RunResult r;
+        r.out = from_text_mode(read_file(folder + "/OUT.TXT"), "output");
+        r.err = from_text_mode(read_file(folder + "/ERR.TXT"), "error");
+        std::string status = read_file(folder + "/RC.TXT");
+        r.status = status.empty() ? -1 : atoi(status.c_str());
+        results.push_back(r);
+    }
+    return results;
 }
 
 void set_mtime(const std::string& path, long long mtime) {

@@ -40,10 +40,22 @@ std::string lmreport_program();
 // hands back the text with plain LF line ends, so expectations stay the same.
 bool testing_windows_build();
 
+// Whether the program under test is the DOS build (TEST_DOS set), run in
+// DOSBox: its output ends every line with CR LF too, checked and handed back
+// as for Windows.
+bool testing_dos_build();
+
 // The program runs with TZ=UTC unless the options say otherwise, so file
 // times print the same everywhere.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
+
+// Runs the program once for each list of arguments, standard output to a
+// file, and returns the results in order. Where each start is dear (DOSBox,
+// about 0.7 s) all runs share one session of the emulator.
+std::vector<RunResult> run_many(const std::string& program,
+                                const std::vector<std::vector<std::string>>& runs,
+                                const RunOptions& options = {});
 
 // Writes bytes to path and sets its modification time (seconds since 1970, UTC).
 void write_file(const std::string& path, const std::vector<unsigned char>& bytes,

@@ -1,0 +1,114 @@
+#!/bin/sh
+# Runs a DOS program in DOSBox as the test suite runs a native one: the
+# working directory is drive C:, standard output goes where this script's own
+# goes (a file or pipe becomes a file, /dev/null the NUL device, a terminal
+# the console, a closed one stays closed), standard error comes back on this
+# script's, and the program's exit status becomes this script's.
+#   run.sh PROGRAM.COM [ARG...]
+# Many runs in one DOSBox session, each with standard output to a file:
+#   run.sh --many LIST RESULTS PROGRAM.COM
+# LIST holds one run a line, its words separated by tabs; run n leaves its
+# output, error output and status in RESULTS/R<n>/OUT.TXT, ERR.TXT, RC.TXT.
+# DOSRUN_COM names the helper that redirects the handles (DOSRUN.COM).
+set -u
+# Where standard output goes, told before anything here opens a file or a
+# pipe, since a closed handle 1 would be the first one taken.
+if [ -t 1 ]; then
+  mode=T
+elif [ ! -e "/proc/$$/fd/1" ]; then
+  mode=C
+elif [ "$(readlink "/proc/$$/fd/1")" = /dev/null ]; then
+  mode=N
+else
+  mode=F
+fi
+: "${DOSRUN_COM:?DOSRUN_COM must name the DOSRUN.COM test helper}"
+dosbox=${DOSBOX:-dosbox}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin"
+
+many=false
+if [ "$1" = --many ]; then
+  many=true
+  list=$2 results=$3 program=$4 mode=F
+else
+  program=$1
+  shift
+  results=$work/io
+  list=$work/runs.txt
+  mkdir "$results"
+  : >"$list"
+  for word in "$@"; do printf '%s\t' "$word"; done >"$list"
+  printf '\n' >>"$list"
+fi
+cp "$program" "$work/bin/PROG.COM"
+cp "$DOSRUN_COM" "$work/bin/DOSRUN.COM"
+
+# The DOS command tail of one run: words joined by blanks, a word with a blank
+# quoted, and "%" doubled, since the batch file would take it for a variable.
+dos_tail() {
+  printf '%s' "$1" | awk -F '\t' '{
+    for (i = 1; i <= NF; i++) {
+      w = $i
+      if (w == "" && i == NF) continue
+      gsub(/%/, "%%", w)
+      if (w ~ /[ ]/) w = "\"" w "\""
+      printf " %s", w
+    }
+  }'
+}
+
+# The runs, each followed by a ladder of IF ERRORLEVEL lines that records the
+# status exactly (ERRORLEVEL n holds for every status of n or more).
+n=0
+{
+  printf '@ECHO OFF\r\n'
+  while IFS= read -r line; do
+    mkdir -p "$results/R$n"
+    printf 'D:\\DOSRUN.COM %s E:\\R%d\\ERR.TXT D:\\PROG.COM%s\r\n' "$mode" $n "$(dos_tail "$line")"
+    printf 'CALL E:\\LADDER.BAT E:\\R%d\r\n' $n
+    n=$((n + 1))
+  done <"$list"
+} >"$results/RUN.BAT"
+{
+  printf '@ECHO OFF\r\n'
+  s=255
+  while [ $s -ge 0 ]; do printf 'IF ERRORLEVEL %d GOTO S%d\r\n' $s $s; s=$((s - 1)); done
+  s=255
+  while [ $s -ge 0 ]; do printf ':S%d\r\nECHO %d >%%1\\RC.TXT\r\nGOTO END\r\n' $s $s; s=$((s - 1)); done
+  printf ':END\r\n'
+} >"$results/LADDER.BAT"
+
+cat >"$work/dosbox.conf" <<CONF
+[dosbox]
+memsize=16
+[cpu]
+core=dynamic
+cycles=fixed 1000000
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[autoexec]
+mount c "$(pwd)"
+mount d "$work/bin"
+mount e "$results"
+c:
+CALL E:\\RUN.BAT
+exit
+CONF
+
+# A program that hangs hangs DOSBox, which always exits 0 itself.
+HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  timeout $((60 + 2 * n)) "$dosbox" -conf "$work/dosbox.conf" -exit >/dev/null 2>&1 </dev/null
+$many && exit 0
+
+one=$results/R0
+[ "$mode" = F ] && [ -f "$one/OUT.TXT" ] && cat "$one/OUT.TXT"
+[ -f "$one/ERR.TXT" ] && cat "$one/ERR.TXT" >&2
+if [ ! -f "$one/RC.TXT" ]; then
+  echo "run.sh: the DOS run did not finish" >&2
+  exit 125
+fi
+exit "$(tr -dc 0-9 <"$one/RC.TXT")"
