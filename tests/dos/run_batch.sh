@@ -1,0 +1,113 @@
+#!/bin/sh
+# Runs the DOS batch jobs in DOSBox's own shell and checks what they logged
+# and wrote: DISKROOM.BAT's branches on every status, and LMREPORT.BAT's
+# report and copies, the report byte for byte the native program's.
+#   run_batch.sh diskroom DISKROOM.COM
+#   run_batch.sh lmreport LMREPORT.COM DOSRUN.COM NATIVE-LMREPORT MODULE
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+job=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/c" "$work/d" "$work/e"
+crlf() { sed 's/$/\r/'; }
+for f in "$here"/*.BAT; do cp "$f" "$work/e/"; done
+
+case $job in
+  diskroom)
+    cp "$2" "$work/d/DISKROOM.COM"
+    mkdir "$work/c/TOOLS.OLD"
+    mounts="mount c \"$work/c\" -freesize 1
+mount d \"$work/d\"
+mount e \"$work/e\"
+mount q \"$work/q\" -freesize 3000"
+    mkdir "$work/q"
+    ;;
+  lmreport)
+    cp "$2" "$work/d/LMREPORT.COM"
+    cp "$3" "$work/d/DOSRUN.COM"
+    cp "$5" "$work/c/PAYROLL.LM"
+    mkdir "$work/e/GOOD" "$work/e/MISSING" "$work/e/NUL"
+    mounts="mount c \"$work/c\"
+mount d \"$work/d\"
+mount e \"$work/e\""
+    ;;
+esac
+batch=$(echo "$job" | tr a-z A-Z).BAT
+cat >"$work/dosbox.conf" <<CONF
+[cpu]
+core=dynamic
+cycles=fixed 1000000
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[autoexec]
+$mounts
+c:
+CALL E:\\$batch
+exit
+CONF
+TZ=UTC HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  timeout 120 dosbox -conf "$work/dosbox.conf" -exit >/dev/null 2>&1 </dev/null
+
+failed=0
+# expect FILE TEXT: the file holds exactly the text (given with LF line ends).
+expect() {
+  if ! printf '%s' "$2" | cmp -s - "$1"; then
+    echo "FAIL: $1 is not as expected:"
+    od -c "$1" 2>&1 | head -20
+    failed=1
+  fi
+}
+# expect_line FILE DRIVE BYTES: the file holds just diskroom's line.
+expect_line() {
+  printf ' Total disk space available on drive %s: %s bytes.\r\n' "$2" "$3" >"$work/line"
+  if ! cmp -s "$work/line" "$1"; then
+    echo "FAIL: $1 is not the line for drive $2 with $3 bytes:"
+    od -c "$1" 2>&1 | head -10
+    failed=1
+  fi
+}
+
+case $job in
+  diskroom)
+    # DOSBox reports 1040384 bytes free for -freesize 1, and 3145666048 (beyond
+    # 2 GiB) for -freesize 3000.
+    expect "$work/e/LOG.TXT" "$(printf '%s\r\n' 'C 1000000: room' 'c 1040384: short' \
+      'C: 1040383: room' 'Q 3000000000: room' '. -1: room' 'R 0: no such drive or no bytes' \
+      'quoted: short' 'C alone: usage' 'C 0: dot in the current directory' 'Q 0: room' done)
+"
+    expect_line "$work/e/C_ROOM.TXT" C 1040384
+    expect_line "$work/e/C_SHORT.TXT" c 1040384
+    expect_line "$work/e/C_COLON.TXT" C: 1040384
+    expect_line "$work/e/Q_BIG.TXT" Q 3145666048
+    expect_line "$work/e/CURRENT.TXT" . 1040384
+    expect_line "$work/e/C_QUOTE.TXT" C 1040384
+    expect "$work/e/R_NONE.TXT" "some error"
+    expect "$work/e/C_ALONE.TXT" ""
+    expect "$work/e/C_DOT.TXT" ""
+    expect_line "$work/e/Q_OTHER.TXT" Q 3145666048
+    ;;
+  lmreport)
+    banner=$(printf '%s\n' \
+      'Vantorix(TM) for the PC-DOS(R) Environment Load Module Information, Version 1.17' \
+      'Free software under the MIT License; it comes with no warranty.')
+    expect "$work/e/LOG.TXT" "$(printf '%s\r\n' 'report: complete' 'missing: 19' \
+      'null device: complete' done)
+"
+    (cd "$work/c" && TZ=UTC "$4" PAYROLL d s 2>/dev/null) | crlf >"$work/native.txt"
+    expect "$work/e/GOOD/OUT.TXT" "$(cat "$work/native.txt")
+"
+    expect "$work/e/GOOD/ERR.TXT" "$(printf '%s\n' "$banner" | crlf)
+"
+    failure=$(printf '%s\n' "$banner" 'Unable to open input file NOSUCH.LM' 'Error 019 ...' | crlf)
+    expect "$work/e/MISSING/OUT.TXT" "$failure
+"
+    expect "$work/e/MISSING/ERR.TXT" "$failure
+"
+    expect "$work/e/NUL/ERR.TXT" ""
+    ;;
+esac
+[ $failed = 0 ] && echo "$job batch job: as expected"
+exit $failed
