@@ -7,9 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DLMREPORT_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j2 --target lmreport_fuzzer >/dev/null
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target lmreport_fuzzer >/dev/null
 mkdir -p build-fuzz/corpus
 cd build-fuzz
 # -timeout=1: an input running a second counts as a hang. The committed seeds

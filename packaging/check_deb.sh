@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build folder and checks it: the files it
-# holds, its control fields, manual pages compressed without name or time
-# (gzip -9n), and lintian without errors when lintian is installed.
+# Checks a Debian package, made from a build folder or given as a file: the
+# files it holds, its control fields, manual pages compressed without name or
+# time (gzip -9n), and lintian without errors when lintian is installed.
 #   bash packaging/check_deb.sh BUILD-DIR
+#   bash packaging/check_deb.sh PACKAGE.deb
 set -euo pipefail
-build=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/lmreport-tools_*_*.deb | head -n 1)
+case $1 in
+  *.deb) deb=$1 ;;
+  *)
+    (cd "$1" && cpack -G DEB >/dev/null)
+    deb=$(ls "$1"/lmreport-tools_*_*.deb | head -n 1)
+    ;;
+esac
 
 expected='./usr/bin/diskroom
 ./usr/bin/lmreport

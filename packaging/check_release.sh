@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Makes the release twice and checks it: the zips come out byte for byte the
+# same; each zip holds its files and no others, its text with CR LF line ends;
+# the programs in it run on the example module, the .exe files under Wine and
+# the .COM files in DOSBox, and report it as the native build does; the
+# package passes check_deb.sh; SHA256SUMS matches the three.
+#   bash packaging/check_release.sh
+# Needs what release.sh needs, with Wine (a prefix in WINEPREFIX or ~/.wine),
+# DOSBox and unzip.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+bash packaging/release.sh "$work/first" >/dev/null
+bash packaging/release.sh "$work/second" >/dev/null
+dist=$work/first
+version=$(sed -n 's/^project(lmreport_tools VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+windows=$dist/lmreport-tools-$version-windows.zip
+dos=$dist/lmreport-tools-$version-dos.zip
+deb=$dist/lmreport-tools_${version}_amd64.deb
+for f in "$windows" "$dos" "$deb" "$dist/SHA256SUMS"; do [ -f "$f" ] || fail "no $(basename "$f")"; done
+for zip in "$windows" "$dos"; do
+  cmp -s "$zip" "$work/second/$(basename "$zip")" || fail "$(basename "$zip") is not reproducible"
+done
+(cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS"
+[ "$(wc -l <"$dist/SHA256SUMS")" = 3 ] || fail "SHA256SUMS does not list three files"
+
+# unpack ZIP FOLDER EXPECTED-LIST: the zip's names, in order, are the list.
+unpack() {
+  local names
+  names=$(unzip -Z1 "$1" | tr '\n' ' ')
+  [ "$names" = "$3 " ] || fail "$(basename "$1") holds: $names"
+  mkdir "$2"
+  unzip -q "$1" -d "$2"
+}
+# crlf_only FILE: every line ends with CR LF, the last one included.
+crlf_only() {
+  [ -s "$1" ] || fail "$1 is empty"
+  [ "$(tr -cd '\n' <"$1" | wc -c)" = "$(grep -c $'\r$' "$1")" ] || fail "$1 has a bare LF"
+  [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$1 does not end with CR LF"
+}
+unpack "$windows" "$work/windows" "lmreport.exe diskroom.exe README.txt lmreport.txt diskroom.txt LICENSE.txt"
+for f in README.txt lmreport.txt diskroom.txt LICENSE.txt; do crlf_only "$work/windows/$f"; done
+unpack "$dos" "$work/dos" "LMREPORT.COM DISKROOM.COM READ.ME LICENSE.TXT"
+for f in READ.ME LICENSE.TXT; do crlf_only "$work/dos/$f"; done
+grep -q "version $version" "$work/windows/README.txt" || fail "README.txt does not name the version"
+grep -q "version $version" "$work/dos/READ.ME" || fail "READ.ME does not name the version"
+
+# What the report of the example looks like from a native build, in CR LF.
+cmake -S . -B "$work/native" -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$work/native" -j2 --target lmreport >/dev/null
+mkdir "$work/module"
+cp examples/PAYROLL.LM "$work/module/"
+touch -d '2024-06-13 14:00 UTC' "$work/module/PAYROLL.LM"
+(cd "$work/module" && TZ=UTC "$work/native/lmreport/lmreport" PAYROLL d s 2>/dev/null) |
+  sed 's/$/\r/' >"$work/expected.txt"
+
+# The .exe files under Wine.
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+(cd "$work/module" && TZ=UTC WINEDEBUG=-all "$wine" "$work/windows/lmreport.exe" PAYROLL d s \
+  >"$work/windows-report.txt" 2>/dev/null) || fail "lmreport.exe did not complete"
+cmp -s "$work/expected.txt" "$work/windows-report.txt" || fail "lmreport.exe reports otherwise"
+status=0
+(cd "$work/module" && WINEDEBUG=-all "$wine" "$work/windows/diskroom.exe" . -1 >"$work/windows-room.txt") ||
+  status=$?
+[ $status = 0 ] || fail "diskroom.exe . -1 ended with $status"
+grep -q $'^ Total disk space available on drive .: [0-9]* bytes.\r$' "$work/windows-room.txt" ||
+  fail "diskroom.exe printed: $(cat "$work/windows-room.txt")"
+
+# The .COM files in DOSBox, from the unpacked folder as drive D:.
+cat >"$work/dosbox.conf" <<CONF
+[cpu]
+core=dynamic
+cycles=fixed 1000000
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[autoexec]
+mount c "$work/module"
+mount d "$work/dos"
+mount e "$work"
+c:
+D:\\LMREPORT.COM PAYROLL d s > E:\\DOSREP.TXT
+IF ERRORLEVEL 1 GOTO failed
+D:\\DISKROOM.COM C -1 > E:\\DOSROOM.TXT
+IF ERRORLEVEL 1 GOTO failed
+ECHO both complete > E:\\DOSOK.TXT
+:failed
+exit
+CONF
+TZ=UTC HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  timeout 60 dosbox -conf "$work/dosbox.conf" -exit >/dev/null 2>&1 </dev/null
+[ -f "$work/DOSREP.TXT" ] || fail "LMREPORT.COM did not run"
+[ -f "$work/DOSOK.TXT" ] || fail "in DOSBox a program ended with a status other than 0"
+cmp -s "$work/expected.txt" "$work/DOSREP.TXT" || fail "LMREPORT.COM reports otherwise"
+grep -q $'^ Total disk space available on drive C: [0-9]* bytes.\r$' "$work/DOSROOM.TXT" ||
+  fail "DISKROOM.COM printed: $(cat "$work/DOSROOM.TXT")"
+
+bash packaging/check_deb.sh "$deb"
+echo "release $version checked: $(cd "$dist" && ls | tr '\n' ' ')"
