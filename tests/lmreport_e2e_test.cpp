@@ -336,6 +336,10 @@ TEST_F(LmreportRun, ShortOrUnreadableOrForeignFilesEndWithTheirNumbers) {
         {"PROG.EXE", "File is NOT a valid load module\nError 011 ...\n", "Error 011 ...\n", 11},
         {"CUT.LM", payroll_top + eof + "Error 038 ...\n", eof + "Error 038 ...\n", 38},
     };
+    // A folder reached through the default extension fails alike.
+    RunResult typed = run({"DIR"});
+    EXPECT_EQ(typed.out, kBanner + "Unable to open input file DIR.LM\nError 019 ...\n");
+    EXPECT_EQ(typed.status, 19);
     for (const Case& c : cases) {
         RunResult r = run({c.name});
         if (c.status == 19) {
