@@ -70,15 +70,7 @@ grep -q $'^ Total disk space available on drive .: [0-9]* bytes.\r$' "$work/wind
   fail "diskroom.exe printed: $(cat "$work/windows-room.txt")"
 
 # The .COM files in DOSBox, from the unpacked folder as drive D:.
-cat >"$work/dosbox.conf" <<CONF
-[cpu]
-core=dynamic
-cycles=fixed 1000000
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[autoexec]
+cat >"$work/autoexec.txt" <<AUTOEXEC
 mount c "$work/module"
 mount d "$work/dos"
 mount e "$work"
@@ -89,10 +81,8 @@ D:\\DISKROOM.COM C -1 > E:\\DOSROOM.TXT
 IF ERRORLEVEL 1 GOTO failed
 ECHO both complete > E:\\DOSOK.TXT
 :failed
-exit
-CONF
-TZ=UTC HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  timeout 60 dosbox -conf "$work/dosbox.conf" -exit >/dev/null 2>&1 </dev/null
+AUTOEXEC
+TZ=UTC bash tests/dos/dosbox.sh 60 "$work/autoexec.txt"
 [ -f "$work/DOSREP.TXT" ] || fail "LMREPORT.COM did not run"
 [ -f "$work/DOSOK.TXT" ] || fail "in DOSBox a program ended with a status other than 0"
 cmp -s "$work/expected.txt" "$work/DOSREP.TXT" || fail "LMREPORT.COM reports otherwise"

@@ -45,20 +45,24 @@ struct Outcome {
     int status;
 };
 
-Outcome run(FakeDrives& fake, std::vector<std::string> args) {
+// The run in-process over the queries given, its output caught in memory.
+Outcome run_queries(const DriveQueries& queries, std::vector<std::string> args) {
     args.insert(args.begin(), "diskroom");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
     char* text = nullptr;
     size_t size = 0;
     FILE* out = open_memstream(&text, &size);
-    DriveQueries queries{fake_directory, fake_free, &fake};
     Outcome o;
     o.status = diskroom_run(static_cast<int>(argv.size()), argv.data(), queries, out);
     fclose(out);
     o.out.assign(text, size);
     free(text);
     return o;
+}
+
+Outcome run(FakeDrives& fake, const std::vector<std::string>& args) {
+    return run_queries(DriveQueries{fake_directory, fake_free, &fake}, args);
 }
 
 TEST(DiskroomRun, ExitStatuses) {
@@ -262,18 +266,9 @@ TEST_F(PosixDrives, LetteredDrivesAreFoldersOfTheRoot) {
 }
 
 TEST_F(PosixDrives, RunOnALetterWithoutAFolderFails) {
-    std::string program = "diskroom";
-    std::string drive = "E";
-    std::string bytes = "0";
-    char* argv[] = {&program[0], &drive[0], &bytes[0], nullptr};
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&text, &size);
-    int status = diskroom_run(3, argv, platform_drive_queries(root.c_str()), out);
-    fclose(out);
-    EXPECT_EQ(std::string(text, size), "some error");
-    EXPECT_EQ(status, 3);
-    free(text);
+    Outcome o = run_queries(platform_drive_queries(root.c_str()), {"E", "0"});
+    EXPECT_EQ(o.out, "some error");
+    EXPECT_EQ(o.status, 3);
 }
 
 // Free bytes of a folder as the layer computes them, from one statvfs reading.
@@ -332,12 +327,8 @@ TEST_F(PosixDrives, BackslashInAFolderNameEndsNoComponent) {
         ASSERT_EQ(chdir((root + c.folder).c_str()), 0);
         bool ok = false;
         EXPECT_EQ(directory(3, &ok), c.text);
-        std::string program = "diskroom", drive = "C", bytes = "-1";
-        char* argv[] = {&program[0], &drive[0], &bytes[0], nullptr};
-        FILE* out = fopen("/dev/null", "w");
-        EXPECT_EQ(diskroom_run(3, argv, platform_drive_queries(root.c_str()), out), c.status)
+        EXPECT_EQ(run_queries(platform_drive_queries(root.c_str()), {"C", "-1"}).status, c.status)
             << c.folder;
-        fclose(out);
     }
 }
 
@@ -352,17 +343,9 @@ TEST_F(PosixDrives, LetteredDriveOutsideADeletedWorkingDirectoryIsAtItsRoot) {
     directory(0, &ok);  // the current drive is the working directory's: none
     EXPECT_FALSE(ok);
 
-    std::string program = "diskroom", drive = "C", bytes = "-1";
-    char* argv[] = {&program[0], &drive[0], &bytes[0], nullptr};
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&text, &size);
-    int status = diskroom_run(3, argv, platform_drive_queries(root.c_str()), out);
-    fclose(out);
-    std::string line(text, size);
-    free(text);
-    EXPECT_EQ(line.rfind(" Total disk space available on drive C: ", 0), 0u) << line;
-    EXPECT_EQ(status, 0);
+    Outcome o = run_queries(platform_drive_queries(root.c_str()), {"C", "-1"});
+    EXPECT_EQ(o.out.rfind(" Total disk space available on drive C: ", 0), 0u) << o.out;
+    EXPECT_EQ(o.status, 0);
 }
 
 // The built program, on the file system of its working directory: the line's

@@ -23,7 +23,6 @@ else
   mode=F
 fi
 : "${DOSRUN_COM:?DOSRUN_COM must name the DOSRUN.COM test helper}"
-dosbox=${DOSBOX:-dosbox}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"
@@ -80,28 +79,14 @@ n=0
   printf ':END\r\n'
 } >"$results/LADDER.BAT"
 
-cat >"$work/dosbox.conf" <<CONF
-[dosbox]
-memsize=16
-[cpu]
-core=dynamic
-cycles=fixed 1000000
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[autoexec]
+cat >"$work/autoexec.txt" <<AUTOEXEC
 mount c "$(pwd)"
 mount d "$work/bin"
 mount e "$results"
 c:
 CALL E:\\RUN.BAT
-exit
-CONF
-
-# A program that hangs hangs DOSBox, which always exits 0 itself.
-HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  timeout $((60 + 2 * n)) "$dosbox" -conf "$work/dosbox.conf" -exit >/dev/null 2>&1 </dev/null
+AUTOEXEC
+"$(dirname "$0")/dosbox.sh" $((60 + 2 * n)) "$work/autoexec.txt"
 $many && exit 0
 
 one=$results/R0

@@ -34,22 +34,12 @@ mount e \"$work/e\""
     ;;
 esac
 batch=$(echo "$job" | tr a-z A-Z).BAT
-cat >"$work/dosbox.conf" <<CONF
-[cpu]
-core=dynamic
-cycles=fixed 1000000
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[autoexec]
+cat >"$work/autoexec.txt" <<AUTOEXEC
 $mounts
 c:
 CALL E:\\$batch
-exit
-CONF
-TZ=UTC HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  timeout 120 dosbox -conf "$work/dosbox.conf" -exit >/dev/null 2>&1 </dev/null
+AUTOEXEC
+TZ=UTC "$here/dosbox.sh" 120 "$work/autoexec.txt"
 
 failed=0
 # expect FILE TEXT: the file holds exactly the text (given with LF line ends).

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Runs DOSBox headless on the settings in dosbox.conf with the autoexec lines
+# of a file, then exits it, waiting at most SECONDS: a program that hangs
+# hangs DOSBox. DOSBox itself always exits 0, so the caller judges the run by
+# the files it left. Its settings are written to a home folder of its own.
+#   dosbox.sh SECONDS AUTOEXEC-FILE
+set -eu
+seconds=$1
+autoexec=$2
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+{
+  cat "$(dirname "$0")/dosbox.conf"
+  printf '[autoexec]\n'
+  cat "$autoexec"
+  printf 'exit\n'
+} >"$home/dosbox.conf"
+HOME=$home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  timeout "$seconds" "${DOSBOX:-dosbox}" -conf "$home/dosbox.conf" -exit \
+  >/dev/null 2>&1 </dev/null || true
