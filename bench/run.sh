@@ -7,14 +7,14 @@
 #   - a module with 100 MiB of zero filler before its one symbol against
 #     md5sum reading the same file;
 #   - start-up on a tiny module against a C program that prints one line;
-#   - peak memory of the tiny and the largest module.
+#   - memory of the tiny and the largest module.
 #   bash bench/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-21}
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench -j2 --target lmreport make_bench_modules bench_floor bench_hello \
-  pair_timer >/dev/null
+  pair_timer peak_memory >/dev/null
 bin=build-bench
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -34,8 +34,11 @@ pair 'largest module, full report' '<=0.4' "$lmreport" "$out/largest.LM" d s -- 
 pair '100 MiB filler / md5sum' '<=5' "$lmreport" "$out/filler.LM" d s -- md5sum "$out/filler.LM"
 pair 'tiny module / one printed line' '<=1.1' "$lmreport" "$out/tiny.LM" d s -- "$bin/bench/bench_hello"
 
-peak() { /usr/bin/time -f '%M' "$lmreport" "$1" d s 2>&1 >/dev/null | tail -1; }
-tiny=$(peak "$out/tiny.LM")
-largest=$(peak "$out/largest.LM")
-echo "peak KiB: tiny $tiny, largest $largest, difference $((largest - tiny))"
+# Memory at the exit, with the report going to a file as above: the peak
+# resident set (which counts the shared library pages each run touched) and
+# the memory of lmreport's own (data, buffers, heap).
+read -r tiny_peak tiny_own < <("$bin/bench/peak_memory" "$out/run.txt" "$lmreport" "$out/tiny.LM" d s)
+read -r largest_peak largest_own < <("$bin/bench/peak_memory" "$out/run.txt" "$lmreport" "$out/largest.LM" d s)
+echo "peak KiB: tiny $tiny_peak, largest $largest_peak; own KiB: tiny $tiny_own," \
+  "largest $largest_own, difference $((largest_own - tiny_own)) (goal <= 192: two 64 KiB buffers and 64 KiB)"
 echo "sizes: largest.LM $(stat -c %s "$out/largest.LM") bytes in, $(stat -c %s "$out/largest.txt") bytes out"

@@ -17,21 +17,25 @@ void platform_prepare_process() {
 }
 
 int platform_open_input(const char* name) {
-    // Without O_NONBLOCK a FIFO with no writer would hold the open for good;
-    // blocking is set back at once, since it matters to nothing else here.
+    // Without O_NONBLOCK a FIFO with no writer would hold the open for good.
     int fd;
     do {
         fd = open(name, O_RDONLY | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     struct stat status;
-    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    bool known = fstat(fd, &status) == 0;
+    if (known && S_ISDIR(status.st_mode)) {
         close(fd);  // a folder is not an input file
         return -1;
     }
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) read_ahead_attach(fd);
+    if (known && S_ISREG(status.st_mode)) {
+        read_ahead_attach(fd);  // O_NONBLOCK means nothing to a regular file
+    } else {
+        // A FIFO or a device is read as it comes, so blocking is set back.
+        int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
     return fd;
 }
 
@@ -52,6 +56,14 @@ long raw_read(int handle, unsigned char* buffer, unsigned count) {
         done += static_cast<unsigned>(got);
     }
     return static_cast<long>(done);
+}
+
+long raw_refill(int handle, unsigned char* buffer, unsigned count) {
+    ssize_t got;
+    do {
+        got = read(handle, buffer, count);
+    } while (got < 0 && errno == EINTR);
+    return got < 0 ? -1 : static_cast<long>(got);
 }
 
 long raw_seek(int handle, long offset, bool from_start) {

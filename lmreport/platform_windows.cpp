@@ -44,6 +44,11 @@ long raw_read(int handle, unsigned char* buffer, unsigned count) {
     return static_cast<long>(done);
 }
 
+long raw_refill(int handle, unsigned char* buffer, unsigned count) {
+    int got = _read(handle, buffer, count);
+    return got < 0 ? -1 : got;
+}
+
 // Only a disk file can be positioned: a pipe or a device fails here, whatever
 // the C library's seek would answer for it.
 long raw_seek(int handle, long offset, bool from_start) {

@@ -39,8 +39,8 @@ void lose_position() {
 
 // Reads what the buffer cannot give, with the system at the caller's position.
 long read_more(int handle, unsigned char* to, unsigned count) {
-    int64_t position = cache.base + cache.length;
     if (count >= kReadAheadSize) {
+        int64_t position = cache.base + cache.length;
         long got = raw_read(handle, to, count);
         if (got < 0) {
             lose_position();
@@ -49,28 +49,36 @@ long read_more(int handle, unsigned char* to, unsigned count) {
         empty_at(position + got);
         return got;
     }
-    long got = raw_read(handle, buffer, kReadAheadSize);
-    if (got >= 0) {
+    // A refill may come back short before the end of the file: what is still
+    // missing comes by the next one, as it would for an exact read.
+    unsigned done = 0;
+    while (done < count) {
+        int64_t position = cache.base + cache.length;
+        long got = raw_refill(handle, buffer, kReadAheadSize);
+        if (got < 0) {
+            // The region beyond what was asked may be what failed: read
+            // exactly the bytes still asked for, so that only a read that
+            // touches bad bytes fails.
+            long exact = -1;
+            if (raw_seek(handle, static_cast<long>(position), true) == position)
+                exact = raw_read(handle, to + done, count - done);
+            if (exact < 0) {
+                lose_position();
+                return -1;
+            }
+            empty_at(position + exact);
+            return static_cast<long>(done) + exact;
+        }
         cache.base = position;
         cache.length = static_cast<unsigned>(got);
-        unsigned take = count < cache.length ? count : cache.length;
-        memcpy(to, buffer, take);
+        cache.cursor = 0;
+        if (got == 0) break;
+        unsigned take = count - done < cache.length ? count - done : cache.length;
+        memcpy(to + done, buffer, take);
         cache.cursor = take;
-        return static_cast<long>(take);
+        done += take;
     }
-    // The region beyond what was asked may be what failed: read exactly the
-    // bytes asked for, so that only a read that touches bad bytes fails.
-    if (raw_seek(handle, static_cast<long>(position), true) != position) {
-        lose_position();
-        return -1;
-    }
-    got = raw_read(handle, to, count);
-    if (got < 0) {
-        lose_position();
-        return -1;
-    }
-    empty_at(position + got);
-    return got;
+    return static_cast<long>(done);
 }
 
 }  // namespace
@@ -113,7 +121,7 @@ long read_ahead_seek(int handle, long offset, bool from_start) {
     }
     int64_t target = from_start ? offset : cache.base + cache.cursor + offset;
     if (target < 0 || target > LONG_MAX) return -1;
-    if (cache.length > 0 && target >= cache.base && target <= cache.base + cache.length) {
+    if (target >= cache.base && target <= cache.base + cache.length) {
         cache.cursor = static_cast<unsigned>(target - cache.base);
         return static_cast<long>(target);
     }

@@ -9,6 +9,8 @@
 // have come or the file ends; -1 on a system error) and a seek from the start
 // or from the current position (the new position, or -1).
 long raw_read(int handle, unsigned char* buffer, unsigned count);
+// One system read of at most count bytes: 0 only at the end of the file.
+long raw_refill(int handle, unsigned char* buffer, unsigned count);
 long raw_seek(int handle, long offset, bool from_start);
 
 // Starts read-ahead on a handle just opened, positioned at 0; one handle at a

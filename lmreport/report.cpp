@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "format.h"
 #include "platform.h"
+#include "print_format.h"
 
 namespace {
 
@@ -29,8 +30,21 @@ void test_redirection() {
     }
 }
 
-void write_out(const char* format, va_list values) {
-    if (vfprintf(out_stream, format, values) < 0) output_failed = true;
+// The text on standard output, on standard error, or on both, formatted once.
+void write_text(const char* format, va_list values, bool to_out, bool to_err) {
+    if (print_format_handles(format)) {
+        FILE* first = to_out ? out_stream : err_stream;
+        bool written = print_format(first, to_out && to_err ? err_stream : nullptr, format, values);
+        if (to_out && !written) output_failed = true;
+        return;
+    }
+    if (to_out) {
+        va_list copy;
+        va_copy(copy, values);
+        if (vfprintf(out_stream, format, copy) < 0) output_failed = true;
+        va_end(copy);
+    }
+    if (to_err) vfprintf(err_stream, format, values);
 }
 
 }  // namespace
@@ -48,18 +62,13 @@ int report(int channel, const char* format, ...) {
         report_close(0);
         return redirect_state;
     }
+    bool to_out = channel != CHANNEL_CONSOLE;
+    bool to_err = channel == CHANNEL_CONSOLE || (channel == CHANNEL_ECHO && redirect_state == 1);
+    if (to_out && channel != CHANNEL_PLAIN && line_tag[0] != '\0' && fputs(line_tag, out_stream) < 0)
+        output_failed = true;
     va_list values;
     va_start(values, format);
-    if (channel != CHANNEL_CONSOLE) {
-        if (channel != CHANNEL_PLAIN && fputs(line_tag, out_stream) < 0) output_failed = true;
-        va_list copy;
-        va_copy(copy, values);
-        write_out(format, copy);
-        va_end(copy);
-    }
-    if (channel == CHANNEL_CONSOLE || (channel == CHANNEL_ECHO && redirect_state == 1)) {
-        vfprintf(err_stream, format, values);
-    }
+    write_text(format, values, to_out, to_err);
     va_end(values);
     return redirect_state;
 }

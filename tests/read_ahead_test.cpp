@@ -18,6 +18,7 @@ struct SystemFile {
     long bad_from = -1, bad_to = -1;  // reads touching [bad_from, bad_to) fail
     long position = 0;
     int calls = 0;
+    bool short_refills = false;  // single reads may stop short of the end
 
     long read(unsigned char* to, unsigned count) {
         calls++;
@@ -54,6 +55,15 @@ long raw_read(int handle, unsigned char* buffer, unsigned count) {
 long raw_seek(int handle, long offset, bool from_start) {
     return file(handle).seek(offset, from_start);
 }
+// A single system read may come back short of the end; with short_refills
+// this one does so at every position that is not a multiple of 3000.
+long raw_refill(int handle, unsigned char* buffer, unsigned count) {
+    SystemFile& f = file(handle);
+    unsigned most = !f.short_refills || f.position % 3000 == 0
+                        ? count
+                        : 1 + static_cast<unsigned>(f.position % 3000);
+    return f.read(buffer, count < most ? count : most);
+}
 
 namespace {
 
@@ -74,6 +84,7 @@ TEST(ReadAhead, RandomReadsAndSeeksMatchExactCalls) {
         size_t size = random() % 300000;
         long bad_from = round % 3 == 0 ? static_cast<long>(random() % (size + 1)) : -1;
         set_up(size, bad_from, bad_from + 1 + static_cast<long>(random() % 5000));
+        files[0].short_refills = round % 2 == 1;
         for (int step = 0; step < 300; step++) {
             unsigned kind = random() % 10;
             long a, b;
