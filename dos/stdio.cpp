@@ -183,6 +183,14 @@ int fputs(const char* text, FILE* stream) {
     return stream->error ? EOF : 0;
 }
 
+size_t fwrite(const void* bytes, size_t size, size_t count, FILE* stream) {
+    Sink out = {stream, nullptr, 0, 0};
+    const char* p = static_cast<const char*>(bytes);
+    for (size_t i = 0; i < size * count; i++) out.put(p[i]);
+    if (stream == stderr) flush(stream);
+    return stream->error ? 0 : count;
+}
+
 int snprintf(char* to, size_t size, const char* format_text, ...) {
     Sink out = {nullptr, to, size, 0};
     va_list values;

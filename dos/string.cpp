@@ -62,6 +62,13 @@ int strcmp(const char* a, const char* b) {
     return strncmp(a, b, static_cast<size_t>(-1));
 }
 
+char* strchr(const char* s, int c) {
+    for (;; s++) {
+        if (*s == static_cast<char>(c)) return const_cast<char*>(s);
+        if (*s == '\0') return nullptr;
+    }
+}
+
 char* strrchr(const char* s, int c) {
     const char* last = nullptr;
     for (;; s++) {

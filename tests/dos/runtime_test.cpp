@@ -36,12 +36,13 @@ void conversions() {
     n = snprintf(buffer, room, "%s-%s", "truncated", "text");
     fprintf(stdout, "[%s] %d\n", buffer, n);
     fputs("fputs line\n", stdout);
+    fprintf(stdout, "%u\n", static_cast<unsigned>(fwrite("fwrite\nbytes\n", 1, 13, stdout)));
 }
 
 void strings() {
     char text[32] = "OLD.DIR\\PROG.LM";
     fprintf(stdout, "%u %s %s %d %d %d\n", static_cast<unsigned>(strlen(text)),
-            strrchr(text, '\\'), strrchr(text, '.'), strrchr(text, '/') == nullptr,
+            strrchr(text, '\\'), strchr(text, '.'), strrchr(text, '/') == nullptr,
             strncmp("abc", "abd", 2) == 0, strncmp("abc", "abd", 3) < 0);
     memmove(text + 2, text, 8);
     fprintf(stdout, "%s %d\n", text, memcmp("\x01", "\xFF", 1) < 0);
