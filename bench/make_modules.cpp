@@ -16,8 +16,8 @@ using namespace fixture;
 
 namespace {
 
-constexpr int kMost = 32767;                  // the largest signed 16-bit count
-constexpr long kFillerBytes = 100L << 20;     // 100 MiB
+constexpr int kMost = 32767;               // the largest signed 16-bit count
+constexpr long kFillerBytes = 100L << 20;  // 100 MiB
 
 bool write_bytes(int fd, const Bytes& bytes) {
     return write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());

@@ -24,7 +24,8 @@ long field(pid_t pid, const char* name) {
     long value = -1;
     size_t length = strlen(name);
     while (fgets(line, sizeof line, status))
-        if (strncmp(line, name, length) == 0 && line[length] == ':') value = atol(line + length + 1);
+        if (strncmp(line, name, length) == 0 && line[length] == ':')
+            value = atol(line + length + 1);
     fclose(status);
     return value;
 }

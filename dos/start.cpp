@@ -33,9 +33,9 @@ asm(".section .text.start,\"ax\",@progbits\n"
 
 namespace {
 
-constexpr unsigned kTailLength = 0x80;  // PSP: length of the command tail
-constexpr unsigned kTail = 0x81;        // PSP: the tail, ended by CR
-constexpr unsigned kEnvironment = 0x2C; // PSP: segment of the environment
+constexpr unsigned kTailLength = 0x80;   // PSP: length of the command tail
+constexpr unsigned kTail = 0x81;         // PSP: the tail, ended by CR
+constexpr unsigned kEnvironment = 0x2C;  // PSP: segment of the environment
 constexpr int kMostWords = 64;
 
 char words[130];  // the tail's words, each ended by NUL

@@ -32,8 +32,7 @@ bool write_handle(uint16_t handle, const char* bytes, unsigned count) {
 }
 
 int flush(FILE* f) {
-    if (f->length > 0 && f->open && !write_handle(f->handle, f->buffer, f->length))
-        f->error = true;
+    if (f->length > 0 && f->open && !write_handle(f->handle, f->buffer, f->length)) f->error = true;
     f->length = 0;
     return f->error ? EOF : 0;
 }
@@ -124,10 +123,11 @@ void format(Sink& out, const char* f, va_list values) {
                 break;
             }
             case 'd': {
-                int64_t v = longs >= 2 ? va_arg(values, long long)
+                int64_t v = longs >= 2   ? va_arg(values, long long)
                             : longs == 1 ? va_arg(values, long)
                                          : va_arg(values, int);
-                uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+                uint64_t magnitude =
+                    v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
                 char reversed[24];
                 int n = to_digits(magnitude, 10, reversed);
                 for (int i = 0; i < n; i++) digits[i] = reversed[n - 1 - i];
@@ -136,7 +136,7 @@ void format(Sink& out, const char* f, va_list values) {
             }
             case 'u':
             case 'X': {
-                uint64_t v = longs >= 2 ? va_arg(values, unsigned long long)
+                uint64_t v = longs >= 2   ? va_arg(values, unsigned long long)
                              : longs == 1 ? va_arg(values, unsigned long)
                                           : va_arg(values, unsigned);
                 char reversed[24];

@@ -33,10 +33,10 @@ struct Output {
 };
 
 struct Conversion {
-    bool left = false;  // "-": pad on the right
-    bool zeros = false; // "0": pad numbers with zeros after the sign
+    bool left = false;   // "-": pad on the right
+    bool zeros = false;  // "0": pad numbers with zeros after the sign
     int width = 0;
-    char kind = 0;      // s, d, u, X or %
+    char kind = 0;  // s, d, u, X or %
 };
 
 // Reads the conversion after a "%"; returns the character after it, or null
@@ -108,8 +108,8 @@ bool print_format(FILE* first, FILE* second, const char* f, va_list values) {
             }
             case 'd': {
                 int value = va_arg(values, int);
-                unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value)
-                                               : static_cast<unsigned>(value);
+                unsigned magnitude =
+                    value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
                 put_number(out, c, magnitude, value < 0);
                 break;
             }

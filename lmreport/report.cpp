@@ -64,7 +64,8 @@ int report(int channel, const char* format, ...) {
     }
     bool to_out = channel != CHANNEL_CONSOLE;
     bool to_err = channel == CHANNEL_CONSOLE || (channel == CHANNEL_ECHO && redirect_state == 1);
-    if (to_out && channel != CHANNEL_PLAIN && line_tag[0] != '\0' && fputs(line_tag, out_stream) < 0)
+    if (to_out && channel != CHANNEL_PLAIN && line_tag[0] != '\0' &&
+        fputs(line_tag, out_stream) < 0)
         output_failed = true;
     va_list values;
     va_start(values, format);

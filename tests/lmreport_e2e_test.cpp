@@ -394,14 +394,15 @@ TEST_F(LmreportRun, DateStampIsInLocalTime) {
         const char* zone;
         const char* stamp;
     };
-    const Case cases[] = {{"IST-5:30", "19:30 06/13/24"}, {"XYZ+11", "03:00 06/13/24"},
-                          {"ABC-10", "00:00 06/14/24"}};
+    const Case cases[] = {
+        {"IST-5:30", "19:30 06/13/24"}, {"XYZ+11", "03:00 06/13/24"}, {"ABC-10", "00:00 06/14/24"}};
     for (const Case& c : cases) {
         RunOptions options;
         options.directory = dir;
         options.time_zone = c.zone;
         RunResult r = run_program(lmreport_program(), {"PAYROLL"}, options);
-        const std::string line = std::string("\nFile PAYROLL.LM last modified at ") + c.stamp + "\n\n";
+        const std::string line =
+            std::string("\nFile PAYROLL.LM last modified at ") + c.stamp + "\n\n";
         EXPECT_EQ(r.out.substr(kBanner.size(), line.size()), line) << c.zone;
     }
 }

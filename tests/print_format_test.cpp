@@ -46,12 +46,12 @@ std::string theirs(const char* format, ...) {
     return text;
 }
 
-#define SAME(...)                                 \
-    do {                                          \
-        Written w = ours(__VA_ARGS__);            \
-        std::string want = theirs(__VA_ARGS__);   \
-        EXPECT_EQ(w.first, want);                 \
-        EXPECT_EQ(w.second, want);                \
+#define SAME(...)                               \
+    do {                                        \
+        Written w = ours(__VA_ARGS__);          \
+        std::string want = theirs(__VA_ARGS__); \
+        EXPECT_EQ(w.first, want);               \
+        EXPECT_EQ(w.second, want);              \
     } while (0)
 
 TEST(PrintFormat, EveryReportFormatGivesTheLibrarysBytes) {

@@ -8,12 +8,12 @@
 #include <vector>
 
 enum class Output {
-    File,      // a regular file
-    Pipe,      // a pipe
-    DevNull,   // /dev/null, a character device
-    Terminal,  // a pseudo-terminal in raw mode, so its bytes arrive unchanged
-    DevFull,   // /dev/full: every write fails
-    Closed,    // no standard output at all
+    File,        // a regular file
+    Pipe,        // a pipe
+    DevNull,     // /dev/null, a character device
+    Terminal,    // a pseudo-terminal in raw mode, so its bytes arrive unchanged
+    DevFull,     // /dev/full: every write fails
+    Closed,      // no standard output at all
     BrokenPipe,  // a pipe whose reader has gone before the program starts
 };
 

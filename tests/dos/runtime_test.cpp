@@ -11,23 +11,22 @@ namespace {
 
 // Read through volatile, so that the compiler folds nothing and the helpers
 // run.
-volatile uint64_t unsigned_values[] = {0u,          1u,          9u,
-                                       10u,         65535u,      4294967295u,
-                                       4294967296u, 1234567890123456789u, UINT64_MAX};
-volatile uint64_t divisors[] = {1u, 3u, 10u, 65536u, 4294967295u, 4294967296u,
-                                1000000007u, 1234567890123456789u, UINT64_MAX};
-volatile int64_t signed_values[] = {0, 1, -1, 7, -7, 4294967296, -4294967296,
-                                    INT64_MAX, INT64_MIN + 1};
+volatile uint64_t unsigned_values[] = {
+    0u, 1u, 9u, 10u, 65535u, 4294967295u, 4294967296u, 1234567890123456789u, UINT64_MAX};
+volatile uint64_t divisors[] = {
+    1u, 3u, 10u, 65536u, 4294967295u, 4294967296u, 1000000007u, 1234567890123456789u, UINT64_MAX};
+volatile int64_t signed_values[] = {0,           1,         -1,           7, -7, 4294967296,
+                                    -4294967296, INT64_MAX, INT64_MIN + 1};
 volatile int64_t signed_divisors[] = {1, -1, 2, -3, 10, 4294967297, -4294967297};
 volatile int shift_counts[] = {0, 1, 7, 31, 32, 33, 48, 63};
 volatile size_t buffer_room = 8;
 
 void conversions() {
-    fprintf(stdout, "%5d|%-8s|%02X|%04X|%03d|%2d|%5u|%6s|%u.%u|%s|%8s|\n", -1, "MOD", 10, 0x2B0,
-            18, 7, 65535u, "1.17", 63u, 1023u, "", "ABCDEFGHI");
+    fprintf(stdout, "%5d|%-8s|%02X|%04X|%03d|%2d|%5u|%6s|%u.%u|%s|%8s|\n", -1, "MOD", 10, 0x2B0, 18,
+            7, 65535u, "1.17", 63u, 1023u, "", "ABCDEFGHI");
     fprintf(stdout, "%d %d %u %X %ld %lld %lld|%05d|%-5d|%%\n", -32768, 32767, 0u, 0xFFFFu,
-            -2147483647L - 1, static_cast<long long>(INT64_MIN),
-            static_cast<long long>(INT64_MAX), -42, 42);
+            -2147483647L - 1, static_cast<long long>(INT64_MIN), static_cast<long long>(INT64_MAX),
+            -42, 42);
     char buffer[8];
     int n = snprintf(buffer, sizeof buffer, "%5u", 42u);
     fprintf(stdout, "[%s] %d\n", buffer, n);
@@ -41,9 +40,9 @@ void conversions() {
 
 void strings() {
     char text[32] = "OLD.DIR\\PROG.LM";
-    fprintf(stdout, "%u %s %s %d %d %d\n", static_cast<unsigned>(strlen(text)),
-            strrchr(text, '\\'), strchr(text, '.'), strrchr(text, '/') == nullptr,
-            strncmp("abc", "abd", 2) == 0, strncmp("abc", "abd", 3) < 0);
+    fprintf(stdout, "%u %s %s %d %d %d\n", static_cast<unsigned>(strlen(text)), strrchr(text, '\\'),
+            strchr(text, '.'), strrchr(text, '/') == nullptr, strncmp("abc", "abd", 2) == 0,
+            strncmp("abc", "abd", 3) < 0);
     memmove(text + 2, text, 8);
     fprintf(stdout, "%s %d\n", text, memcmp("\x01", "\xFF", 1) < 0);
     char copy[32];
