@@ -176,12 +176,6 @@ int fprintf(FILE* stream, const char* format_text, ...) {
     return n;
 }
 
-int fputs(const char* text, FILE* stream) {
-    Sink out = {stream, nullptr, 0, 0};
-    while (*text) out.put(*text++);
-    if (stream == stderr) flush(stream);
-    return stream->error ? EOF : 0;
-}
 
 size_t fwrite(const void* bytes, size_t size, size_t count, FILE* stream) {
     Sink out = {stream, nullptr, 0, 0};
@@ -189,6 +183,11 @@ size_t fwrite(const void* bytes, size_t size, size_t count, FILE* stream) {
     for (size_t i = 0; i < size * count; i++) out.put(p[i]);
     if (stream == stderr) flush(stream);
     return stream->error ? 0 : count;
+}
+
+int fputs(const char* text, FILE* stream) {
+    fwrite(text, 1, strlen(text), stream);
+    return stream->error ? EOF : 0;
 }
 
 int snprintf(char* to, size_t size, const char* format_text, ...) {

@@ -104,13 +104,12 @@ long read_ahead_read(int handle, unsigned char* to, unsigned count) {
         return static_cast<long>(count);
     }
     if (handle != cache.handle || !cache.known) return raw_read(handle, to, count);
-    unsigned held = cache.length - cache.cursor;
-    unsigned take = count < held ? count : held;
-    memcpy(to, buffer + cache.cursor, take);
-    cache.cursor += take;
-    if (take == count) return static_cast<long>(take);
-    long more = read_more(handle, to + take, count - take);
-    return more < 0 ? -1 : static_cast<long>(take) + more;
+    // The buffer holds less than asked: all of it, then the rest from the file.
+    unsigned held = cache.length - cursor;
+    memcpy(to, buffer + cursor, held);
+    cache.cursor = cache.length;
+    long more = read_more(handle, to + held, count - held);
+    return more < 0 ? -1 : static_cast<long>(held) + more;
 }
 
 long read_ahead_seek(int handle, long offset, bool from_start) {

@@ -58,7 +58,7 @@ touch -d '2024-06-13 14:00 UTC' "$work/module/PAYROLL.LM"
   sed 's/$/\r/' >"$work/expected.txt"
 
 # The .exe files under Wine.
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wine=$PWD/tests/windows/wine.sh
 (cd "$work/module" && TZ=UTC WINEDEBUG=-all "$wine" "$work/windows/lmreport.exe" PAYROLL d s \
   >"$work/windows-report.txt" 2>/dev/null) || fail "lmreport.exe did not complete"
 cmp -s "$work/expected.txt" "$work/windows-report.txt" || fail "lmreport.exe reports otherwise"

@@ -39,6 +39,20 @@ class Hostile : public ::testing::Test {
         return run_program(lmreport_program(), words, options);
     }
 
+    // Runs over each module as <prefix><n>.LM, with both listings, all at
+    // once where the emulator allows it.
+    std::vector<RunResult> run_all(const std::vector<Bytes>& modules, const std::string& prefix) {
+        std::vector<std::vector<std::string>> runs;
+        for (size_t n = 0; n < modules.size(); n++) {
+            std::string name = prefix + std::to_string(n);
+            write_file(dir + "/" + name + ".LM", modules[n]);
+            runs.push_back({name, "d", "s"});
+        }
+        RunOptions options;
+        options.directory = dir;
+        return run_many(lmreport_program(), runs, options);
+    }
+
     std::string dir;
 };
 
@@ -88,16 +102,10 @@ TEST_F(Hostile, EveryCutEndsWithTheNumberItsPositionImplies) {
     Layout at;
     Bytes full = build(m, &at);
     ASSERT_EQ(status_for_cut(full.size(), m, at), 0);
-    std::vector<std::vector<std::string>> runs;
-    for (size_t length = 0; length <= full.size(); length++) {
-        std::string name = "C" + std::to_string(length);
-        write_file(dir + "/" + name + ".LM",
-                   Bytes(full.begin(), full.begin() + static_cast<long>(length)));
-        runs.push_back({name, "d", "s"});
-    }
-    RunOptions options;
-    options.directory = dir;
-    std::vector<RunResult> results = run_many(lmreport_program(), runs, options);
+    std::vector<Bytes> cuts;
+    for (size_t length = 0; length <= full.size(); length++)
+        cuts.emplace_back(full.begin(), full.begin() + static_cast<long>(length));
+    std::vector<RunResult> results = run_all(cuts, "C");
     for (size_t length = 0; length <= full.size(); length++) {
         const RunResult& r = results[length];
         int expected = status_for_cut(length, m, at);
@@ -119,19 +127,15 @@ TEST_F(Hostile, RandomBytesAfterTheMarkEndCleanly) {
         seed = seed * 1103515245u + 12345u;
         return static_cast<unsigned char>(seed >> 16);
     };
-    std::vector<std::vector<std::string>> runs;
+    std::vector<Bytes> files;
     for (int file = 0; file < 40; file++) {
         Bytes bytes(static_cast<size_t>(64 + file * 50));
         for (unsigned char& b : bytes) b = next();
         bytes[0] = 'P';
         bytes[1] = 'G';
-        std::string name = "R" + std::to_string(file);
-        write_file(dir + "/" + name + ".LM", bytes);
-        runs.push_back({name, "d", "s"});
+        files.push_back(bytes);
     }
-    RunOptions options;
-    options.directory = dir;
-    std::vector<RunResult> results = run_many(lmreport_program(), runs, options);
+    std::vector<RunResult> results = run_all(files, "R");
     for (int file = 0; file < 40; file++) {
         const RunResult& r = results[static_cast<size_t>(file)];
         const std::vector<int> known = {0,   38,  109, 110, 111, 209, 210, 211,

@@ -58,6 +58,14 @@ int drain(pid_t pid, int out_fd, int err_fd, std::string* out, std::string* err)
     return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
 }
 
+// The write end of a pipe whose read end is already closed.
+int broken_pipe() {
+    int p[2];
+    if (pipe(p) != 0) throw std::runtime_error("pipe");
+    close(p[0]);
+    return p[1];
+}
+
 std::string read_all(int fd) {
     std::string text;
     char buffer[65536];
@@ -140,21 +148,11 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         }
         case Output::Closed:
             break;
-        case Output::BrokenPipe: {
-            int p[2];
-            if (pipe(p) != 0) throw std::runtime_error("pipe");
-            close(p[0]);
-            out_child = p[1];
+        case Output::BrokenPipe:
+            out_child = broken_pipe();
             break;
-        }
     }
-    int err_child = err_pipe[1];
-    if (options.error_to_broken_pipe) {
-        int p[2];
-        if (pipe(p) != 0) throw std::runtime_error("pipe");
-        close(p[0]);
-        err_child = p[1];
-    }
+    int err_child = options.error_to_broken_pipe ? broken_pipe() : err_pipe[1];
 
     std::vector<char*> argv;
     const char* emulator = getenv("TEST_EMULATOR");
