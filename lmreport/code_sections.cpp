@@ -7,7 +7,6 @@
 #include "errors.h"
 #include "format.h"
 #include "input.h"
-#include "platform.h"
 #include "report.h"
 
 // CodeSectionEntry, 32 bytes, entry i at 0x40 + 32 * i, little-endian:
@@ -35,11 +34,11 @@ int report_code_sections(const LoadModuleHeader& header) {
            plural_suffix);
     for (int i = 0; i < header.code_section_count; i++) {
         long offset = static_cast<long>(kCodeSectionTableOffset) + kCodeSectionEntrySize * i;
-        if (platform_seek_start(input_handle, offset) < 0) return kErrorSectionSeek;
+        if (input_seek_start(offset) != 0) return kErrorSectionSeek;
         unsigned char entry[kCodeSectionEntrySize];
         if (read_input(entry, sizeof entry) != 0) return kErrorSectionRead;
         count_words(get_u16(entry + 0x0C));
-        char name[9];
+        char name[kNameFieldSize + 1];
         report(CHANNEL_TAGGED, "    Code section %2d: %8s - length %s byte%s%s\n", i + 1,
                copy_name_field(name, entry), count_text, plural_suffix,
                residence_text(get_u32(entry + 0x08)));

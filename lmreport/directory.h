@@ -9,7 +9,7 @@ constexpr unsigned kDirectoryHeadSize = 4;
 constexpr unsigned kDirectoryEntrySize = 30;
 
 // Prints the listing opener and, when directory_offset is not 0, one line per
-// directory entry. Returns 0, 109, 110 or 111.
-int report_directory(int handle, uint32_t directory_offset);
+// directory entry read from the input. Returns 0, 109, 110 or 111.
+int report_directory(uint32_t directory_offset);
 
 #endif

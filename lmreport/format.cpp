@@ -1,7 +1,9 @@
 // Formatting helpers for counts, name fields and packed times and dates.
 #include "format.h"
 
-#include <cstdio>
+#include <cstring>
+
+#include "print_format.h"
 
 char line_tag[kLineTagSize + 1];
 char count_buffer[kCountBufferSize];
@@ -25,13 +27,13 @@ void format_reset() {
     count_buffer[0] = '\0';
     count_text = "";
     plural_suffix = "";
-    snprintf(time_text, sizeof time_text, "00:00");
-    snprintf(date_text, sizeof date_text, "00/00/00");
+    memcpy(time_text, "00:00", sizeof time_text);
+    memcpy(date_text, "00/00/00", sizeof date_text);
 }
 
 void count_words(uint16_t count) {
     if (line_tag[0] != '\0') {
-        snprintf(count_buffer, sizeof count_buffer, "%5u", static_cast<unsigned>(count));
+        format_text(count_buffer, sizeof count_buffer, "%5u", static_cast<unsigned>(count));
         count_text = count_buffer;
         plural_suffix = "s";
     } else if (count == 0) {
@@ -41,7 +43,7 @@ void count_words(uint16_t count) {
         count_text = "just 1";
         plural_suffix = "";
     } else {
-        snprintf(count_buffer, sizeof count_buffer, "%u", static_cast<unsigned>(count));
+        format_text(count_buffer, sizeof count_buffer, "%u", static_cast<unsigned>(count));
         count_text = count_buffer;
         plural_suffix = "s";
     }
@@ -49,11 +51,11 @@ void count_words(uint16_t count) {
 
 char* copy_name_field(char* destination, const unsigned char* field) {
     const unsigned char* from = field;
-    for (int i = 0; i < 8; i++) {
+    for (unsigned i = 0; i < kNameFieldSize; i++) {
         destination[i] = static_cast<char>(*from);
         if (*from != 0) from++;
     }
-    destination[8] = '\0';
+    destination[kNameFieldSize] = '\0';
     return destination;
 }
 

@@ -7,6 +7,7 @@
 
 constexpr unsigned kLineTagSize = 10;
 constexpr unsigned kCountBufferSize = 48;
+constexpr unsigned kNameFieldSize = 8;  // the module and code section name fields
 
 // Ten characters from the tag word, blank-filled, or empty when none was
 // given. The run driver sets it; the channel prints it and count_words reads it.
@@ -25,8 +26,8 @@ void format_reset();
 // count is right-aligned in five columns and always takes "s".
 void count_words(uint16_t count);
 
-// Copies an 8-byte name field up to its first NUL into destination (at least
-// 9 characters) and returns destination.
+// Copies a name field of kNameFieldSize bytes up to its first NUL into
+// destination (at least kNameFieldSize + 1 characters) and returns it.
 char* copy_name_field(char* destination, const unsigned char* field);
 
 // Packed time word to time_text, packed date word to date_text.

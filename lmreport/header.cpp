@@ -7,7 +7,6 @@
 #include "errors.h"
 #include "format.h"
 #include "input.h"
-#include "platform.h"
 #include "report.h"
 
 // LoadModuleHeader, 64 bytes at file offset 0, little-endian:
@@ -45,6 +44,14 @@ void decode_header(const unsigned char* bytes, LoadModuleHeader* header) {
     header->symbol_table_offset = get_u32(bytes + 0x2C);
 }
 
+int read_input(unsigned char* buffer, unsigned count) {
+    int result = input_read(buffer, count);
+    if (result == INPUT_WHOLE) return 0;
+    report(CHANNEL_ECHO, "*** %s on input file\n",
+           result == INPUT_FAILED ? "Read Error" : "Unexpected end-of-file");
+    return 1;
+}
+
 namespace {
 
 struct FlagLine {
@@ -73,7 +80,7 @@ int version_minor(uint16_t word) {
 }
 
 void print_header(const LoadModuleHeader& header) {
-    char name[9];
+    char name[kNameFieldSize + 1];
     report(CHANNEL_TAGGED, "Load Module: %s\n\n", copy_name_field(name, header.module_name));
     format_time(header.link_time);
     format_date(header.link_date);
@@ -101,7 +108,7 @@ void print_header(const LoadModuleHeader& header) {
 }  // namespace
 
 int report_header(LoadModuleHeader* header) {
-    if (platform_seek_start(input_handle, 0) < 0) return kErrorHeaderSeek;
+    if (input_seek_start(0) != 0) return kErrorHeaderSeek;
     unsigned char bytes[kHeaderSize];
     if (read_input(bytes, sizeof bytes) != 0) return kErrorHeaderRead;
     decode_header(bytes, header);

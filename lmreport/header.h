@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "format.h"
+
 constexpr unsigned kHeaderSize = 64;
 constexpr uint16_t kLoadModuleSignature = 0x4750;  // the bytes "P", "G"
 constexpr uint16_t kLatestFormat = 0x010B;         // format 1.11
@@ -13,7 +15,7 @@ struct LoadModuleHeader {
     uint16_t format_version;
     uint16_t linker_version;
     uint8_t attribute_flags;
-    unsigned char module_name[8];
+    unsigned char module_name[kNameFieldSize];
     uint16_t version_number;
     uint16_t link_time;
     uint16_t link_date;
@@ -26,6 +28,11 @@ struct LoadModuleHeader {
 
 // Fills header from the 64 bytes of a header as stored.
 void decode_header(const unsigned char* bytes, LoadModuleHeader* header);
+
+// Reads exactly count bytes (0 to 65535) at the input's current position.
+// Returns 0, or 1 after printing the input error line. The header and the
+// code section table read through it.
+int read_input(unsigned char* buffer, unsigned count);
 
 // Reads the header from the start of the input file, checks its mark and
 // prints the header report. Returns 0, 9, 10 or 11.

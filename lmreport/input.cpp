@@ -1,33 +1,31 @@
-// The exact reader of the input file.
+// The reader of the open load module; see input.h.
 #include "input.h"
 
+#include "bytes.h"
 #include "platform.h"
-#include "report.h"
 
 int input_handle = -1;
 
-namespace {
-
-// The largest single read; longer counts go in pieces of this size.
-constexpr unsigned kReadPiece = 16384;
-
-int input_error(long result) {
-    report(CHANNEL_ECHO, "*** %s on input file\n",
-           result < 0 ? "Read Error" : "Unexpected end-of-file");
-    return 1;
+int input_read(unsigned char* buffer, unsigned count) {
+    if (count == 0) return INPUT_WHOLE;
+    long got = platform_read(input_handle, buffer, count);
+    if (got < 0) return INPUT_FAILED;
+    return got == static_cast<long>(count) ? INPUT_WHOLE : INPUT_SHORT;
 }
 
-}  // namespace
+int input_seek_start(long offset) {
+    return platform_seek_start(input_handle, offset) < 0 ? -1 : 0;
+}
 
-int read_input(unsigned char* buffer, unsigned count) {
-    unsigned pieces = count / kReadPiece;
-    unsigned rest = count % kReadPiece;
-    for (unsigned i = 0; i < pieces; i++) {
-        long got = platform_read(input_handle, buffer + i * kReadPiece, kReadPiece);
-        if (got != static_cast<long>(kReadPiece)) return input_error(got);
-    }
-    if (rest == 0) return 0;
-    long got = platform_read(input_handle, buffer + pieces * kReadPiece, rest);
-    if (got != static_cast<long>(rest)) return input_error(got);
+int input_seek_current(long offset) {
+    return platform_seek_current(input_handle, offset) < 0 ? -1 : 0;
+}
+
+int input_open_table(uint32_t offset, uint16_t mark, unsigned char* head, unsigned head_size,
+                     const TableErrors& errors) {
+    int32_t position = static_cast<int32_t>(offset);
+    if (position < 0 || input_seek_start(position) != 0) return errors.seek;
+    if (input_read(head, head_size) != INPUT_WHOLE) return errors.head;
+    if (get_u16(head) != mark) return errors.mark;
     return 0;
 }

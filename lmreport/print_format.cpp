@@ -1,34 +1,48 @@
-// The report channel's formatter; see print_format.h.
+// The formatter of lmreport; see print_format.h.
 #include "print_format.h"
 
 #include <cstring>
 
 namespace {
 
-// The bytes formatted so far, written out when the chunk is full and at the
-// end. A text longer than the chunk (a long file name) goes out in pieces.
+// Where formatted bytes go: a chunk written out to the streams when full and
+// at the end (a text longer than the chunk, a long file name, goes out in
+// pieces), or a caller's text.
 struct Output {
-    FILE* first;
-    FILE* second;
+    FILE* first = nullptr;  // null: into text
+    FILE* second = nullptr;
+    char* text = nullptr;
+    unsigned capacity = 0;  // of text, terminator included
     bool failed = false;
     unsigned length = 0;
     char chunk[256];
 
     void flush() {
-        if (length == 0) return;
+        if (first == nullptr || length == 0) return;
         if (fwrite(chunk, 1, length, first) != length) failed = true;
         if (second) fwrite(chunk, 1, length, second);
         length = 0;
     }
     void put(char c) {
+        if (first == nullptr) {
+            if (length + 1 < capacity) text[length++] = c;
+            return;
+        }
         if (length == sizeof chunk) flush();
         chunk[length++] = c;
     }
     void put_run(char c, int n) {
         for (; n > 0; n--) put(c);
     }
-    void put_text(const char* text, size_t n) {
-        for (size_t i = 0; i < n; i++) put(text[i]);
+    void put_text(const char* from, size_t n) {
+        for (size_t i = 0; i < n; i++) put(from[i]);
+    }
+    void finish() {
+        if (first == nullptr) {
+            text[length] = '\0';
+        } else {
+            flush();
+        }
     }
 };
 
@@ -74,38 +88,31 @@ void put_number(Output& out, const Conversion& c, unsigned magnitude, bool negat
     if (c.left) out.put_run(' ', pad);
 }
 
-}  // namespace
-
-bool print_format_handles(const char* f) {
-    while ((f = strchr(f, '%')) != nullptr) {
-        Conversion c;
-        f = read_conversion(f + 1, &c);
-        if (f == nullptr) return false;
-    }
-    return true;
+void put_string(Output& out, const Conversion& c, const char* text) {
+    size_t n = strlen(text);
+    int pad = c.width - static_cast<int>(n);
+    if (!c.left) out.put_run(' ', pad);
+    out.put_text(text, n);
+    if (c.left) out.put_run(' ', pad);
 }
 
-bool print_format(FILE* first, FILE* second, const char* f, va_list values) {
-    Output out;
-    out.first = first;
-    out.second = second;
+void format_into(Output& out, const char* f, va_list values) {
     while (*f != '\0') {
         if (*f != '%') {
             out.put(*f++);
             continue;
         }
         Conversion c;
-        f = read_conversion(f + 1, &c);
+        const char* next = read_conversion(f + 1, &c);
+        if (next == nullptr) {
+            out.put(*f++);  // unknown: the "%" and what follows print as text
+            continue;
+        }
+        f = next;
         switch (c.kind) {
-            case 's': {
-                const char* text = va_arg(values, const char*);
-                size_t n = strlen(text);
-                int pad = c.width - static_cast<int>(n);
-                if (!c.left) out.put_run(' ', pad);
-                out.put_text(text, n);
-                if (c.left) out.put_run(' ', pad);
+            case 's':
+                put_string(out, c, va_arg(values, const char*));
                 break;
-            }
             case 'd': {
                 int value = va_arg(values, int);
                 unsigned magnitude =
@@ -122,6 +129,25 @@ bool print_format(FILE* first, FILE* second, const char* f, va_list values) {
                 break;
         }
     }
-    out.flush();
+    out.finish();
+}
+
+}  // namespace
+
+bool print_format(FILE* first, FILE* second, const char* format, va_list values) {
+    Output out;
+    out.first = first;
+    out.second = second;
+    format_into(out, format, values);
     return !out.failed;
+}
+
+void format_text(char* text, unsigned capacity, const char* format, ...) {
+    Output out;
+    out.text = text;
+    out.capacity = capacity;
+    va_list values;
+    va_start(values, format);
+    format_into(out, format, values);
+    va_end(values);
 }

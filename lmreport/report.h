@@ -1,6 +1,6 @@
 // The report channel: every byte lmreport writes goes through report(), whose
-// channel code decides between standard output, standard error and both, and
-// whether the line tag comes first.
+// channel code decides between standard output and both streams, and whether
+// the line tag comes first; report_close() ends the run's output.
 #ifndef LMREPORT_REPORT_H
 #define LMREPORT_REPORT_H
 
@@ -8,29 +8,25 @@
 
 enum ReportChannel {
     CHANNEL_PLAIN = 0,  // standard output, untagged
-    CHANNEL_ECHO =
-        1,  // tagged on standard output, copied untagged to standard error when redirected
-    CHANNEL_CLOSE = 2,    // flush and close both streams
-    CHANNEL_CONSOLE = 3,  // standard error only
-    CHANNEL_TAGGED = 8,   // tagged on standard output; also every unknown code
+    CHANNEL_ECHO = 1,   // tagged on standard output, copied untagged to standard error when redirected
+    CHANNEL_TAGGED = 8,  // tagged on standard output; also every other code
 };
 
 // Starts a run: the streams to write to, and the device test not yet made.
 void report_begin(FILE* out, FILE* err);
 
-// Writes the formatted text on the channel. Returns the redirect state, 1 when
-// standard output has been redirected to a file or pipe, else 0.
-int report(int channel, const char* format, ...)
+// Writes the formatted text on the channel.
+void report(int channel, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))
 #endif
     ;
 
-// Channel 2, the last call of a run: flushes and closes standard output, then
-// standard error. A report that could not be written out is a failure: when a
-// write, the flush or the close of standard output failed and error_number is
-// still 0, "Error 020 ...\n" goes to standard error and 20 is returned.
-// Otherwise error_number is returned unchanged.
+// The last call of a run: flushes and closes standard output, then standard
+// error. A report that could not be written out is a failure: when a write,
+// the flush or the close of standard output failed and error_number is still
+// 0, "Error 020 ...\n" goes to standard error and 20 is returned. Otherwise
+// error_number is returned unchanged.
 int report_close(int error_number);
 
 #endif

@@ -4,7 +4,7 @@
 #include "bytes.h"
 #include "errors.h"
 #include "listing.h"
-#include "platform.h"
+#include "input.h"
 #include "report.h"
 
 // At symbol_table_offset, with nothing between the parts:
@@ -28,34 +28,46 @@
 // takes its place to end the name.
 namespace {
 
+constexpr unsigned kHeadCount = 2;
+constexpr unsigned kHeadTableWords = 4;
+constexpr unsigned kRecordLength = 0;
+constexpr unsigned kRecordIC = 1;
+constexpr unsigned kRecordOwnx = 2;
+constexpr unsigned kRecordSect = 4;
+constexpr unsigned kRecordOffs = 6;
+constexpr unsigned kRecordFl = 8;
+constexpr unsigned kRecordName = kSymbolFixedSize;
+
 const char kColumnHeader[] = " fl iC sect offs ownx symbol-name\n";
+constexpr TableErrors kOpenErrors = {kErrorSymbolSeek, kErrorSymbolHead, kErrorSymbolMark};
 
 // The length byte, the fixed fields, the longest name and the byte after it.
-constexpr unsigned kRecordBufferSize = 1 + 8 + kSymbolNameMax + 1;
+constexpr unsigned kRecordBufferSize = kSymbolFixedSize + kSymbolNameMax + 1;
 
 void print_record(const unsigned char* record) {
-    report(CHANNEL_TAGGED, " %02X %02X %04X %04X %04X %s\n", static_cast<unsigned>(record[8]),
-           static_cast<unsigned>(record[1]), static_cast<unsigned>(get_u16(record + 4)),
-           static_cast<unsigned>(get_u16(record + 6)), static_cast<unsigned>(get_u16(record + 2)),
-           reinterpret_cast<const char*>(record + kSymbolFixedSize));
+    report(CHANNEL_TAGGED, " %02X %02X %04X %04X %04X %s\n",
+           static_cast<unsigned>(record[kRecordFl]), static_cast<unsigned>(record[kRecordIC]),
+           static_cast<unsigned>(get_u16(record + kRecordSect)),
+           static_cast<unsigned>(get_u16(record + kRecordOffs)),
+           static_cast<unsigned>(get_u16(record + kRecordOwnx)),
+           reinterpret_cast<const char*>(record + kRecordName));
 }
 
 // Reads the records, each preceded by its filler bytes; pending_length holds
 // the length byte read ahead. Returns 0 or the error number.
-int list_records(int handle, int count, unsigned char* pending_length) {
+int list_records(int count, unsigned char* pending_length) {
     ListingPage page;
     listing_start(&page, kColumnHeader);
     unsigned char record[kRecordBufferSize];
     for (int i = 0; i < count; i++) {
         while (*pending_length == 0) {
-            if (platform_read(handle, pending_length, 1) != 1) return kErrorSymbolFiller;
+            if (input_read(pending_length, 1) != INPUT_WHOLE) return kErrorSymbolFiller;
         }
         if (*pending_length > kSymbolNameMax) return kErrorSymbolLength;
         unsigned length = *pending_length;
-        record[0] = *pending_length;
-        long want = static_cast<long>(length + kSymbolFixedSize);
-        if (platform_read(handle, record + 1, static_cast<unsigned>(want)) != want)
-            return kErrorSymbolRecord;
+        record[kRecordLength] = *pending_length;
+        unsigned want = length + kSymbolFixedSize;
+        if (input_read(record + 1, want) != INPUT_WHOLE) return kErrorSymbolRecord;
         *pending_length = record[want];
         record[want] = '\0';
         listing_next_line(&page);
@@ -66,29 +78,26 @@ int list_records(int handle, int count, unsigned char* pending_length) {
 
 }  // namespace
 
-int report_symbol_table(int handle, uint32_t symbol_table_offset) {
+int report_symbol_table(uint32_t symbol_table_offset) {
     listing_open();
     if (symbol_table_offset == 0) {
         report(CHANNEL_TAGGED, "** no symbol table in load module **\n");
         return 0;
     }
-    int32_t position = static_cast<int32_t>(symbol_table_offset);
-    if (position < 0 || platform_seek_start(handle, position) < 0) return kErrorSymbolSeek;
     unsigned char head[kSymbolHeadSize];
-    if (platform_read(handle, head, sizeof head) != static_cast<long>(sizeof head))
-        return kErrorSymbolHead;
-    if (get_u16(head) != kSymbolTableMark) return kErrorSymbolMark;
-    long table_bytes = 2L * get_u16(head + 4);
-    if (platform_seek_current(handle, table_bytes) < 0) return kErrorSymbolWords;
+    int result =
+        input_open_table(symbol_table_offset, kSymbolTableMark, head, sizeof head, kOpenErrors);
+    if (result != 0) return result;
+    long table_bytes = 2L * get_u16(head + kHeadTableWords);
+    if (input_seek_current(table_bytes) != 0) return kErrorSymbolWords;
 
     unsigned char pending_length = 0;
-    if (platform_read(handle, &pending_length, 1) != 1) return kErrorSymbolFirst;
-    int result = list_records(handle, get_s16(head + 2), &pending_length);
+    if (input_read(&pending_length, 1) != INPUT_WHOLE) return kErrorSymbolFirst;
+    result = list_records(get_s16(head + kHeadCount), &pending_length);
     if (result != 0) return result;
     if (pending_length != 0) return kErrorSymbolLast;
     unsigned char end_mark[2];
-    if (platform_read(handle, end_mark, sizeof end_mark) != static_cast<long>(sizeof end_mark))
-        return kErrorSymbolEndRead;
+    if (input_read(end_mark, sizeof end_mark) != INPUT_WHOLE) return kErrorSymbolEndRead;
     if (get_u16(end_mark) != kSymbolEndMark) return kErrorSymbolEnd;
     return 0;
 }

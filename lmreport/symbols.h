@@ -11,7 +11,7 @@ constexpr unsigned kSymbolFixedSize = 9;  // length byte and the five fields
 constexpr unsigned kSymbolNameMax = 31;
 
 // Prints the listing opener and, when symbol_table_offset is not 0, one line
-// per symbol record. Returns 0, 209 to 216 or 225 to 227.
-int report_symbol_table(int handle, uint32_t symbol_table_offset);
+// per symbol record read from the input. Returns 0, 209 to 216 or 225 to 227.
+int report_symbol_table(uint32_t symbol_table_offset);
 
 #endif

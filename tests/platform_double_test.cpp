@@ -11,6 +11,7 @@
 
 #include "banner.h"
 #include "fixture_writer.h"
+#include "header.h"
 #include "input.h"
 #include "memory_platform.h"
 #include "platform.h"
@@ -135,7 +136,7 @@ TEST_F(PlatformDouble, FailedSeekPastTheWordTableEndsWith212) {
     EXPECT_EQ(r.status, 212);
 }
 
-TEST_F(PlatformDouble, ReadInputReadsInPiecesAndStopsAtTheFirstFailure) {
+TEST_F(PlatformDouble, ReadInputIsOneExactReadThatNamesItsFailure) {
     std::vector<unsigned char> bytes(40000, 0x5A);
     memory_platform::add_file("BIG", bytes);
     input_handle = platform_open_input("BIG");
@@ -148,17 +149,18 @@ TEST_F(PlatformDouble, ReadInputReadsInPiecesAndStopsAtTheFirstFailure) {
 
     EXPECT_EQ(read_input(buffer.data(), 0), 0);
     EXPECT_TRUE(memory_platform::read_sizes().empty());
-    EXPECT_EQ(read_input(buffer.data(), 16384), 0);
     EXPECT_EQ(read_input(buffer.data(), 16385), 0);
-    EXPECT_EQ(memory_platform::read_sizes(), (std::vector<unsigned>{16384, 16384, 1}));
     EXPECT_EQ(buffer[16384], 0x5A);
-
-    // 7231 bytes remain: the first piece of 16384 comes back short, and the
-    // pieces after it are not asked for.
+    // 23615 bytes remain: the read comes back short.
     EXPECT_EQ(read_input(buffer.data(), 65535), 1);
-    EXPECT_EQ(memory_platform::read_sizes(), (std::vector<unsigned>{16384, 16384, 1, 16384}));
+    memory_platform::fail_read(3);
+    EXPECT_EQ(read_input(buffer.data(), 1), 1);
+    EXPECT_EQ(memory_platform::read_sizes(), (std::vector<unsigned>{16385, 65535, 1}));
     report_close(0);
-    EXPECT_EQ(std::string(out_text, out_size), "*** Unexpected end-of-file on input file\n");
+    const std::string lines =
+        "*** Unexpected end-of-file on input file\n*** Read Error on input file\n";
+    EXPECT_EQ(std::string(out_text, out_size), lines);
+    EXPECT_EQ(std::string(err_text, err_size), lines);
     free(out_text);
     free(err_text);
 }

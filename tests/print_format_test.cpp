@@ -1,7 +1,7 @@
-// The report channel's formatter against the C library's: every format the
-// report uses, and the flags, widths and values at their edges, give the same
-// bytes, on both streams when two are given; formats it does not handle are
-// told apart.
+// lmreport's formatter against the C library's: every format the report
+// uses, and the flags, widths and values at their edges, give the same bytes,
+// on both streams when two are given and in a text; a conversion it does not
+// know shows as it stands.
 #include "print_format.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+// Some cases combine flags on purpose ("%-05d"), which the compiler's format
+// check warns of.
+#pragma GCC diagnostic ignored "-Wformat"
 
 namespace {
 
@@ -26,7 +31,6 @@ Written ours(const char* format, ...) {
     FILE* fb = open_memstream(&b, &nb);
     va_list values;
     va_start(values, format);
-    EXPECT_TRUE(print_format_handles(format)) << format;
     EXPECT_TRUE(print_format(fa, fb, format, values)) << format;
     va_end(values);
     fclose(fa);
@@ -46,12 +50,15 @@ std::string theirs(const char* format, ...) {
     return text;
 }
 
-#define SAME(...)                               \
-    do {                                        \
-        Written w = ours(__VA_ARGS__);          \
-        std::string want = theirs(__VA_ARGS__); \
-        EXPECT_EQ(w.first, want);               \
-        EXPECT_EQ(w.second, want);              \
+#define SAME(...)                                  \
+    do {                                           \
+        Written w = ours(__VA_ARGS__);             \
+        std::string want = theirs(__VA_ARGS__);    \
+        EXPECT_EQ(w.first, want);                  \
+        EXPECT_EQ(w.second, want);                 \
+        char text[2048];                           \
+        format_text(text, sizeof text, __VA_ARGS__); \
+        EXPECT_EQ(std::string(text), want);        \
     } while (0)
 
 TEST(PrintFormat, EveryReportFormatGivesTheLibrarysBytes) {
@@ -77,9 +84,23 @@ TEST(PrintFormat, EveryReportFormatGivesTheLibrarysBytes) {
     SAME("%-5d|%05d|%-05d|%5s|%-5s|%0u|%X\n", -1, -42, 42, "abcdefg", "ab", UINT_MAX, UINT_MAX);
 }
 
-TEST(PrintFormat, FormatsWithOtherConversionsAreNotItsOwn) {
-    for (const char* format : {"%ld", "%c", "%x", "%.3s", "%*d", "%lld", "%", "a %"})
-        EXPECT_FALSE(print_format_handles(format)) << format;
+TEST(PrintFormat, AConversionItDoesNotKnowShowsAsItStands) {
+    for (const char* format : {"%ld", "%c", "%x", "%.3s", "%*d", "%lld", "%", "a %"}) {
+        Written w = ours(format);
+        EXPECT_EQ(w.first, format);
+        EXPECT_EQ(w.second, format);
+    }
+    // The conversions around it still take their values in order.
+    EXPECT_EQ(ours("%d %ld %s", 7, "x").first, "7 %ld x");
+}
+
+TEST(PrintFormat, ATextTakesWhatFitsAndIsTerminated) {
+    char text[6];
+    memset(text, '?', sizeof text);
+    format_text(text, sizeof text, "%5u|%s", 12345u, "more");
+    EXPECT_EQ(std::string(text), "12345");
+    format_text(text, 1, "%d", 99);
+    EXPECT_EQ(text[0], '\0');
 }
 
 TEST(PrintFormat, AFailedWriteToTheFirstStreamIsReported) {
