@@ -161,19 +161,14 @@ FILE* stderr = &streams[1];
 
 extern "C" {
 
-int vfprintf(FILE* stream, const char* format_text, va_list values) {
-    Sink out = {stream, nullptr, 0, 0};
-    format(out, format_text, values);
-    if (stream == stderr) flush(stream);
-    return stream->error ? -1 : static_cast<int>(out.count);
-}
-
 int fprintf(FILE* stream, const char* format_text, ...) {
+    Sink out = {stream, nullptr, 0, 0};
     va_list values;
     va_start(values, format_text);
-    int n = vfprintf(stream, format_text, values);
+    format(out, format_text, values);
     va_end(values);
-    return n;
+    if (stream == stderr) flush(stream);
+    return stream->error ? -1 : static_cast<int>(out.count);
 }
 
 

@@ -1,4 +1,6 @@
-// The fuzz target: the report over the in-memory platform, output discarded.
+// The report fuzz target: the input bytes as the load module, with both
+// listings asked for, once untagged and once tagged, over the in-memory
+// platform, output discarded.
 #include "fuzz_target.h"
 
 #include <cstdio>
@@ -51,7 +53,7 @@ void run_once(char** argv, int argc) {
 
 }  // namespace
 
-void report_fuzz_input(const uint8_t* data, size_t size) {
+void fuzz_input(const uint8_t* data, size_t size) {
     memory_platform::reset();
     memory_platform::add_file("FUZZ.LM", data, size);
     char program[] = "lmreport";

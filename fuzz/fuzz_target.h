@@ -1,12 +1,13 @@
-// One fuzz input through the whole report, in-process: the input bytes as the
-// load module, with both listings asked for, once untagged and once tagged.
+// One fuzz input through one fuzz target. Each target's source defines it
+// (the report over the in-memory platform, or the read-ahead over fake
+// system files); the libFuzzer and replay entry points call it.
 #ifndef FUZZ_FUZZ_TARGET_H
 #define FUZZ_FUZZ_TARGET_H
 
 #include <cstddef>
 #include <cstdint>
 
-// Aborts when a run ends with a status that no step can give.
-void report_fuzz_input(const uint8_t* data, size_t size);
+// Aborts when the target finds a fault.
+void fuzz_input(const uint8_t* data, size_t size);
 
 #endif

@@ -2,6 +2,6 @@
 #include "fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    report_fuzz_input(data, size);
+    fuzz_input(data, size);
     return 0;
 }

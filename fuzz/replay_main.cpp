@@ -19,7 +19,7 @@ bool replay(const std::filesystem::path& path) {
     int c;
     while ((c = fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
     fclose(f);
-    report_fuzz_input(bytes.data(), bytes.size());
+    fuzz_input(bytes.data(), bytes.size());
     return true;
 }
 

@@ -8,41 +8,9 @@
 #include <cerrno>
 
 #include "platform.h"
-#include "read_ahead.h"
+#include "platform_input.h"
 
-void platform_prepare_process() {
-    // A reader that went away makes the write fail, which the report notices,
-    // instead of ending the process before the report is complete.
-    signal(SIGPIPE, SIG_IGN);
-}
-
-int platform_open_input(const char* name) {
-    // Without O_NONBLOCK a FIFO with no writer would hold the open for good.
-    int fd;
-    do {
-        fd = open(name, O_RDONLY | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return -1;
-    struct stat status;
-    bool known = fstat(fd, &status) == 0;
-    if (known && S_ISDIR(status.st_mode)) {
-        close(fd);  // a folder is not an input file
-        return -1;
-    }
-    if (known && S_ISREG(status.st_mode)) {
-        read_ahead_attach(fd);  // O_NONBLOCK means nothing to a regular file
-    } else {
-        // A FIFO or a device is read as it comes, so blocking is set back.
-        int flags = fcntl(fd, F_GETFL);
-        if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
-    return fd;
-}
-
-void platform_close(int handle) {
-    read_ahead_detach(handle);
-    close(handle);
-}
+namespace {
 
 long raw_read(int handle, unsigned char* buffer, unsigned count) {
     unsigned done = 0;
@@ -71,16 +39,42 @@ long raw_seek(int handle, long offset, bool from_start) {
     return position < 0 ? -1 : static_cast<long>(position);
 }
 
-long platform_read(int handle, unsigned char* buffer, unsigned count) {
-    return read_ahead_read(handle, buffer, count);
+const RawFile kRawFile = {raw_read, raw_refill, raw_seek};
+
+}  // namespace
+
+void platform_prepare_process() {
+    // A reader that went away makes the write fail, which the report notices,
+    // instead of ending the process before the report is complete.
+    signal(SIGPIPE, SIG_IGN);
 }
 
-long platform_seek_start(int handle, long offset) {
-    return read_ahead_seek(handle, offset, true);
+int platform_open_input(const char* name) {
+    // Without O_NONBLOCK a FIFO with no writer would hold the open for good.
+    int fd;
+    do {
+        fd = open(name, O_RDONLY | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat status;
+    bool known = fstat(fd, &status) == 0;
+    if (known && S_ISDIR(status.st_mode)) {
+        close(fd);  // a folder is not an input file
+        return -1;
+    }
+    bool regular = known && S_ISREG(status.st_mode);
+    platform_input_open(fd, &kRawFile, regular);
+    if (!regular) {
+        // A FIFO or a device is read as it comes, so blocking is set back.
+        int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return fd;
 }
 
-long platform_seek_current(int handle, long offset) {
-    return read_ahead_seek(handle, offset, false);
+void platform_close(int handle) {
+    platform_input_close(handle);
+    close(handle);
 }
 
 void file_stamp(int handle, uint16_t* date, uint16_t* time) {

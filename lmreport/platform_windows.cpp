@@ -7,30 +7,13 @@
 #include <cstdio>
 
 #include "platform.h"
-#include "read_ahead.h"
+#include "platform_input.h"
 
 namespace {
 
 bool is_disk_file(int handle) {
     HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
     return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK;
-}
-
-}  // namespace
-
-// Windows has no signal for a closed pipe: a write to it simply fails.
-void platform_prepare_process() {}
-
-int platform_open_input(const char* name) {
-    int fd = _open(name, _O_RDONLY | _O_BINARY);
-    if (fd < 0) return -1;
-    if (is_disk_file(fd)) read_ahead_attach(fd);
-    return fd;
-}
-
-void platform_close(int handle) {
-    read_ahead_detach(handle);
-    _close(handle);
 }
 
 long raw_read(int handle, unsigned char* buffer, unsigned count) {
@@ -57,16 +40,23 @@ long raw_seek(int handle, long offset, bool from_start) {
     return position < 0 || position > 0x7FFFFFFF ? -1 : static_cast<long>(position);
 }
 
-long platform_read(int handle, unsigned char* buffer, unsigned count) {
-    return read_ahead_read(handle, buffer, count);
+const RawFile kRawFile = {raw_read, raw_refill, raw_seek};
+
+}  // namespace
+
+// Windows has no signal for a closed pipe: a write to it simply fails.
+void platform_prepare_process() {}
+
+int platform_open_input(const char* name) {
+    int fd = _open(name, _O_RDONLY | _O_BINARY);
+    if (fd < 0) return -1;
+    platform_input_open(fd, &kRawFile, is_disk_file(fd));
+    return fd;
 }
 
-long platform_seek_start(int handle, long offset) {
-    return read_ahead_seek(handle, offset, true);
-}
-
-long platform_seek_current(int handle, long offset) {
-    return read_ahead_seek(handle, offset, false);
+void platform_close(int handle) {
+    platform_input_close(handle);
+    _close(handle);
 }
 
 void file_stamp(int handle, uint16_t* date, uint16_t* time) {

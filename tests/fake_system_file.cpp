@@ -1,0 +1,59 @@
+// The in-memory system files; see fake_system_file.h.
+#include "fake_system_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fake_system {
+namespace {
+
+SystemFile files[kFiles];
+
+long read(int handle, unsigned char* to, unsigned count) {
+    SystemFile& f = file(handle);
+    f.calls++;
+    long end = f.position + static_cast<long>(count);
+    if (f.bad_from >= 0 && f.position < f.bad_to && end > f.bad_from) return -1;
+    long size = static_cast<long>(f.bytes.size());
+    long got = f.position >= size ? 0 : std::min(end, size) - f.position;
+    if (got > 0) memcpy(to, f.bytes.data() + f.position, static_cast<size_t>(got));
+    f.position += got;
+    return got;
+}
+
+long refill(int handle, unsigned char* to, unsigned count) {
+    const SystemFile& f = file(handle);
+    unsigned period = f.short_refill_period;
+    unsigned most = period == 0 || f.position % period == 0
+                        ? count
+                        : 1 + static_cast<unsigned>(f.position % period);
+    return read(handle, to, std::min(count, most));
+}
+
+long seek(int handle, long offset, bool from_start) {
+    SystemFile& f = file(handle);
+    f.calls++;
+    long target = from_start ? offset : f.position + offset;
+    if (target < 0) return -1;
+    f.position = target;
+    return target;
+}
+
+}  // namespace
+
+SystemFile& file(int handle) {
+    return files[handle];
+}
+
+void set_file(int handle, size_t size, long bad_from, long bad_to) {
+    SystemFile& f = file(handle);
+    f = SystemFile();
+    f.bytes.resize(size);
+    for (size_t i = 0; i < size; i++) f.bytes[i] = static_cast<unsigned char>(i * 7 + 3);
+    f.bad_from = bad_from;
+    f.bad_to = bad_to;
+}
+
+const RawFile kRawFile = {read, refill, seek};
+
+}  // namespace fake_system
