@@ -3,41 +3,20 @@
 // platform, output discarded.
 #include "fuzz_target.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "expected_report.h"
 #include "memory_platform.h"
 #include "run.h"
 
 namespace {
 
-// Every status a run over a readable file can end with.
 bool is_known_status(int status) {
-    switch (status) {
-        case 0:
-        case 9:
-        case 10:
-        case 11:
-        case 37:
-        case 38:
-        case 109:
-        case 110:
-        case 111:
-        case 209:
-        case 210:
-        case 211:
-        case 212:
-        case 213:
-        case 214:
-        case 215:
-        case 216:
-        case 225:
-        case 226:
-        case 227:
-            return true;
-        default:
-            return false;
-    }
+    const std::vector<int>& known = expected::kReportStatuses;
+    return std::find(known.begin(), known.end(), status) != known.end();
 }
 
 void run_once(char** argv, int argc) {

@@ -13,7 +13,8 @@ long read(int handle, unsigned char* to, unsigned count) {
     SystemFile& f = file(handle);
     f.calls++;
     long end = f.position + static_cast<long>(count);
-    if (f.bad_from >= 0 && f.position < f.bad_to && end > f.bad_from) return -1;
+    // A read of nothing touches no byte, so it cannot fail.
+    if (count > 0 && f.bad_from >= 0 && f.position < f.bad_to && end > f.bad_from) return -1;
     long size = static_cast<long>(f.bytes.size());
     long got = f.position >= size ? 0 : std::min(end, size) - f.position;
     if (got > 0) memcpy(to, f.bytes.data() + f.position, static_cast<size_t>(got));

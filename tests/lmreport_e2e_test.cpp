@@ -9,76 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "banner.h"
-#include "fixture_writer.h"
-#include "run_program.h"
+#include "example_module.h"
+#include "module_run.h"
 
 using namespace fixture;
+using namespace expected;
 
 namespace {
 
-const std::string kBanner =
-    "Vantorix(TM) for the PC-DOS(R) Environment Load Module Information, Version 1.17\n"
-    "Free software under the MIT License; it comes with no warranty.\n";
-
-// The date stamp line of a file written by write_file's default time, 14:00 on 06/13/24.
-std::string stamp(const std::string& name, const std::string& tag = "") {
-    return "\n" + tag + "File " + name + " last modified at 14:00 06/13/24\n\n";
-}
-
-class LmreportRun : public ::testing::Test {
-  protected:
-    void SetUp() override { dir = make_temp_dir(); }
-
-    // Writes the module as name in the test's folder; returns the path.
-    std::string put(const std::string& name, const Bytes& bytes) {
-        std::string path = dir + "/" + name;
-        write_file(path, bytes);
-        return path;
-    }
-
-    RunResult run(const std::vector<std::string>& args, Output output = Output::File) {
-        RunOptions options;
-        options.output = output;
-        options.directory = dir;
-        return run_program(lmreport_program(), args, options);
-    }
-
-    std::string dir;
-};
-
-// The module of the documented header and code section examples.
-Module payroll() {
-    Module m;
-    m.header.module_name = "PAYROLL";
-    m.header.linker_version = 0x0203;
-    m.header.link_time = dos_time(14, 5, 20);
-    m.header.link_date = dos_date(1989, 6, 21);
-    m.header.version_number = 3;
-    m.header.data_segment_size = 4096;
-    m.header.init_pointer_count = 1;
-    m.header.attribute_flags = 0x41;
-    m.sections = {{"MAINSEG", 0x80000000u, 2048}, {"UTIL", 0, 1}};
-    return m;
-}
-
-const char kPayrollReport[] =
-    "Load Module: PAYROLL\n"
-    "\n"
-    " - created by LINKER (V2.3) at 14:05 06/21/89\n"
-    " - this is a format 1.11 load module\n"
-    " - the version number is 3\n"
-    " - data segment size is 4096 bytes\n"
-    " - the data segment has just 1 initialized data pointer\n"
-    " - attribute flags are 0x41\n"
-    "     has call trace tables\n"
-    "     is the main load module\n"
-    " - The load module contains 2 code sections:\n"
-    "    Code section  1:  MAINSEG - length 2048 bytes (resident)\n"
-    "    Code section  2:     UTIL - length just 1 byte\n";
+class LmreportRun : public ModuleRun {};
 
 TEST_F(LmreportRun, ReportsHeaderAndCodeSectionsOfTheExampleModule) {
-    put("PAYROLL.LM", build(payroll()));
+    put("PAYROLL.LM", build(example_module()));
     RunResult r = run({"PAYROLL"});
     EXPECT_EQ(r.out, kBanner + stamp("PAYROLL.LM") + kPayrollReport);
     EXPECT_EQ(r.err, kBanner);
@@ -86,7 +28,7 @@ TEST_F(LmreportRun, ReportsHeaderAndCodeSectionsOfTheExampleModule) {
 }
 
 TEST_F(LmreportRun, CopiesToStandardErrorOnlyWhenOutputIsRedirected) {
-    put("PAYROLL.LM", build(payroll()));
+    put("PAYROLL.LM", build(example_module()));
     struct Case {
         Output output;
         bool copies;
@@ -121,7 +63,7 @@ TEST_F(LmreportRun, CopiesToStandardErrorOnlyWhenOutputIsRedirected) {
 }
 
 TEST_F(LmreportRun, TagPrefixesReportLinesAndFixesTheCountWidth) {
-    put("PAYROLL.LM", build(payroll()));
+    put("PAYROLL.LM", build(example_module()));
     RunResult r = run({"PAYROLL.LM", "~PAY"});
     const std::string t = "~PAY      ";
     EXPECT_EQ(r.out, kBanner + stamp("PAYROLL.LM", t) + t + "Load Module: PAYROLL\n\n" + t +
@@ -202,14 +144,7 @@ TEST_F(LmreportRun, ModuleAndSectionNamesFillTheirFieldsAtMost) {
                   {"A B ", 0x3FFFFFFFu, 2}};
     put("N.LM", build(m));
     RunResult r = run({"N.LM"});
-    EXPECT_EQ(r.out, kBanner + stamp("N.LM") +
-                         "Load Module: EIGHTCHR\n\n"
-                         " - created by LINKER (V2.3) at 00:00 00/00/80\n"
-                         " - this is a format 1.11 load module\n"
-                         " - data segment size is no bytes\n"
-                         " - the data segment has no initialized data pointers\n"
-                         " - attribute flags are 0x00\n"
-                         " - The load module contains 3 code sections:\n"
+    EXPECT_EQ(r.out, kBanner + stamp("N.LM") + default_header("EIGHTCHR") + section_heading("3") +
                          "    Code section  1: ABCDEFGH - length no bytes (nocache)\n"
                          "    Code section  2:          - length 65535 bytes (resident nocache)\n"
                          "    Code section  3:     A B  - length 2 bytes\n");
@@ -237,14 +172,7 @@ TEST_F(LmreportRun, NegativeSectionCountPrintsUnsignedAndListsNothing) {
     m.header.code_section_count = -1;
     put("C.LM", build(m));
     RunResult r = run({"C.LM"});
-    EXPECT_EQ(r.out, kBanner + stamp("C.LM") +
-                         "Load Module: TEST\n\n"
-                         " - created by LINKER (V2.3) at 00:00 00/00/80\n"
-                         " - this is a format 1.11 load module\n"
-                         " - data segment size is no bytes\n"
-                         " - the data segment has no initialized data pointers\n"
-                         " - attribute flags are 0x00\n"
-                         " - The load module contains 65535 code sections:\n");
+    EXPECT_EQ(r.out, kBanner + stamp("C.LM") + default_header() + section_heading("65535"));
     EXPECT_EQ(r.status, 0);
 }
 
@@ -310,7 +238,7 @@ TEST_F(LmreportRun, NameOfAnyLengthIsOpenedOrReportedWhole) {
 }
 
 TEST_F(LmreportRun, ShortOrUnreadableOrForeignFilesEndWithTheirNumbers) {
-    Bytes module = build(payroll());
+    Bytes module = build(example_module());
     Bytes short_file(module.begin(), module.begin() + 63);
     put("SHORT.LM", short_file);
     Bytes mz(64, 0);
@@ -329,7 +257,8 @@ TEST_F(LmreportRun, ShortOrUnreadableOrForeignFilesEndWithTheirNumbers) {
         std::string err;     // after the banner
         int status;
     };
-    const std::string payroll_top(kPayrollReport, strstr(kPayrollReport, "    Code section  2"));
+    const std::string payroll_top =
+        kPayrollReport.substr(0, kPayrollReport.find("    Code section  2"));
     const Case cases[] = {
         {"SHORT.LM", eof + "Error 010 ...\n", eof + "Error 010 ...\n", 10},
         {"DIR.LM", "", "", 19},  // a folder is not an input file on any system
@@ -378,7 +307,7 @@ TEST_F(LmreportRun, InputThatCannotSeekEndsWithNine) {
 }
 
 TEST_F(LmreportRun, TaggedFailureAfterTheOpenIsTaggedOnlyOnStandardOutput) {
-    Bytes module = build(payroll());
+    Bytes module = build(example_module());
     put("SHORT.LM", Bytes(module.begin(), module.begin() + 40));
     RunResult r = run({"SHORT", "~CUT", "x"});
     const std::string t = "~CUT      ";
@@ -389,7 +318,7 @@ TEST_F(LmreportRun, TaggedFailureAfterTheOpenIsTaggedOnlyOnStandardOutput) {
 }
 
 TEST_F(LmreportRun, DateStampIsInLocalTime) {
-    put("PAYROLL.LM", build(payroll()));  // 14:00 UTC on 06/13/24
+    put("PAYROLL.LM", build(example_module()));  // 14:00 UTC on 06/13/24
     struct Case {
         const char* zone;
         const char* stamp;
@@ -409,7 +338,7 @@ TEST_F(LmreportRun, DateStampIsInLocalTime) {
 
 TEST_F(LmreportRun, ClosedPipesLoseNoReportAndEndWithTwenty) {
     if (testing_dos_build()) GTEST_SKIP() << "DOS has no pipes";
-    put("PAYROLL.LM", build(payroll()));
+    put("PAYROLL.LM", build(example_module()));
     // Standard error into a pipe whose reader has gone, the report to a file:
     // the copies are lost, the report is whole.
     RunOptions options;
@@ -441,7 +370,7 @@ TEST_F(LmreportRun, TimeOutsideTheDateRangeShowsZeros) {
 }
 
 TEST_F(LmreportRun, ReportThatCannotBeWrittenIsAFailure) {
-    put("PAYROLL.LM", build(payroll()));
+    put("PAYROLL.LM", build(example_module()));
     // DOS has no device that refuses writes.
     if (!testing_dos_build()) {
         RunResult full = run({"PAYROLL.LM"}, Output::DevFull);

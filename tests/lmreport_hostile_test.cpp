@@ -11,49 +11,24 @@
 #include <string>
 #include <vector>
 
-#include "banner.h"
-#include "fixture_writer.h"
-#include "run_program.h"
+#include "errors.h"
+#include "module_run.h"
 
 using namespace fixture;
+using namespace expected;
 
 namespace {
-
-const std::string kBanner =
-    "Vantorix(TM) for the PC-DOS(R) Environment Load Module Information, Version 1.17\n"
-    "Free software under the MIT License; it comes with no warranty.\n";
 
 // The end of text as long as expected, so a mismatch shows both whole.
 std::string tail(const std::string& text, const std::string& expected) {
     return text.size() < expected.size() ? text : text.substr(text.size() - expected.size());
 }
 
-class Hostile : public ::testing::Test {
+class Hostile : public ModuleRun {
   protected:
-    void SetUp() override { dir = make_temp_dir(); }
-
     RunResult run(const Bytes& bytes, const std::vector<std::string>& words = {"M", "d", "s"}) {
-        write_file(dir + "/M.LM", bytes);
-        RunOptions options;
-        options.directory = dir;
-        return run_program(lmreport_program(), words, options);
+        return run_module(bytes, words);
     }
-
-    // Runs over each module as <prefix><n>.LM, with both listings, all at
-    // once where the emulator allows it.
-    std::vector<RunResult> run_all(const std::vector<Bytes>& modules, const std::string& prefix) {
-        std::vector<std::vector<std::string>> runs;
-        for (size_t n = 0; n < modules.size(); n++) {
-            std::string name = prefix + std::to_string(n);
-            write_file(dir + "/" + name + ".LM", modules[n]);
-            runs.push_back({name, "d", "s"});
-        }
-        RunOptions options;
-        options.directory = dir;
-        return run_many(lmreport_program(), runs, options);
-    }
-
-    std::string dir;
 };
 
 // Header, code sections, a directory, and a symbol table with a word table and
@@ -112,11 +87,7 @@ TEST_F(Hostile, EveryCutEndsWithTheNumberItsPositionImplies) {
         ASSERT_EQ(r.status, expected) << "cut at " << length;
         std::string err = kBanner;
         if (expected == 10 || expected == 38) err += "*** Unexpected end-of-file on input file\n";
-        if (expected != 0) {
-            char line[32];
-            snprintf(line, sizeof line, "Error %03d ...\n", expected);
-            err += line;
-        }
+        if (expected != 0) err += error_line(expected);
         ASSERT_EQ(r.err, err) << "cut at " << length;
     }
 }
@@ -138,12 +109,17 @@ TEST_F(Hostile, RandomBytesAfterTheMarkEndCleanly) {
     std::vector<RunResult> results = run_all(files, "R");
     for (int file = 0; file < 40; file++) {
         const RunResult& r = results[static_cast<size_t>(file)];
-        const std::vector<int> known = {0,   38,  109, 110, 111, 209, 210, 211,
-                                        213, 214, 215, 216, 225, 226, 227};
-        EXPECT_NE(std::find(known.begin(), known.end(), r.status), known.end())
+        // A file of at least 64 bytes that carries the mark reads its header,
+        // and a seek forward never fails on a disk file.
+        const std::vector<int> unreachable = {kErrorHeaderSeek,    kErrorHeaderRead,
+                                              kErrorNotLoadModule, kErrorSectionSeek,
+                                              kErrorSymbolWords};
+        EXPECT_NE(std::find(kReportStatuses.begin(), kReportStatuses.end(), r.status),
+                  kReportStatuses.end())
             << file << ": " << r.status;
-        char line[32];
-        snprintf(line, sizeof line, "Error %03d ...\n", r.status);
+        EXPECT_EQ(std::find(unreachable.begin(), unreachable.end(), r.status), unreachable.end())
+            << file << ": " << r.status;
+        std::string line = error_line(r.status);
         std::string err = r.err;
         const std::string eof = "*** Unexpected end-of-file on input file\n";
         if (r.status == 38) err.erase(kBanner.size(), eof.size());
@@ -173,11 +149,10 @@ TEST_F(Hostile, OffsetsIntoTheHeaderOrOntoTheLastByte) {
         m.header.directory_offset = c.directory;
         m.header.symbol_table_offset = c.symbols;
         RunResult r = run(build(m));
-        char line[32];
-        snprintf(line, sizeof line, "Error %03d ...\n", c.status);
+        std::string line = error_line(c.status);
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.err, kBanner + line) << c.what;
-        const std::string end = std::string("\f\n\n") + line;
+        const std::string end = "\f\n\n" + line;
         EXPECT_EQ(tail(r.out, end), end) << c.what;
     }
 }

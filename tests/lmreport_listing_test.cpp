@@ -6,18 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "banner.h"
 #include "example_module.h"
-#include "fixture_writer.h"
-#include "run_program.h"
+#include "module_run.h"
 
 using namespace fixture;
+using namespace expected;
 
 namespace {
 
-const std::string kBanner =
-    "Vantorix(TM) for the PC-DOS(R) Environment Load Module Information, Version 1.17\n"
-    "Free software under the MIT License; it comes with no warranty.\n";
 const std::string kOpener = "\f\n\n";
 const std::string kDirectoryHeader = " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n";
 const std::string kSymbolHeader = " fl iC sect offs ownx symbol-name\n";
@@ -26,32 +22,15 @@ const std::string kNoSymbols = "** no symbol table in load module **\n";
 
 // What lmreport prints for a module with no code sections, up to its listings.
 std::string report_top(const std::string& tag = "") {
-    const char* sections = tag.empty() ? "no" : "    0";
-    const char* bytes = tag.empty() ? "no" : "    0";
-    return kBanner + "\n" + tag + "File M.LM last modified at 14:00 06/13/24\n\n" + tag +
-           "Load Module: TEST\n\n" + tag + " - created by LINKER (V2.3) at 00:00 00/00/80\n" + tag +
-           " - this is a format 1.11 load module\n" + tag + " - data segment size is " + bytes +
-           " bytes\n" + tag + " - the data segment has " + bytes + " initialized data pointers\n" +
-           tag + " - attribute flags are 0x00\n" + tag + " - The load module contains " + sections +
-           " code sections:\n";
+    return kBanner + stamp("M.LM", tag) + default_header("TEST", tag) + tag +
+           section_heading(tag.empty() ? "no" : "    0");
 }
 
-class Listings : public ::testing::Test {
+class Listings : public ModuleRun {
   protected:
-    void SetUp() override { dir = make_temp_dir(); }
-
     RunResult run(const Module& module, const std::vector<std::string>& words) {
-        return run_bytes(build(module), words);
+        return run_module(build(module), words);
     }
-
-    RunResult run_bytes(const Bytes& bytes, const std::vector<std::string>& words) {
-        write_file(dir + "/M.LM", bytes);
-        RunOptions options;
-        options.directory = dir;
-        return run_program(lmreport_program(), words, options);
-    }
-
-    std::string dir;
 };
 
 // A directory entry numbered i, and the line it prints.
@@ -75,34 +54,10 @@ std::string numbered_symbol_line(int i) {
 }
 
 TEST_F(Listings, ExampleModuleReportsInFull) {
-    RunOptions options;
-    write_file(dir + "/PAYROLL.LM", build(example_module()));
-    options.directory = dir;
-    RunResult r = run_program(lmreport_program(), {"PAYROLL", "dir", "sym"}, options);
-    EXPECT_EQ(r.out, kBanner +
-                         "\nFile PAYROLL.LM last modified at 14:00 06/13/24\n\n"
-                         "Load Module: PAYROLL\n\n"
-                         " - created by LINKER (V2.3) at 14:05 06/21/89\n"
-                         " - this is a format 1.11 load module\n"
-                         " - the version number is 3\n"
-                         " - data segment size is 4096 bytes\n"
-                         " - the data segment has just 1 initialized data pointer\n"
-                         " - attribute flags are 0x41\n"
-                         "     has call trace tables\n"
-                         "     is the main load module\n"
-                         " - The load module contains 2 code sections:\n"
-                         "    Code section  1:  MAINSEG - length 2048 bytes (resident)\n"
-                         "    Code section  2:     UTIL - length just 1 byte\n"
-                         "\f\n\n"
-                         " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n"
-                         "    1 PAYMAIN   01   1536   512   13:58 06/20/89   1.17\n"
-                         "    1 TAXCALC   00    512  3584   09:12 05/02/89    1.2\n"
-                         "    2 UTIL      00      1     0   08:00 11/30/88       \n"
-                         "\f\n\n"
-                         " fl iC sect offs ownx symbol-name\n"
-                         " 01 02 0001 0000 0004 MAIN\n"
-                         " 00 00 0001 02B0 0000 COMPUTE_TAX\n"
-                         " 00 00 0002 0010 0000 FORMAT_CHECK\n");
+    put("PAYROLL.LM", build(example_module()));
+    RunResult r = ModuleRun::run({"PAYROLL", "dir", "sym"});
+    EXPECT_EQ(r.out, kBanner + stamp("PAYROLL.LM") + kPayrollReport + kPayrollDirectory +
+                         kPayrollSymbols);
     EXPECT_EQ(r.err, kBanner);
     EXPECT_EQ(r.status, 0);
 }
@@ -222,7 +177,7 @@ TEST_F(Listings, EmptyAndAbsentTables) {
     Bytes one = entry_bytes(numbered_entry(7));
     bytes.insert(bytes.end(), head.begin(), head.end());
     bytes.insert(bytes.end(), one.begin(), one.end());
-    RunResult r = run_bytes(bytes, {"M", "x"});
+    RunResult r = run_module(bytes, {"M", "x"});
     EXPECT_EQ(r.out, report_top() + kOpener + kDirectoryHeader + numbered_line(7));
 
     // So is a symbol table offset of 65536: head, no word table, one record,
@@ -236,7 +191,7 @@ TEST_F(Listings, EmptyAndAbsentTables) {
     Bytes end = {0x00, 0xEE, 0xEE};
     for (const Bytes* part : {&symbol_head, &record, &end})
         table.insert(table.end(), part->begin(), part->end());
-    RunResult s = run_bytes(table, {"M", "x", "y"});
+    RunResult s = run_module(table, {"M", "x", "y"});
     EXPECT_EQ(s.out, report_top() + kOpener + kNoDirectory + kOpener + kSymbolHeader +
                          numbered_symbol_line(9));
     EXPECT_EQ(s.status, 0);
@@ -271,7 +226,7 @@ TEST_F(Listings, WordsAfterTheNameDecideTheListings) {
         {{"M", "x", "y", "z"}, 2, ""},
     };
     for (const Case& c : cases) {
-        RunResult r = run_bytes(bytes, c.words);
+        RunResult r = run_module(bytes, c.words);
         std::string out = r.out;
         size_t directory = out.find(std::string(c.tag) + kDirectoryHeader);
         size_t symbols = out.find(std::string(c.tag) + kSymbolHeader);
@@ -324,7 +279,7 @@ TEST_F(Listings, DirectoryErrors) {
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.what);
-        RunResult r = run_bytes(c.bytes, {"M", "x", "y"});
+        RunResult r = run_module(c.bytes, {"M", "x", "y"});
         std::string error = "Error " + std::to_string(c.status) + " ...\n";
         EXPECT_EQ(r.out, report_top() + c.listing + error);
         EXPECT_EQ(r.err, kBanner + error);
@@ -389,7 +344,7 @@ TEST_F(Listings, SymbolTableErrors) {
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.what);
-        RunResult r = run_bytes(c.bytes, {"M", "x", "y"});
+        RunResult r = run_module(c.bytes, {"M", "x", "y"});
         std::string error = "Error " + std::to_string(c.status) + " ...\n";
         EXPECT_EQ(r.out, report_top() + top + c.listing + error);
         EXPECT_EQ(r.err, kBanner + error);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "banner.h"
+#include "expected_report.h"
 #include "fixture_writer.h"
 #include "header.h"
 #include "input.h"
@@ -19,12 +19,9 @@
 #include "run.h"
 
 using namespace fixture;
+using namespace expected;
 
 namespace {
-
-const std::string kBanner =
-    "Vantorix(TM) for the PC-DOS(R) Environment Load Module Information, Version 1.17\n"
-    "Free software under the MIT License; it comes with no warranty.\n";
 
 struct Captured {
     std::string out;
@@ -66,16 +63,10 @@ Module two_sections() {
     return m;
 }
 
-const char kTwoTop[] =
-    "\nFile M.LM last modified at 00:00 00/00/80\n\n"
-    "Load Module: TWO\n\n"
-    " - created by LINKER (V2.3) at 00:00 00/00/80\n"
-    " - this is a format 1.11 load module\n"
-    " - data segment size is no bytes\n"
-    " - the data segment has no initialized data pointers\n"
-    " - attribute flags are 0x00\n"
-    " - The load module contains 2 code sections:\n"
-    "    Code section  1:    FIRST - length 16 bytes\n";
+// The memory platform's files carry the date and time words 0.
+const std::string kNoTime = "00:00 00/00/80";
+const std::string kTwoTop = stamp("M.LM", "", kNoTime) + default_header("TWO") +
+                            section_heading("2") + "    Code section  1:    FIRST - length 16 bytes\n";
 
 TEST_F(PlatformDouble, FailuresInsideTheCodeSectionTable) {
     struct Case {
@@ -108,15 +99,14 @@ TEST_F(PlatformDouble, FailuresInsideTheCodeSectionTable) {
 TEST_F(PlatformDouble, HeaderSeekAndReadFailures) {
     memory_platform::fail_seek(1);
     Captured seek = run_module(build(two_sections()), {"M"});
-    EXPECT_EQ(seek.out, kBanner + "\nFile M.LM last modified at 00:00 00/00/80\n\nError 009 ...\n");
+    EXPECT_EQ(seek.out, kBanner + stamp("M.LM", "", kNoTime) + "Error 009 ...\n");
     EXPECT_EQ(seek.status, 9);
 
     memory_platform::reset();
     memory_platform::fail_read(1);
     Captured read = run_module(build(two_sections()), {"M"});
-    EXPECT_EQ(read.out, kBanner +
-                            "\nFile M.LM last modified at 00:00 00/00/80\n\n"
-                            "*** Read Error on input file\nError 010 ...\n");
+    EXPECT_EQ(read.out,
+              kBanner + stamp("M.LM", "", kNoTime) + "*** Read Error on input file\nError 010 ...\n");
     EXPECT_EQ(read.status, 10);
 }
 

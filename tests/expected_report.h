@@ -1,0 +1,43 @@
+// What lmreport prints, for the tests that compare whole outputs: each text
+// has its home here, and every test builds its expectation from these.
+#ifndef TESTS_EXPECTED_REPORT_H
+#define TESTS_EXPECTED_REPORT_H
+
+#include <string>
+#include <vector>
+
+namespace expected {
+
+// The banner every run prints first.
+extern const std::string kBanner;
+
+// The blank line under the banner and the date stamp line, with its blank
+// line, of a file last written at the given time and date ("14:00 06/13/24",
+// write_file's default, unless told).
+std::string stamp(const std::string& name, const std::string& tag = "",
+                  const std::string& when = "14:00 06/13/24");
+
+// The header report of a module whose header has the fixture writer's
+// defaults but for its name, through the attribute flags line; each line
+// after the tag. Counts take their tagged form when a tag is given.
+std::string default_header(const std::string& name = "TEST", const std::string& tag = "");
+
+// The code section heading for count sections, untagged.
+std::string section_heading(const std::string& count_text);
+
+// The example module's report without its listings (header and code
+// sections), its object module directory listing and its symbol table
+// listing, each listing from its opener on.
+extern const std::string kPayrollReport;
+extern const std::string kPayrollDirectory;
+extern const std::string kPayrollSymbols;
+
+// The error line of a run that ended with status.
+std::string error_line(int status);
+
+// Every status a run over a file that opens can end with.
+extern const std::vector<int> kReportStatuses;
+
+}  // namespace expected
+
+#endif

@@ -1,0 +1,59 @@
+// The fixture of the end-to-end tests of lmreport: a fresh folder per test,
+// modules written into it, and the built program run there as a user runs it.
+#ifndef TESTS_MODULE_RUN_H
+#define TESTS_MODULE_RUN_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "expected_report.h"
+#include "fixture_writer.h"
+#include "run_program.h"
+
+class ModuleRun : public ::testing::Test {
+  protected:
+    void SetUp() override { dir = make_temp_dir(); }
+
+    // Writes bytes as name in the test's folder; returns the path.
+    std::string put(const std::string& name, const fixture::Bytes& bytes) {
+        std::string path = dir + "/" + name;
+        write_file(path, bytes);
+        return path;
+    }
+
+    // Runs lmreport in the test's folder with the words after its name.
+    RunResult run(const std::vector<std::string>& words, Output output = Output::File) {
+        RunOptions options;
+        options.output = output;
+        options.directory = dir;
+        return run_program(lmreport_program(), words, options);
+    }
+
+    // Writes bytes as M.LM and runs over it.
+    RunResult run_module(const fixture::Bytes& bytes,
+                         const std::vector<std::string>& words = {"M", "d", "s"}) {
+        put("M.LM", bytes);
+        return run(words);
+    }
+
+    // Runs over each module as <prefix><n>.LM, with both listings, all at
+    // once where the emulator allows it.
+    std::vector<RunResult> run_all(const std::vector<fixture::Bytes>& modules,
+                                   const std::string& prefix) {
+        std::vector<std::vector<std::string>> runs;
+        for (size_t n = 0; n < modules.size(); n++) {
+            std::string name = prefix + std::to_string(n);
+            put(name + ".LM", modules[n]);
+            runs.push_back({name, "d", "s"});
+        }
+        RunOptions options;
+        options.directory = dir;
+        return run_many(lmreport_program(), runs, options);
+    }
+
+    std::string dir;
+};
+
+#endif
