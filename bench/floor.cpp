@@ -1,14 +1,18 @@
-// The floor lmreport is measured against: the load module's reads and seeks as
-// the report makes them, each one system call of its own (one per table entry,
-// one per filler byte), and the report's bytes, taken from a file made
-// beforehand, written in 64 KiB blocks. No formatting, no buffering.
-//   floor MODULE REPORT
+// The floors lmreport is measured against. Both write the report's bytes,
+// taken from a file made beforehand, in 64 KiB blocks; they differ in how they
+// read the load module:
+//   design: its reads and seeks as the report makes them, each one system
+//           call of its own (one per table entry, one per filler byte);
+//   io:     the whole file in 1 MiB blocks, the least a reader of it can do.
+// No formatting, no buffering.
+//   floor design|io MODULE REPORT
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -54,14 +58,24 @@ bool read_module(int fd) {
     return true;
 }
 
+bool read_whole(int fd) {
+    static char block[1 << 20];
+    for (;;) {
+        ssize_t got = read(fd, block, sizeof block);
+        if (got < 0) return false;
+        if (got == 0) return true;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        fprintf(stderr, "usage: floor MODULE REPORT\n");
+    bool design = argc == 4 && strcmp(argv[1], "design") == 0;
+    if (argc != 4 || (!design && strcmp(argv[1], "io") != 0)) {
+        fprintf(stderr, "usage: floor design|io MODULE REPORT\n");
         return 2;
     }
-    FILE* report = fopen(argv[2], "rb");
+    FILE* report = fopen(argv[3], "rb");
     if (!report) return 2;
     fseek(report, 0, SEEK_END);
     long size = ftell(report);
@@ -71,8 +85,8 @@ int main(int argc, char** argv) {
         return 2;
     fclose(report);
 
-    int fd = open(argv[1], O_RDONLY);
-    if (fd < 0 || !read_module(fd)) return 1;
+    int fd = open(argv[2], O_RDONLY);
+    if (fd < 0 || !(design ? read_module(fd) : read_whole(fd))) return 1;
     for (long done = 0; done < size;) {
         long block = size - done < 65536 ? size - done : 65536;
         ssize_t put = write(1, bytes + done, static_cast<size_t>(block));

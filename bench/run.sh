@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Run by hand: lmreport against floors, from paired runs in one call (the two
 # commands alternate, so both see the same machine), as ratios of medians.
-#   - the full report of the largest module against the floor program: the
-#     same reads and seeks, one system call each, and the same bytes written
-#     in 64 KiB blocks;
+#   - the full report of the largest module against two floors that write the
+#     same bytes in 64 KiB blocks: the design's floor, with the same reads and
+#     seeks, one system call each, and the I/O floor, reading the file in
+#     1 MiB blocks;
 #   - a module with 100 MiB of zero filler before its one symbol against
 #     md5sum reading the same file;
 #   - start-up on a tiny module against a C program that prints one line;
@@ -29,8 +30,10 @@ pair() {  # NAME GOAL COMMAND-A... -- COMMAND-B...
   printf '%-34s %10s %10s %8s %6s\n' "$name" "$a" "$b" "$ratio" "$goal"
 }
 printf '%-34s %10s %10s %8s %6s\n' 'median ms of' lmreport floor ratio goal
-pair 'largest module, full report' '<=0.4' "$lmreport" "$out/largest.LM" d s -- \
-  "$bin/bench/bench_floor" "$out/largest.LM" "$out/largest.txt"
+pair 'largest module / design floor' '<=0.4' "$lmreport" "$out/largest.LM" d s -- \
+  "$bin/bench/bench_floor" design "$out/largest.LM" "$out/largest.txt"
+pair 'largest module / I/O floor' '<=2' "$lmreport" "$out/largest.LM" d s -- \
+  "$bin/bench/bench_floor" io "$out/largest.LM" "$out/largest.txt"
 pair '100 MiB filler / md5sum' '<=5' "$lmreport" "$out/filler.LM" d s -- md5sum "$out/filler.LM"
 pair 'tiny module / one printed line' '<=1.1' "$lmreport" "$out/tiny.LM" d s -- "$bin/bench/bench_hello"
 

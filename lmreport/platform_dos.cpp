@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr unsigned kMostAtOnce = 0x8000;  // one DOS read moves at most 64 KiB
+constexpr unsigned kMostAtOnce = 0x8000;  // 32 KiB: the largest count a DOS read takes here
 
 long seek(int handle, long offset, uint8_t origin) {
     DosRegisters r = {};

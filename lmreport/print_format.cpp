@@ -5,41 +5,65 @@
 
 namespace {
 
-// Where formatted bytes go: a chunk written out to the streams when full and
-// at the end (a text longer than the chunk, a long file name, goes out in
-// pieces), or a caller's text.
+constexpr size_t kShortPiece = 16;
+
+// Where formatted bytes go: a chunk written out to the streams whenever it
+// is full and at the end (a text longer than the chunk, a long file name,
+// goes out in pieces), or a caller's text, which keeps what fits.
 struct Output {
     FILE* first = nullptr;  // null: into text
     FILE* second = nullptr;
-    char* text = nullptr;
-    unsigned capacity = 0;  // of text, terminator included
     bool failed = false;
-    unsigned length = 0;
-    char chunk[256];
+    char* start = chunk;  // the room being filled, from start to end
+    char* at = chunk;
+    char* end = chunk + sizeof chunk;
+    char chunk[512];
 
     void flush() {
-        if (first == nullptr || length == 0) return;
-        if (fwrite(chunk, 1, length, first) != length) failed = true;
-        if (second) fwrite(chunk, 1, length, second);
-        length = 0;
+        size_t length = static_cast<size_t>(at - start);
+        if (length == 0) return;
+        if (fwrite(start, 1, length, first) != length) failed = true;
+        if (second) fwrite(start, 1, length, second);
+        at = start;
+    }
+    // Room for at least one more byte: false when a text is full.
+    bool make_room() {
+        if (first == nullptr) return false;
+        flush();
+        return true;
     }
     void put(char c) {
-        if (first == nullptr) {
-            if (length + 1 < capacity) text[length++] = c;
+        if (at == end && !make_room()) return;
+        *at++ = c;
+    }
+    // Most pieces are a few bytes and fit: a plain loop copies those faster
+    // than a call would.
+    void put_bytes(const char* from, size_t n) {
+        if (n <= static_cast<size_t>(end - at)) {
+            if (n <= kShortPiece) {
+                for (size_t i = 0; i < n; i++) at[i] = from[i];
+            } else {
+                memcpy(at, from, n);
+            }
+            at += n;
             return;
         }
-        if (length == sizeof chunk) flush();
-        chunk[length++] = c;
+        while (n > 0) {
+            if (at == end && !make_room()) return;
+            size_t room = static_cast<size_t>(end - at);
+            size_t take = n < room ? n : room;
+            memcpy(at, from, take);
+            at += take;
+            from += take;
+            n -= take;
+        }
     }
     void put_run(char c, int n) {
         for (; n > 0; n--) put(c);
     }
-    void put_text(const char* from, size_t n) {
-        for (size_t i = 0; i < n; i++) put(from[i]);
-    }
     void finish() {
         if (first == nullptr) {
-            text[length] = '\0';
+            *at = '\0';
         } else {
             flush();
         }
@@ -71,20 +95,34 @@ const char* read_conversion(const char* f, Conversion* c) {
     return f + 1;
 }
 
+// The digits of magnitude, most significant first, at the end of the 12-byte
+// room that ends at to; returns where they begin. Decimal and hexadecimal
+// each get a loop of their own, so that both divide by a constant.
+char* to_digits(unsigned magnitude, bool hexadecimal, char* to) {
+    if (hexadecimal) {
+        do {
+            *--to = "0123456789ABCDEF"[magnitude & 0xF];
+            magnitude >>= 4;
+        } while (magnitude != 0);
+    } else {
+        do {
+            *--to = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+    }
+    return to;
+}
+
 void put_number(Output& out, const Conversion& c, unsigned magnitude, bool negative) {
     char digits[12];
-    int n = 0;
-    unsigned base = c.kind == 'X' ? 16 : 10;
-    do {
-        unsigned digit = magnitude % base;
-        digits[n++] = static_cast<char>(digit < 10 ? '0' + digit : 'A' + digit - 10);
-        magnitude /= base;
-    } while (magnitude != 0);
+    char* last = digits + sizeof digits;
+    char* first = to_digits(magnitude, c.kind == 'X', last);
+    int n = static_cast<int>(last - first);
     int pad = c.width - n - (negative ? 1 : 0);
     if (!c.left && !c.zeros) out.put_run(' ', pad);
     if (negative) out.put('-');
     if (!c.left && c.zeros) out.put_run('0', pad);
-    while (n > 0) out.put(digits[--n]);
+    out.put_bytes(first, static_cast<size_t>(n));
     if (c.left) out.put_run(' ', pad);
 }
 
@@ -92,14 +130,16 @@ void put_string(Output& out, const Conversion& c, const char* text) {
     size_t n = strlen(text);
     int pad = c.width - static_cast<int>(n);
     if (!c.left) out.put_run(' ', pad);
-    out.put_text(text, n);
+    out.put_bytes(text, n);
     if (c.left) out.put_run(' ', pad);
 }
 
 void format_into(Output& out, const char* f, va_list values) {
     while (*f != '\0') {
         if (*f != '%') {
-            out.put(*f++);
+            const char* literal = f;
+            while (*f != '\0' && *f != '%') f++;
+            out.put_bytes(literal, static_cast<size_t>(f - literal));
             continue;
         }
         Conversion c;
@@ -144,8 +184,8 @@ bool print_format(FILE* first, FILE* second, const char* format, va_list values)
 
 void format_text(char* text, unsigned capacity, const char* format, ...) {
     Output out;
-    out.text = text;
-    out.capacity = capacity;
+    out.start = out.at = text;
+    out.end = text + capacity - 1;  // the terminator's place stays free
     va_list values;
     va_start(values, format);
     format_into(out, format, values);

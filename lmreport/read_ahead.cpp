@@ -86,7 +86,11 @@ long read_ahead_read(ReadAhead* file, unsigned char* to, unsigned count) {
     if (count <= file->length - cursor) {
         const unsigned char* from = file->buffer + cursor;
         file->cursor = cursor + count;
-        for (unsigned i = 0; i < count; i++) to[i] = from[i];
+        if (count == 1) {
+            *to = *from;
+        } else {
+            memcpy(to, from, count);
+        }
         return static_cast<long>(count);
     }
     if (!file->known) return file->raw->read(file->handle, to, count);

@@ -28,7 +28,7 @@ for field in Package:lmreport-tools Section:utils Maintainer: Description: Depen
   dpkg-deb -f "$deb" "${field%%:*}" | grep -q "${field#*:}" || fail "control field $field"
 done
 version=$(dpkg-deb -f "$deb" Version)
-grep -q "VERSION $version " "$(dirname "$0")/../CMakeLists.txt" || fail "version $version is not the project's"
+[ "$version" = "$(sh "$(dirname "$0")/version.sh")" ] || fail "version $version is not the project's"
 
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT

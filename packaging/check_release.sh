@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 bash packaging/release.sh "$work/first" >/dev/null
 bash packaging/release.sh "$work/second" >/dev/null
 dist=$work/first
-version=$(sed -n 's/^project(lmreport_tools VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(sh packaging/version.sh)
 windows=$dist/lmreport-tools-$version-windows.zip
 dos=$dist/lmreport-tools-$version-dos.zip
 deb=$dist/lmreport-tools_${version}_amd64.deb

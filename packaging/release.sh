@@ -32,7 +32,7 @@ quiet cmake --build "$builds/windows" -j2
 quiet cmake -S . -B "$builds/dos" -DCMAKE_TOOLCHAIN_FILE=cmake/dos-i386-com.cmake \
   -DBUILD_TESTING=OFF
 quiet cmake --build "$builds/dos" -j2
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$builds/linux/CMakeCache.txt")
+version=$(sh packaging/version.sh)
 
 mkdir -p "$dist"
 name=lmreport-tools
