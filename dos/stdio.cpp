@@ -171,7 +171,6 @@ int fprintf(FILE* stream, const char* format_text, ...) {
     return stream->error ? -1 : static_cast<int>(out.count);
 }
 
-
 size_t fwrite(const void* bytes, size_t size, size_t count, FILE* stream) {
     Sink out = {stream, nullptr, 0, 0};
     const char* p = static_cast<const char*>(bytes);

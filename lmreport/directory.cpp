@@ -41,8 +41,7 @@ constexpr unsigned kEntryModDate = 24;
 
 const char kColumnHeader[] = " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n";
 constexpr uint16_t kVersionThreshold = 1000;  // words up to this leave the column blank
-constexpr TableErrors kOpenErrors = {kErrorDirectorySeek, kErrorDirectoryRead,
-                                     kErrorDirectoryMark};
+constexpr TableErrors kOpenErrors = {kErrorDirectorySeek, kErrorDirectoryRead, kErrorDirectoryMark};
 
 // The "ver" column: major.minor for words above 1000, else empty. Room for
 // 63.1023, the longest text the rule gives.
@@ -64,7 +63,8 @@ void print_entry(const unsigned char* entry) {
     format_version(get_u16(entry + kEntryVer), version_text);
     report(CHANNEL_TAGGED, "%5d %-8s  %02X  %5u %5u   %s %s %6s\n",
            static_cast<int>(get_s16(entry + kEntrySect)), name,
-           static_cast<unsigned>(entry[kEntryFl]), static_cast<unsigned>(get_u16(entry + kEntryCLen)),
+           static_cast<unsigned>(entry[kEntryFl]),
+           static_cast<unsigned>(get_u16(entry + kEntryCLen)),
            static_cast<unsigned>(get_u16(entry + kEntryDLen)), time_text, date_text, version_text);
 }
 

@@ -7,9 +7,13 @@
 #include <cstdio>
 
 enum ReportChannel {
-    CHANNEL_PLAIN = 0,  // standard output, untagged
-    CHANNEL_ECHO = 1,   // tagged on standard output, copied untagged to standard error when redirected
-    CHANNEL_TAGGED = 8,  // tagged on standard output; also every other code
+    // Standard output, untagged.
+    CHANNEL_PLAIN = 0,
+    // Tagged on standard output, copied untagged to standard error when
+    // standard output is redirected.
+    CHANNEL_ECHO = 1,
+    // Tagged on standard output; also every other code.
+    CHANNEL_TAGGED = 8,
 };
 
 // Starts a run: the streams to write to, and the device test not yet made.

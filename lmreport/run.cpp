@@ -66,8 +66,7 @@ int report_sections(int argument_count) {
     LoadModuleHeader header;
     int result = report_header(&header);
     if (result == 0) result = report_code_sections(header);
-    if (result == 0 && argument_count >= 3)
-        result = report_directory(header.directory_offset);
+    if (result == 0 && argument_count >= 3) result = report_directory(header.directory_offset);
     if (result == 0 && argument_count >= 4)
         result = report_symbol_table(header.symbol_table_offset);
     return result;

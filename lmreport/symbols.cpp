@@ -3,8 +3,8 @@
 
 #include "bytes.h"
 #include "errors.h"
-#include "listing.h"
 #include "input.h"
+#include "listing.h"
 #include "report.h"
 
 // At symbol_table_offset, with nothing between the parts:

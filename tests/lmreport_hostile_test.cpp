@@ -111,7 +111,7 @@ TEST_F(Hostile, RandomBytesAfterTheMarkEndCleanly) {
         const RunResult& r = results[static_cast<size_t>(file)];
         // A file of at least 64 bytes that carries the mark reads its header,
         // and a seek forward never fails on a disk file.
-        const std::vector<int> unreachable = {kErrorHeaderSeek,    kErrorHeaderRead,
+        const std::vector<int> unreachable = {kErrorHeaderSeek, kErrorHeaderRead,
                                               kErrorNotLoadModule, kErrorSectionSeek,
                                               kErrorSymbolWords};
         EXPECT_NE(std::find(kReportStatuses.begin(), kReportStatuses.end(), r.status),

@@ -56,8 +56,8 @@ std::string numbered_symbol_line(int i) {
 TEST_F(Listings, ExampleModuleReportsInFull) {
     put("PAYROLL.LM", build(example_module()));
     RunResult r = ModuleRun::run({"PAYROLL", "dir", "sym"});
-    EXPECT_EQ(r.out, kBanner + stamp("PAYROLL.LM") + kPayrollReport + kPayrollDirectory +
-                         kPayrollSymbols);
+    EXPECT_EQ(r.out,
+              kBanner + stamp("PAYROLL.LM") + kPayrollReport + kPayrollDirectory + kPayrollSymbols);
     EXPECT_EQ(r.err, kBanner);
     EXPECT_EQ(r.status, 0);
 }

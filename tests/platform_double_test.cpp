@@ -66,7 +66,8 @@ Module two_sections() {
 // The memory platform's files carry the date and time words 0.
 const std::string kNoTime = "00:00 00/00/80";
 const std::string kTwoTop = stamp("M.LM", "", kNoTime) + default_header("TWO") +
-                            section_heading("2") + "    Code section  1:    FIRST - length 16 bytes\n";
+                            section_heading("2") +
+                            "    Code section  1:    FIRST - length 16 bytes\n";
 
 TEST_F(PlatformDouble, FailuresInsideTheCodeSectionTable) {
     struct Case {
@@ -105,8 +106,8 @@ TEST_F(PlatformDouble, HeaderSeekAndReadFailures) {
     memory_platform::reset();
     memory_platform::fail_read(1);
     Captured read = run_module(build(two_sections()), {"M"});
-    EXPECT_EQ(read.out,
-              kBanner + stamp("M.LM", "", kNoTime) + "*** Read Error on input file\nError 010 ...\n");
+    EXPECT_EQ(read.out, kBanner + stamp("M.LM", "", kNoTime) +
+                            "*** Read Error on input file\nError 010 ...\n");
     EXPECT_EQ(read.status, 10);
 }
 

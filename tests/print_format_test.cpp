@@ -50,15 +50,15 @@ std::string theirs(const char* format, ...) {
     return text;
 }
 
-#define SAME(...)                                  \
-    do {                                           \
-        Written w = ours(__VA_ARGS__);             \
-        std::string want = theirs(__VA_ARGS__);    \
-        EXPECT_EQ(w.first, want);                  \
-        EXPECT_EQ(w.second, want);                 \
-        char text[2048];                           \
+#define SAME(...)                                    \
+    do {                                             \
+        Written w = ours(__VA_ARGS__);               \
+        std::string want = theirs(__VA_ARGS__);      \
+        EXPECT_EQ(w.first, want);                    \
+        EXPECT_EQ(w.second, want);                   \
+        char text[2048];                             \
         format_text(text, sizeof text, __VA_ARGS__); \
-        EXPECT_EQ(std::string(text), want);        \
+        EXPECT_EQ(std::string(text), want);          \
     } while (0)
 
 TEST(PrintFormat, EveryReportFormatGivesTheLibrarysBytes) {
