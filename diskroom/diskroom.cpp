@@ -4,6 +4,8 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "usage.h"
+
 namespace {
 
 // White space as the bytes argument skips it: the C locale's, and the codes
@@ -46,20 +48,23 @@ bool last_component_has_dot(const char* directory) {
 }
 
 int diskroom_run(int argc, char** argv, const DriveQueries& drives, FILE* out) {
+    if (print_usage_if_asked(argc, argv, out)) return kRoomEnough;
     if (argc < 3) return kUsageOrFailure;
     const char* drive_argument = argv[1];
     unsigned drive = drive_number(drive_argument);
+    const char* folder =
+        drives.names_folder && drives.names_folder(drive_argument) ? drive_argument : nullptr;
     int64_t required = parse_bytes(argv[2]);
 
     static char directory[kDirectoryCapacity];
-    if (!drives.current_directory(drives.context, drive, directory, sizeof directory)) {
+    if (!drives.current_directory(drives.context, drive, folder, directory, sizeof directory)) {
         directory[0] = '\0';
         fputs("some error", out);
     }
     if (last_component_has_dot(directory)) return kDotDirectory;
 
     uint64_t free_bytes = 0;
-    if (!drives.free_bytes(drives.context, drive, &free_bytes)) return kUsageOrFailure;
+    if (!drives.free_bytes(drives.context, drive, folder, &free_bytes)) return kUsageOrFailure;
     int64_t room = free_bytes > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX
                                                                  : static_cast<int64_t>(free_bytes);
     fprintf(out, " Total disk space available on drive %s: %" PRId64 " bytes.\n", drive_argument,

@@ -15,7 +15,8 @@ constexpr int kRoomShort = 2;       // free bytes equal to or below the required
 constexpr int kUsageOrFailure = 3;  // too few arguments, or the free-space query failed
 
 // One run over argv (argv[0] is the program); writes to out and returns the
-// exit status.
+// exit status. The words --help, -h, /? and --version alone print the usage
+// text or the version instead, with status 0.
 int diskroom_run(int argc, char** argv, const DriveQueries& drives, FILE* out);
 
 // The required bytes: leading blanks skipped, an optional sign, decimal digits

@@ -9,14 +9,20 @@
 constexpr unsigned kDirectoryCapacity = 4096;
 
 struct DriveQueries {
-    // The current directory of drive (0 the current drive, 1 A ... 26 Z),
-    // without drive and leading separator, components separated by "\"; a
-    // "\" inside a component's name is given as "/". Returns false when the
-    // drive names none.
-    bool (*current_directory)(const void* context, unsigned drive, char* text, unsigned capacity);
-    // The bytes an ordinary user may still write on the drive. Returns false
-    // when the drive names none.
-    bool (*free_bytes)(const void* context, unsigned drive, uint64_t* bytes);
+    // Whether a drive argument names a folder of its own rather than a drive
+    // (POSIX: an argument that holds a "/"); null where none does. The queries
+    // are then asked about that folder.
+    bool (*names_folder)(const char* argument);
+    // The current directory of drive (0 the current drive, 1 A ... 26 Z), or
+    // when folder is not null that folder's absolute path, without drive and
+    // leading separator, components separated by "\"; a "\" inside a
+    // component's name is given as "/". Returns false when the drive or the
+    // folder names none.
+    bool (*current_directory)(const void* context, unsigned drive, const char* folder, char* text,
+                              unsigned capacity);
+    // The bytes an ordinary user may still write on the drive, or on the
+    // folder's file system. Returns false when the drive or folder names none.
+    bool (*free_bytes)(const void* context, unsigned drive, const char* folder, uint64_t* bytes);
     const void* context;
 };
 

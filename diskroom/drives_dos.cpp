@@ -10,7 +10,7 @@ namespace {
 
 constexpr unsigned kDosDirectorySize = 64;  // what function 47h writes at most
 
-bool current_directory(const void*, unsigned drive, char* text, unsigned capacity) {
+bool current_directory(const void*, unsigned drive, const char*, char* text, unsigned capacity) {
     char path[kDosDirectorySize];
     DosRegisters r = {};
     r.ax = 0x4700;
@@ -56,7 +56,7 @@ bool extended_free_bytes(unsigned drive, uint64_t* bytes) {
     return true;
 }
 
-bool free_bytes(const void*, unsigned drive, uint64_t* bytes) {
+bool free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes) {
     if (extended_free_bytes(drive, bytes)) return true;
     DosRegisters r = {};
     r.ax = 0x3600;
@@ -74,5 +74,5 @@ bool free_bytes(const void*, unsigned drive, uint64_t* bytes) {
 void platform_prepare_process() {}
 
 DriveQueries platform_drive_queries(const char*) {
-    return DriveQueries{current_directory, free_bytes, nullptr};
+    return DriveQueries{nullptr, current_directory, free_bytes, nullptr};
 }

@@ -1,6 +1,7 @@
 // The POSIX drive queries. Drive 0 is the file system of the working
 // directory; a letter names the folder <drive_root>/<letter in lower case>,
-// the convention under which Linux systems expose drive letters.
+// the convention under which Linux systems expose drive letters; and an
+// argument with a "/" names a folder, whose path is its directory.
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -39,8 +40,20 @@ bool put_directory_text(const char* path, char* text, unsigned capacity) {
     return true;
 }
 
-bool current_directory(const void* context, unsigned drive, char* text, unsigned capacity) {
+bool names_folder(const char* argument) {
+    return strchr(argument, '/') != nullptr;
+}
+
+bool current_directory(const void* context, unsigned drive, const char* folder_argument, char* text,
+                       unsigned capacity) {
     char working[PATH_MAX];
+    if (folder_argument != nullptr) {
+        struct stat status;
+        if (stat(folder_argument, &status) != 0 || !S_ISDIR(status.st_mode) ||
+            realpath(folder_argument, working) == nullptr)
+            return false;
+        return put_directory_text(working, text, capacity);
+    }
     if (drive == 0) {
         if (getcwd(working, sizeof working) == nullptr) return false;
         return put_directory_text(working, text, capacity);
@@ -57,11 +70,16 @@ bool current_directory(const void* context, unsigned drive, char* text, unsigned
     return put_directory_text(inside ? working + length : "", text, capacity);
 }
 
-bool free_bytes(const void* context, unsigned drive, uint64_t* bytes) {
+bool free_bytes(const void* context, unsigned drive, const char* folder_argument, uint64_t* bytes) {
     char folder[PATH_MAX] = ".";
-    if (drive != 0 && !drive_folder(static_cast<const char*>(context), drive, folder)) return false;
+    if (folder_argument == nullptr && drive != 0 &&
+        !drive_folder(static_cast<const char*>(context), drive, folder))
+        return false;
+    struct stat kind;
+    if (folder_argument != nullptr && (stat(folder_argument, &kind) != 0 || !S_ISDIR(kind.st_mode)))
+        return false;
     struct statvfs status;
-    if (statvfs(folder, &status) != 0) return false;
+    if (statvfs(folder_argument != nullptr ? folder_argument : folder, &status) != 0) return false;
     uint64_t blocks = status.f_bavail;
     uint64_t block_size = status.f_frsize;
     *bytes = block_size != 0 && blocks > UINT64_MAX / block_size ? UINT64_MAX : blocks * block_size;
@@ -75,5 +93,5 @@ void platform_prepare_process() {
 }
 
 DriveQueries platform_drive_queries(const char* drive_root) {
-    return DriveQueries{current_directory, free_bytes, drive_root};
+    return DriveQueries{names_folder, current_directory, free_bytes, drive_root};
 }

@@ -37,7 +37,7 @@ bool drive_exists(unsigned drive) {
     return GetDriveTypeA(root) != DRIVE_NO_ROOT_DIR;
 }
 
-bool current_directory(const void*, unsigned drive, char* text, unsigned capacity) {
+bool current_directory(const void*, unsigned drive, const char*, char* text, unsigned capacity) {
     char path[kDirectoryCapacity];
     DWORD length;
     if (drive == 0) {
@@ -52,7 +52,7 @@ bool current_directory(const void*, unsigned drive, char* text, unsigned capacit
     return put_directory_text(path, text, capacity);
 }
 
-bool free_bytes(const void*, unsigned drive, uint64_t* bytes) {
+bool free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes) {
     char root[4] = {static_cast<char>('A' + drive - 1), ':', '\\', '\0'};
     ULARGE_INTEGER available;
     if (!GetDiskFreeSpaceExA(drive == 0 ? nullptr : root, &available, nullptr, nullptr))
@@ -67,5 +67,5 @@ bool free_bytes(const void*, unsigned drive, uint64_t* bytes) {
 void platform_prepare_process() {}
 
 DriveQueries platform_drive_queries(const char*) {
-    return DriveQueries{current_directory, free_bytes, nullptr};
+    return DriveQueries{nullptr, current_directory, free_bytes, nullptr};
 }

@@ -10,6 +10,11 @@
 // that needs more cannot be opened on any of them.
 constexpr unsigned kPathCapacity = 4096;
 
+// The characters that end a path component on this system, for the default
+// extension's rule: "\\" and ":" everywhere, and "/" where it is the system's
+// own separator.
+const char* platform_path_separators();
+
 // Prepares the process before its first write: a write to a pipe whose reader
 // has gone fails like any other write instead of ending the process.
 void platform_prepare_process();

@@ -23,6 +23,11 @@ long seek(int handle, long offset, uint8_t origin) {
 
 }  // namespace
 
+// The DOS rule: only "\\" and ":" end a component.
+const char* platform_path_separators() {
+    return "\\:";
+}
+
 // DOS has no signals: a failed write is a failed write.
 void platform_prepare_process() {}
 

@@ -43,6 +43,11 @@ const RawFile kRawFile = {raw_read, raw_refill, raw_seek};
 
 }  // namespace
 
+// "/" is the separator; "\\" and ":" keep the rule DOS users know.
+const char* platform_path_separators() {
+    return "\\:/";
+}
+
 void platform_prepare_process() {
     // A reader that went away makes the write fail, which the report notices,
     // instead of ending the process before the report is complete.

@@ -44,6 +44,12 @@ const RawFile kRawFile = {raw_read, raw_refill, raw_seek};
 
 }  // namespace
 
+// Windows users and their batch files know the DOS rule: only "\\" and ":"
+// end a component.
+const char* platform_path_separators() {
+    return "\\:";
+}
+
 // Windows has no signal for a closed pipe: a write to it simply fails.
 void platform_prepare_process() {}
 

@@ -13,6 +13,7 @@
 #include "platform.h"
 #include "report.h"
 #include "symbols.h"
+#include "usage.h"
 
 namespace {
 
@@ -23,13 +24,14 @@ const char kDefaultExtension[] = ".LM";
 
 char input_name[kPathCapacity];
 
-// Whether the last path component has a ".". Only "\\" and ":" end a
-// component; a "/" does not.
+// Whether the last path component has a ".". The platform says which
+// characters end a component.
 bool has_extension(const char* name) {
+    const char* separators = platform_path_separators();
     for (size_t i = strlen(name); i > 0; i--) {
         char c = name[i - 1];
         if (c == '.') return true;
-        if (c == '\\' || c == ':') return false;
+        if (strchr(separators, c) != nullptr) return false;
     }
     return false;
 }
@@ -103,6 +105,7 @@ int lmreport_run(int argc, char** argv, FILE* out, FILE* err) {
     input_handle = -1;
     format_reset();
     report_begin(out, err);
+    if (print_usage_if_asked(argc, argv)) return report_close(0);
 
     report(CHANNEL_ECHO, "%s %s\n%s\n", kProduct, kTitle, kNotice);
     if (argument_count <= 1) {

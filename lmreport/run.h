@@ -10,9 +10,9 @@
 // fresh state, so a process may run it more than once.
 int lmreport_run(int argc, char** argv, FILE* out, FILE* err);
 
-// Appends extension to name when the last path component (after the last "\"
-// or ":") has no ".". Returns 0, or -1 when the result would not fit in
-// capacity bytes; name is then unchanged.
+// Appends extension to name when the last path component (after the last of
+// the characters platform_path_separators gives) has no ".". Returns 0, or -1 when the result would
+// not fit in capacity bytes; name is then unchanged.
 int add_default_extension(char* name, unsigned capacity, const char* extension);
 
 // Looks for the tag word among words[1] to words[argument_count - 2] (the file

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,20 +23,33 @@ struct FakeDrives {
     std::string directory;
     bool free_works = true;
     uint64_t free = 1000;
-    std::vector<unsigned> asked;  // the drive of each query, in order
+    std::vector<unsigned> asked;       // the drive of each query, in order
+    std::vector<std::string> folders;  // the folder of each query, "" for none
 };
 
-bool fake_directory(const void* context, unsigned drive, char* text, unsigned capacity) {
+void note_query(const void* context, unsigned drive, const char* folder) {
     auto* fake = const_cast<FakeDrives*>(static_cast<const FakeDrives*>(context));
     fake->asked.push_back(drive);
+    fake->folders.push_back(folder ? folder : "");
+}
+
+// Names a folder as POSIX does: the argument holds a "/".
+bool fake_names_folder(const char* argument) {
+    return strchr(argument, '/') != nullptr;
+}
+
+bool fake_directory(const void* context, unsigned drive, const char* folder, char* text,
+                    unsigned capacity) {
+    auto* fake = const_cast<FakeDrives*>(static_cast<const FakeDrives*>(context));
+    note_query(context, drive, folder);
     if (!fake->directory_works) return false;
     snprintf(text, capacity, "%s", fake->directory.c_str());
     return true;
 }
 
-bool fake_free(const void* context, unsigned drive, uint64_t* bytes) {
+bool fake_free(const void* context, unsigned drive, const char* folder, uint64_t* bytes) {
     auto* fake = const_cast<FakeDrives*>(static_cast<const FakeDrives*>(context));
-    fake->asked.push_back(drive);
+    note_query(context, drive, folder);
     *bytes = fake->free;
     return fake->free_works;
 }
@@ -62,7 +76,7 @@ Outcome run_queries(const DriveQueries& queries, std::vector<std::string> args) 
 }
 
 Outcome run(FakeDrives& fake, const std::vector<std::string>& args) {
-    return run_queries(DriveQueries{fake_directory, fake_free, &fake}, args);
+    return run_queries(DriveQueries{fake_names_folder, fake_directory, fake_free, &fake}, args);
 }
 
 TEST(DiskroomRun, ExitStatuses) {
@@ -110,6 +124,40 @@ TEST(DiskroomRun, ExitStatuses) {
         if (c.args.size() < 2) {
             EXPECT_TRUE(c.fake.asked.empty());
         }
+    }
+}
+
+TEST(DiskroomRun, HelpAndVersionWordsAloneAnswerWithZero) {
+    FakeDrives fake;
+    for (const char* word : {"--help", "-h", "/?"}) {
+        Outcome o = run(fake, {word});
+        EXPECT_EQ(o.out.rfind("Usage: diskroom DRIVE BYTES\n", 0), 0u) << word;
+        EXPECT_NE(o.out.find("\n  3  fewer than two arguments"), std::string::npos) << word;
+        EXPECT_EQ(o.status, 0) << word;
+    }
+    Outcome version = run(fake, {"--version"});
+    EXPECT_EQ(version.out, "diskroom " PROJECT_VERSION_TEXT "\n");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(fake.asked.empty());
+    // With a second word they are drive arguments like any other.
+    EXPECT_EQ(run(fake, {"--help", "0"}).out,
+              " Total disk space available on drive --help: 1000 bytes.\n");
+}
+
+TEST(DiskroomRun, AnArgumentThePlatformCallsAFolderIsAskedAsOne) {
+    struct Case {
+        const char* argument;
+        const char* folder;  // as the queries are asked, "" for a drive
+        unsigned drive;
+    };
+    const Case cases[] = {{"./work", "./work", 0}, {"C/x", "C/x", 3}, {"C", "", 3}, {".", "", 0}};
+    for (const Case& c : cases) {
+        FakeDrives fake;
+        Outcome o = run(fake, {c.argument, "0"});
+        EXPECT_EQ(fake.folders, (std::vector<std::string>{c.folder, c.folder})) << c.argument;
+        EXPECT_EQ(fake.asked, (std::vector<unsigned>{c.drive, c.drive})) << c.argument;
+        EXPECT_EQ(o.out, std::string(" Total disk space available on drive ") + c.argument +
+                             ": 1000 bytes.\n");
     }
 }
 
@@ -227,7 +275,7 @@ class PosixDrives : public ::testing::Test {
     std::string directory(unsigned drive, bool* ok) {
         DriveQueries q = platform_drive_queries(root.c_str());
         char text[kDirectoryCapacity];
-        *ok = q.current_directory(q.context, drive, text, sizeof text);
+        *ok = q.current_directory(q.context, drive, nullptr, text, sizeof text);
         return *ok ? text : "";
     }
 
@@ -261,7 +309,7 @@ TEST_F(PosixDrives, LetteredDrivesAreFoldersOfTheRoot) {
         EXPECT_FALSE(ok) << missing;
         DriveQueries q = platform_drive_queries(root.c_str());
         uint64_t bytes = 0;
-        EXPECT_FALSE(q.free_bytes(q.context, missing, &bytes)) << missing;
+        EXPECT_FALSE(q.free_bytes(q.context, missing, nullptr, &bytes)) << missing;
     }
 }
 
@@ -297,7 +345,7 @@ TEST_F(PosixDrives, FreeBytesAreWhatStatvfsGives) {
     std::string drive = root + "/c";
     bool quiet = mount_quiet_file_system(drive);
     uint64_t lettered = 0;
-    ASSERT_TRUE(q.free_bytes(q.context, 3, &lettered));
+    ASSERT_TRUE(q.free_bytes(q.context, 3, nullptr, &lettered));
     uint64_t reading = statvfs_bytes(drive);
     if (quiet) {
         EXPECT_EQ(lettered, reading);
@@ -308,7 +356,7 @@ TEST_F(PosixDrives, FreeBytesAreWhatStatvfsGives) {
     }
     ASSERT_EQ(chdir(drive.c_str()), 0);
     uint64_t current = 0;
-    ASSERT_TRUE(q.free_bytes(q.context, 0, &current));
+    ASSERT_TRUE(q.free_bytes(q.context, 0, nullptr, &current));
     EXPECT_TRUE(near(current, statvfs_bytes("."))) << current;
 }
 
@@ -388,6 +436,52 @@ TEST_F(PosixDrives, BuiltProgramOnTheCurrentDrive) {
     RunResult nothing = run_program(DISKROOM_PATH, {"."}, options);
     EXPECT_EQ(nothing.out, "");
     EXPECT_EQ(nothing.status, 3);
+}
+
+// A folder named on the command line: its own file system's free bytes, its
+// absolute path for the dot rule, and a folder that does not exist as a
+// drive that does not exist.
+TEST_F(PosixDrives, BuiltProgramOnAFolder) {
+    std::string work = root + "/work";
+    mkdir(work.c_str(), 0755);
+    bool quiet = mount_quiet_file_system(work);
+    RunOptions options;
+    options.directory = root;
+    RunResult r = run_program(DISKROOM_PATH, {work, "1"}, options);
+    const std::string prefix = " Total disk space available on drive " + work + ": ";
+    ASSERT_EQ(r.out.rfind(prefix, 0), 0u) << r.out;
+    uint64_t shown = strtoull(r.out.c_str() + prefix.size(), nullptr, 10);
+    uint64_t reading = statvfs_bytes(work);
+    if (quiet) {
+        EXPECT_EQ(r.out, prefix + std::to_string(reading) + " bytes.\n");
+        EXPECT_EQ(run_program(DISKROOM_PATH, {"./work", std::to_string(reading)}, options).status,
+                  2);
+        ASSERT_EQ(umount(work.c_str()), 0);
+    } else {
+        EXPECT_TRUE(near(shown, reading)) << shown << " " << reading;
+    }
+    EXPECT_EQ(r.status, shown > 1 ? 0 : 2);
+
+    struct Case {
+        std::string argument;
+        std::string out_start;
+        int status;
+    };
+    const Case cases[] = {
+        {root + "/c/tools.old", "", 1},
+        {"./c/tools.old/", "", 1},
+        {"c/tools.old/bin", " Total disk space available on drive c/tools.old/bin: ", 0},
+        {"./nosuch", "some error", 3},
+        {root + "/d/", "some error", 3},  // a file, not a folder
+    };
+    for (const Case& c : cases) {
+        RunResult f = run_program(DISKROOM_PATH, {c.argument, "-1"}, options);
+        EXPECT_EQ(f.out.substr(0, c.out_start.size()), c.out_start) << c.argument;
+        if (c.status != 0) {
+            EXPECT_EQ(f.out, c.out_start) << c.argument;
+        }
+        EXPECT_EQ(f.status, c.status) << c.argument;
+    }
 }
 
 // A closed pipe on standard output changes no answer: the status is what the

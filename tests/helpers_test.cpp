@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "format.h"
+#include "memory_platform.h"
 #include "run.h"
 
 namespace {
@@ -119,27 +120,38 @@ TEST(FormatHelpers, EachKeepsItsOwnPlaceUntilCalledAgain) {
 }
 
 TEST(AddDefaultExtension, AppendsOnlyWhenTheLastComponentHasNoDot) {
+    // The DOS and Windows rule ends a component at "\\" and ":" only; POSIX
+    // adds "/".
     struct Case {
         const char* name;
-        const char* result;
+        const char* dos_result;
+        const char* posix_result;
     };
     const Case cases[] = {
-        {"PROG", "PROG.LM"},
-        {"PROG.EXE", "PROG.EXE"},
-        {"PROG.", "PROG."},
-        {"A:PROG", "A:PROG.LM"},
-        {"OLD.DIR\\PROG", "OLD.DIR\\PROG.LM"},
-        {"OLD.DIR/PROG", "OLD.DIR/PROG"},
-        {"dir/prog", "dir/prog.LM"},
-        {"", ".LM"},
-        {"~tag", "~tag.LM"},
+        {"PROG", "PROG.LM", "PROG.LM"},
+        {"PROG.EXE", "PROG.EXE", "PROG.EXE"},
+        {"PROG.", "PROG.", "PROG."},
+        {"A:PROG", "A:PROG.LM", "A:PROG.LM"},
+        {"OLD.DIR\\PROG", "OLD.DIR\\PROG.LM", "OLD.DIR\\PROG.LM"},
+        {"OLD.DIR/PROG", "OLD.DIR/PROG", "OLD.DIR/PROG.LM"},
+        {"./PAYROLL", "./PAYROLL", "./PAYROLL.LM"},
+        {"../x/PAYROLL", "../x/PAYROLL", "../x/PAYROLL.LM"},
+        {"dir/prog", "dir/prog.LM", "dir/prog.LM"},
+        {"a.b/c.d", "a.b/c.d", "a.b/c.d"},
+        {"", ".LM", ".LM"},
+        {"~tag", "~tag.LM", "~tag.LM"},
     };
-    for (const Case& c : cases) {
-        char name[64];
-        snprintf(name, sizeof name, "%s", c.name);
-        EXPECT_EQ(add_default_extension(name, sizeof name, ".LM"), 0);
-        EXPECT_STREQ(name, c.result) << c.name;
+    for (const char* separators : {"\\:", "\\:/"}) {
+        memory_platform::set_path_separators(separators);
+        bool posix = strchr(separators, '/') != nullptr;
+        for (const Case& c : cases) {
+            char name[64];
+            snprintf(name, sizeof name, "%s", c.name);
+            EXPECT_EQ(add_default_extension(name, sizeof name, ".LM"), 0);
+            EXPECT_STREQ(name, posix ? c.posix_result : c.dos_result) << c.name;
+        }
     }
+    memory_platform::reset();
 }
 
 TEST(AddDefaultExtension, RefusesWhatWouldNotFitAndLeavesTheNameAlone) {

@@ -176,6 +176,32 @@ TEST_F(LmreportRun, NegativeSectionCountPrintsUnsignedAndListsNothing) {
     EXPECT_EQ(r.status, 0);
 }
 
+TEST_F(LmreportRun, HelpAndVersionWordsAloneAnswerOnStandardOutput) {
+    struct Case {
+        std::vector<std::string> words;
+        bool help;
+    };
+    const Case cases[] = {
+        {{"--help"}, true}, {{"-h"}, true}, {{"/?"}, true}, {{"--version"}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        RunResult r = run(c.words);
+        if (c.help) {
+            EXPECT_EQ(r.out.rfind("Usage: lmreport NAME [WORD [WORD]] [~TAG]\n", 0), 0u) << r.out;
+            EXPECT_NE(r.out.find("\nExit status: "), std::string::npos);
+            EXPECT_NE(r.out.find("lmreport(1)"), std::string::npos);
+        } else {
+            EXPECT_EQ(r.out, "lmreport " PROJECT_VERSION_TEXT "\n");
+        }
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    }
+    // With another word they are file names like any other.
+    RunResult named = run({"--help", "d"});
+    EXPECT_EQ(named.out, kBanner + "Unable to open input file --help.LM\nError 019 ...\n");
+    EXPECT_EQ(named.status, 19);
+}
+
 TEST_F(LmreportRun, CommandLineAndOpenFailuresAreNeverTagged) {
     RunResult none = run({});
     EXPECT_EQ(none.out, kBanner + "No filename specified\nError 018 ...\n");
@@ -188,25 +214,46 @@ TEST_F(LmreportRun, CommandLineAndOpenFailuresAreNeverTagged) {
 }
 
 TEST_F(LmreportRun, NameIsOpenedWithTheDefaultExtensionOnlyWhenItHasNone) {
+    // On POSIX "/" ends a path component too; Windows and DOS keep the rule
+    // their users know, where only "\\" and ":" do.
+    const bool posix = !testing_windows_build() && !testing_dos_build();
     Bytes bytes = build(Module());
     put("PROG.LM", bytes);
+    put("PROG", bytes);
     put("PROG.", bytes);
-    // Windows drops a name's trailing dots: there "PROG." opens PROG.
-    if (testing_windows_build()) put("PROG", bytes);
     put("~T.LM", bytes);
     mkdir((dir + "/OLD.DIR").c_str(), 0755);
     put("OLD.DIR/PROG", bytes);
+    put("OLD.DIR/PROG.LM", bytes);
+    mkdir((dir + "/x").c_str(), 0755);
+    put("x/PROG", bytes);
+    put("x/PROG.LM", bytes);
+    mkdir((dir + "/sub").c_str(), 0755);
     struct Case {
         const char* word;
-        const char* opened;
+        const char* in;  // the working folder below the test's, or ""
+        const char* posix_opened;
+        const char* dos_opened;
     };
     const Case cases[] = {
-        {"PROG", "PROG.LM"}, {"PROG.", "PROG."}, {"OLD.DIR/PROG", "OLD.DIR/PROG"}, {"~T", "~T.LM"}};
+        {"PROG", "", "PROG.LM", "PROG.LM"},
+        {"PROG.", "", "PROG.", "PROG."},
+        {"~T", "", "~T.LM", "~T.LM"},
+        {"OLD.DIR/PROG", "", "OLD.DIR/PROG.LM", "OLD.DIR/PROG"},
+        {"./PROG", "", "./PROG.LM", "./PROG"},
+        {"../x/PROG", "sub", "../x/PROG.LM", "../x/PROG"},
+    };
     for (const Case& c : cases) {
-        RunResult r = run({c.word});
-        EXPECT_EQ(r.out.substr(0, kBanner.size() + stamp(c.opened).size()),
-                  kBanner + stamp(c.opened));
-        EXPECT_EQ(r.status, 0) << c.word;
+        SCOPED_TRACE(c.word);
+        // DOSBox runs the program at the root of the mounted folder, which
+        // has no parent.
+        if (testing_dos_build() && c.in[0] != '\0') continue;
+        RunOptions options;
+        options.directory = dir + (c.in[0] != '\0' ? "/" + std::string(c.in) : "");
+        RunResult r = run_program(lmreport_program(), {c.word}, options);
+        const std::string opened = posix ? c.posix_opened : c.dos_opened;
+        EXPECT_EQ(r.out.substr(0, kBanner.size() + stamp(opened).size()), kBanner + stamp(opened));
+        EXPECT_EQ(r.status, 0);
     }
 }
 

@@ -28,6 +28,7 @@ struct State {
     bool is_device = false;
     int error_code = 0;
     std::string opened;
+    std::string separators = "\\:";
 };
 
 State& state() {
@@ -55,6 +56,10 @@ void fail_seek(int n) {
 }
 void fail_read(int n) {
     state().read_failure = n;
+}
+
+void set_path_separators(const char* separators) {
+    state().separators = separators;
 }
 
 void set_device(bool query_works, bool is_device, int error_code) {
@@ -93,6 +98,10 @@ long seek_to(long position) {
 }
 
 }  // namespace
+
+const char* platform_path_separators() {
+    return state().separators.c_str();
+}
 
 int platform_open_input(const char* name) {
     auto& s = state();

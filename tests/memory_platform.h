@@ -23,6 +23,9 @@ void add_file(const std::string& name, const unsigned char* bytes, size_t size);
 void fail_seek(int n);
 void fail_read(int n);
 
+// The characters that end a path component; "\\:" (the DOS rule) unless set.
+void set_path_separators(const char* separators);
+
 // What the device test of standard output answers.
 void set_device(bool query_works, bool is_device, int error_code = 0);
 

@@ -1,0 +1,46 @@
+// lmreport's usage text and version; see usage.h.
+#include "usage.h"
+
+#include <cstring>
+
+#include "report.h"
+
+#ifndef LMREPORT_VERSION
+#error "the build sets LMREPORT_VERSION from project()"
+#endif
+
+namespace {
+
+const char kUsage[] =
+    "Usage: lmreport NAME [WORD [WORD]] [~TAG]\n"
+    "Prints the report of the load module NAME: its header and its code sections.\n"
+    "\".LM\" is added to NAME when its last path component has no \".\".\n"
+    "  WORD       one more word, of any content, lists the object module directory;\n"
+    "             two list the symbol table as well\n"
+    "  ~TAG       puts TAG (nine characters at most, padded to ten) in front of\n"
+    "             every report line and prints counts in fixed width\n"
+    "  --help, -h, /?  prints this text; --version prints the version\n"
+    "Exit status: 0 when the report is complete; otherwise the number of the\n"
+    "\"Error NNN ...\" line: 9-11 the header, 18 no NAME, 19 NAME cannot be opened,\n"
+    "20 the report cannot be written, 37-38 the code sections, 109-111 the\n"
+    "directory, 209-216 and 225-227 the symbol table. The manual page lmreport(1)\n"
+    "explains every line of the report and every status.\n";
+
+bool is_help_word(const char* word) {
+    return strcmp(word, "--help") == 0 || strcmp(word, "-h") == 0 || strcmp(word, "/?") == 0;
+}
+
+}  // namespace
+
+bool print_usage_if_asked(int argc, char** argv) {
+    if (argc != 2) return false;
+    if (is_help_word(argv[1])) {
+        report(CHANNEL_PLAIN, "%s", kUsage);
+        return true;
+    }
+    if (strcmp(argv[1], "--version") == 0) {
+        report(CHANNEL_PLAIN, "lmreport %s\n", LMREPORT_VERSION);
+        return true;
+    }
+    return false;
+}
