@@ -47,6 +47,10 @@ void file_stamp(int handle, uint16_t* date, uint16_t* time);
 // *error_code when the system cannot tell.
 bool platform_is_device(FILE* stream, bool* is_device, int* error_code);
 
+// Whether the two streams write to one and the same file or pipe, as after
+// "> log 2>&1". False when the system cannot tell.
+bool platform_same_file(FILE* a, FILE* b);
+
 // Gives a redirected stream (a file or a pipe) large output blocks. Called
 // before anything is written to it.
 void platform_buffer_output(FILE* stream);

@@ -93,5 +93,11 @@ bool platform_is_device(FILE* stream, bool* is_device, int* error_code) {
     return true;
 }
 
+// DOS tells nothing of which file a handle writes to. Its own shell cannot
+// redirect standard error anyway.
+bool platform_same_file(FILE*, FILE*) {
+    return false;
+}
+
 // The runtime's streams have fixed buffers of their own.
 void platform_buffer_output(FILE*) {}

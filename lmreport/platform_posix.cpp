@@ -107,6 +107,13 @@ bool platform_is_device(FILE* stream, bool* is_device, int* error_code) {
     return true;
 }
 
+bool platform_same_file(FILE* a, FILE* b) {
+    struct stat first;
+    struct stat second;
+    return fstat(fileno(a), &first) == 0 && fstat(fileno(b), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 void platform_buffer_output(FILE* stream) {
     static char buffer[65536];
     setvbuf(stream, buffer, _IOFBF, sizeof buffer);

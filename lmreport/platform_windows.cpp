@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform.h"
 #include "platform_input.h"
@@ -101,6 +102,33 @@ bool platform_is_device(FILE* stream, bool* is_device, int* error_code) {
     }
     *is_device = type == FILE_TYPE_CHAR;
     return true;
+}
+
+// A disk file is known by its volume and file index. For two pipes, or two
+// handles of any other kind, the system compares the objects where it can
+// (CompareObjectHandles, Windows 10 and later).
+bool platform_same_file(FILE* a, FILE* b) {
+    HANDLE first = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(a)));
+    HANDLE second = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(b)));
+    if (first == INVALID_HANDLE_VALUE || second == INVALID_HANDLE_VALUE) return false;
+    DWORD type = GetFileType(first);
+    if (type != GetFileType(second)) return false;
+    if (type == FILE_TYPE_DISK) {
+        BY_HANDLE_FILE_INFORMATION one;
+        BY_HANDLE_FILE_INFORMATION other;
+        return GetFileInformationByHandle(first, &one) &&
+               GetFileInformationByHandle(second, &other) &&
+               one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+               one.nFileIndexHigh == other.nFileIndexHigh &&
+               one.nFileIndexLow == other.nFileIndexLow;
+    }
+    using Compare = BOOL(WINAPI*)(HANDLE, HANDLE);
+    HMODULE kernelbase = GetModuleHandleW(L"kernelbase.dll");
+    FARPROC found = kernelbase ? GetProcAddress(kernelbase, "CompareObjectHandles") : nullptr;
+    if (found == nullptr) return false;
+    Compare compare;
+    memcpy(&compare, &found, sizeof compare);
+    return compare(first, second) != FALSE;
 }
 
 void platform_buffer_output(FILE* stream) {

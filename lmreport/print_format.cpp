@@ -23,7 +23,10 @@ struct Output {
         size_t length = static_cast<size_t>(at - start);
         if (length == 0) return;
         if (fwrite(start, 1, length, first) != length) failed = true;
-        if (second) fwrite(start, 1, length, second);
+        if (second) {
+            if (fflush(first) != 0) failed = true;
+            fwrite(start, 1, length, second);
+        }
         at = start;
     }
     // Room for at least one more byte: false when a text is full.

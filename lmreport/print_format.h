@@ -10,7 +10,8 @@
 #include <cstdio>
 
 // Writes the formatted text to first and, when second is not null, the same
-// bytes to second. Returns false when a write to first failed.
+// bytes to second, first flushed before each copy so that a reader of both
+// sees whole lines in order. Returns false when a write to first failed.
 bool print_format(FILE* first, FILE* second, const char* format, va_list values);
 
 // Formats into text, which holds capacity bytes (at least 1), cutting what

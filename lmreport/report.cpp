@@ -13,6 +13,7 @@ namespace {
 FILE* out_stream = nullptr;
 FILE* err_stream = nullptr;
 int redirect_state = -1;     // -1 until the first call has tested standard output
+bool merged = false;         // standard error is the same file or pipe as standard output
 bool output_failed = false;  // a write to standard output went wrong
 
 // A message of the channel's own, on standard error only.
@@ -39,6 +40,7 @@ void test_redirection() {
         write_error("DOS error %d??\n", error_code);
     } else if (!is_device) {
         redirect_state = 1;
+        merged = platform_same_file(out_stream, err_stream);
         platform_buffer_output(out_stream);
     }
 }
@@ -49,6 +51,7 @@ void report_begin(FILE* out, FILE* err) {
     out_stream = out;
     err_stream = err;
     redirect_state = -1;
+    merged = false;
     output_failed = false;
 }
 
@@ -56,7 +59,9 @@ void report(int channel, const char* format, ...) {
     test_redirection();
     if (channel != CHANNEL_PLAIN && line_tag[0] != '\0' && fputs(line_tag, out_stream) < 0)
         output_failed = true;
-    bool copy = channel == CHANNEL_ECHO && redirect_state == 1;
+    // Where both streams are one file (> log 2>&1) the copy would only
+    // repeat the line.
+    bool copy = channel == CHANNEL_ECHO && redirect_state == 1 && !merged;
     va_list values;
     va_start(values, format);
     if (!print_format(out_stream, copy ? err_stream : nullptr, format, values))

@@ -202,6 +202,44 @@ TEST_F(LmreportRun, HelpAndVersionWordsAloneAnswerOnStandardOutput) {
     EXPECT_EQ(named.status, 19);
 }
 
+TEST_F(LmreportRun, AMergedLogHoldsEveryLineOnce) {
+    if (testing_dos_build()) GTEST_SKIP() << "DOS cannot tell which file a handle writes to";
+    // More than 64 KiB of report before the last line, passing and failing.
+    Module big;
+    Directory d;
+    for (int i = 0; i < 1300; i++) d.entries.push_back(entry(1, "MODULE", 0, 0, 0, 0, 0, 0));
+    big.directory = d;
+    SymbolTable t;
+    t.symbols = {symbol(0, 0, 0, 0, 0, "S")};
+    big.symbols = t;
+    put("BIG.LM", build(big));
+    t.mark = 0x1234;
+    big.symbols = t;
+    put("BAD.LM", build(big));
+    struct Case {
+        std::vector<std::string> words;
+        int status;
+    };
+    const Case cases[] = {{{"BIG", "d", "s"}, 0}, {{"BAD", "d", "s"}, 211}, {{"NOSUCH"}, 19}};
+    for (Output output : {Output::File, Output::Pipe}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.words[0] + (output == Output::File ? " to a file" : " to a pipe"));
+            RunResult alone = run(c.words, output);
+            ASSERT_EQ(alone.status, c.status);
+            if (c.status != 19) {
+                ASSERT_GT(alone.out.size(), 65536u);
+            }
+            RunOptions options;
+            options.output = output;
+            options.directory = dir;
+            options.error_to_output = true;
+            RunResult merged = run_program(lmreport_program(), c.words, options);
+            EXPECT_EQ(merged.out, alone.out);
+            EXPECT_EQ(merged.status, c.status);
+        }
+    }
+}
+
 TEST_F(LmreportRun, CommandLineAndOpenFailuresAreNeverTagged) {
     RunResult none = run({});
     EXPECT_EQ(none.out, kBanner + "No filename specified\nError 018 ...\n");

@@ -29,6 +29,7 @@ struct State {
     int error_code = 0;
     std::string opened;
     std::string separators = "\\:";
+    bool same_file = false;
 };
 
 State& state() {
@@ -60,6 +61,10 @@ void fail_read(int n) {
 
 void set_path_separators(const char* separators) {
     state().separators = separators;
+}
+
+void set_same_file(bool same) {
+    state().same_file = same;
 }
 
 void set_device(bool query_works, bool is_device, int error_code) {
@@ -152,6 +157,10 @@ bool platform_is_device(FILE*, bool* is_device, int* error_code) {
     *is_device = s.is_device;
     *error_code = s.error_code;
     return s.query_works;
+}
+
+bool platform_same_file(FILE*, FILE*) {
+    return state().same_file;
 }
 
 void platform_buffer_output(FILE*) {}

@@ -26,6 +26,10 @@ void fail_read(int n);
 // The characters that end a path component; "\\:" (the DOS rule) unless set.
 void set_path_separators(const char* separators);
 
+// Whether standard output and standard error count as one file; false
+// unless set.
+void set_same_file(bool same);
+
 // What the device test of standard output answers.
 void set_device(bool query_works, bool is_device, int error_code = 0);
 

@@ -169,7 +169,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         } else {
             close(1);
         }
-        dup2(err_child, 2);
+        dup2(options.error_to_output && out_child >= 0 ? out_child : err_child, 2);
         for (int fd = 3; fd < 1024; fd++) close(fd);
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
         setenv("TZ", options.time_zone.c_str(), 1);

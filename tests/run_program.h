@@ -28,6 +28,7 @@ struct RunOptions {
     std::string directory;                // working directory; empty keeps the test's
     std::string time_zone = "UTC";        // TZ of the program
     bool error_to_broken_pipe = false;    // standard error into a pipe whose reader has gone
+    bool error_to_output = false;         // standard error where standard output goes (2>&1)
     std::function<void()> while_running;  // called once the program has started
 };
 
