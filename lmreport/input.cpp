@@ -13,11 +13,11 @@ int input_read(unsigned char* buffer, unsigned count) {
     return got == static_cast<long>(count) ? INPUT_WHOLE : INPUT_SHORT;
 }
 
-int input_seek_start(long offset) {
+int input_seek_start(int64_t offset) {
     return platform_seek_start(input_handle, offset) < 0 ? -1 : 0;
 }
 
-int input_seek_current(long offset) {
+int input_seek_current(int64_t offset) {
     return platform_seek_current(input_handle, offset) < 0 ? -1 : 0;
 }
 

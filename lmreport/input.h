@@ -21,8 +21,8 @@ int input_read(unsigned char* buffer, unsigned count);
 
 // Positions the input at offset bytes from its start, or from where it
 // stands. Returns 0, or -1 when the platform reports failure.
-int input_seek_start(long offset);
-int input_seek_current(long offset);
+int input_seek_start(int64_t offset);
+int input_seek_current(int64_t offset);
 
 // The error numbers a table's opening ends with, in the order of its steps.
 struct TableErrors {

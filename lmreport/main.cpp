@@ -5,6 +5,6 @@
 #include "run.h"
 
 int main(int argc, char** argv) {
-    platform_prepare_process();
+    platform_prepare_process(&argc, &argv);
     return lmreport_run(argc, argv, stdout, stderr);
 }

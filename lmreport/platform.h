@@ -16,8 +16,11 @@ constexpr unsigned kPathCapacity = 4096;
 const char* platform_path_separators();
 
 // Prepares the process before its first write: a write to a pipe whose reader
-// has gone fails like any other write instead of ending the process.
-void platform_prepare_process();
+// has gone fails like any other write instead of ending the process. Where
+// the system hands the command line over in another form (Windows: wide
+// characters), replaces the words with their UTF-8 text, the encoding the
+// other services take names in.
+void platform_prepare_process(int* argc, char*** argv);
 
 // Opens the file read-only, bytes exactly as stored, without waiting for a
 // writer of a FIFO. Returns a handle of 0 or more, or -1 when the file cannot
@@ -34,8 +37,8 @@ long platform_read(int handle, unsigned char* buffer, unsigned count);
 
 // Positions the file at offset bytes from its start, or from where it stands.
 // Returns the new position, or -1 on failure.
-long platform_seek_start(int handle, long offset);
-long platform_seek_current(int handle, long offset);
+int64_t platform_seek_start(int handle, int64_t offset);
+int64_t platform_seek_current(int handle, int64_t offset);
 
 // The last-write date and time of the open file in local time, as the packed
 // date and time words of the load module format. Both are 0 when the time

@@ -9,7 +9,7 @@ namespace {
 
 constexpr unsigned kMostAtOnce = 0x8000;  // 32 KiB: the largest count a DOS read takes here
 
-long seek(int handle, long offset, uint8_t origin) {
+int64_t seek(int handle, int64_t offset, uint8_t origin) {
     DosRegisters r = {};
     r.ax = static_cast<uint16_t>(0x4200 | origin);
     r.bx = static_cast<uint16_t>(handle);
@@ -18,7 +18,7 @@ long seek(int handle, long offset, uint8_t origin) {
     dos_call(&r);
     if (r.carry) return -1;
     uint32_t position = (static_cast<uint32_t>(r.dx) << 16) | r.ax;
-    return position > 0x7FFFFFFFu ? -1 : static_cast<long>(position);
+    return position > 0x7FFFFFFFu ? -1 : static_cast<int64_t>(position);
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ const char* platform_path_separators() {
 }
 
 // DOS has no signals: a failed write is a failed write.
-void platform_prepare_process() {}
+void platform_prepare_process(int*, char***) {}
 
 int platform_open_input(const char* name) {
     DosRegisters r = {};
@@ -63,11 +63,11 @@ long platform_read(int handle, unsigned char* buffer, unsigned count) {
     return static_cast<long>(done);
 }
 
-long platform_seek_start(int handle, long offset) {
+int64_t platform_seek_start(int handle, int64_t offset) {
     return seek(handle, offset, 0);
 }
 
-long platform_seek_current(int handle, long offset) {
+int64_t platform_seek_current(int handle, int64_t offset) {
     return seek(handle, offset, 1);
 }
 

@@ -33,12 +33,12 @@ long platform_read(int handle, unsigned char* to, unsigned count) {
     return buffered ? read_ahead_read(&cache, to, count) : raw->read(handle, to, count);
 }
 
-long platform_seek_start(int handle, long offset) {
+int64_t platform_seek_start(int handle, int64_t offset) {
     if (handle != input) return -1;
     return buffered ? read_ahead_seek(&cache, offset, true) : raw->seek(handle, offset, true);
 }
 
-long platform_seek_current(int handle, long offset) {
+int64_t platform_seek_current(int handle, int64_t offset) {
     if (handle != input) return -1;
     return buffered ? read_ahead_seek(&cache, offset, false) : raw->seek(handle, offset, false);
 }

@@ -34,9 +34,9 @@ long raw_refill(int handle, unsigned char* buffer, unsigned count) {
     return got < 0 ? -1 : static_cast<long>(got);
 }
 
-long raw_seek(int handle, long offset, bool from_start) {
+int64_t raw_seek(int handle, int64_t offset, bool from_start) {
     off_t position = lseek(handle, static_cast<off_t>(offset), from_start ? SEEK_SET : SEEK_CUR);
-    return position < 0 ? -1 : static_cast<long>(position);
+    return position < 0 ? -1 : static_cast<int64_t>(position);
 }
 
 const RawFile kRawFile = {raw_read, raw_refill, raw_seek};
@@ -48,7 +48,7 @@ const char* platform_path_separators() {
     return "\\:/";
 }
 
-void platform_prepare_process() {
+void platform_prepare_process(int*, char***) {
     // A reader that went away makes the write fail, which the report notices,
     // instead of ending the process before the report is complete.
     signal(SIGPIPE, SIG_IGN);

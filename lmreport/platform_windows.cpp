@@ -3,8 +3,11 @@
 #include <io.h>
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform.h"
@@ -35,10 +38,10 @@ long raw_refill(int handle, unsigned char* buffer, unsigned count) {
 
 // Only a disk file can be positioned: a pipe or a device fails here, whatever
 // the C library's seek would answer for it.
-long raw_seek(int handle, long offset, bool from_start) {
+int64_t raw_seek(int handle, int64_t offset, bool from_start) {
     if (!is_disk_file(handle)) return -1;
     __int64 position = _lseeki64(handle, offset, from_start ? SEEK_SET : SEEK_CUR);
-    return position < 0 || position > 0x7FFFFFFF ? -1 : static_cast<long>(position);
+    return position < 0 ? -1 : static_cast<int64_t>(position);
 }
 
 const RawFile kRawFile = {raw_read, raw_refill, raw_seek};
@@ -51,11 +54,67 @@ const char* platform_path_separators() {
     return "\\:";
 }
 
-// Windows has no signal for a closed pipe: a write to it simply fails.
-void platform_prepare_process() {}
+namespace {
+
+// The words of the command line as UTF-8, in fixed room: a command line holds
+// at most 32767 wide characters, each at most 3 bytes of UTF-8 (a surrogate
+// pair, two characters, makes 4), and at most one word a character.
+constexpr unsigned kCommandLineLength = 32768;
+char word_text[3 * kCommandLineLength + kCommandLineLength];
+char* words[kCommandLineLength + 1];
+
+UINT console_code_page = 0;  // the console's output code page before the run, or 0
+
+void restore_console_code_page() {
+    SetConsoleOutputCP(console_code_page);
+}
+
+// The report prints names as UTF-8; a console shows them so while the run
+// lasts, and gets its own code page back at the exit.
+void console_in_utf8() {
+    UINT page = GetConsoleOutputCP();
+    if (page == 0 || page == CP_UTF8) return;
+    if (!SetConsoleOutputCP(CP_UTF8)) return;
+    console_code_page = page;
+    atexit(restore_console_code_page);
+}
+
+}  // namespace
+
+// Windows has no signal for a closed pipe: a write to it simply fails. The
+// command line comes as wide characters, so that every name the file system
+// holds reaches the open exactly; the C library's own words would be in the
+// ANSI code page, with look-alikes for the characters it lacks.
+void platform_prepare_process(int* argc, char*** argv) {
+    console_in_utf8();
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return;
+    unsigned used = 0;
+    int n = 0;
+    for (; n < count && n < static_cast<int>(kCommandLineLength); n++) {
+        int room = static_cast<int>(sizeof word_text - used);
+        int length = WideCharToMultiByte(CP_UTF8, 0, wide[n], -1, word_text + used, room, nullptr,
+                                         nullptr);
+        if (length <= 0) break;
+        words[n] = word_text + used;
+        used += static_cast<unsigned>(length);
+    }
+    LocalFree(wide);
+    if (n != count) return;  // not all fit: the C library's words stay
+    words[n] = nullptr;
+    *argc = n;
+    *argv = words;
+}
 
 int platform_open_input(const char* name) {
-    int fd = _open(name, _O_RDONLY | _O_BINARY);
+    // The name is UTF-8. One that is not, or that holds what no Windows name
+    // can, opens nothing.
+    static wchar_t wide_name[kPathCapacity];
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide_name, kPathCapacity) <=
+        0)
+        return -1;
+    int fd = _wopen(wide_name, _O_RDONLY | _O_BINARY);
     if (fd < 0) return -1;
     platform_input_open(fd, &kRawFile, is_disk_file(fd));
     return fd;
@@ -104,24 +163,43 @@ bool platform_is_device(FILE* stream, bool* is_device, int* error_code) {
     return true;
 }
 
-// A disk file is known by its volume and file index. For two pipes, or two
-// handles of any other kind, the system compares the objects where it can
+namespace {
+
+// The volume and file identity of a handle, from the 128-bit identity where
+// the system gives one (Windows 8 and later; Wine for pipes as well), else
+// from the classic volume and file index. False when neither answers.
+bool file_identity(HANDLE h, unsigned char (&identity)[24]) {
+    memset(identity, 0, sizeof identity);
+    FILE_ID_INFO id;
+    if (GetFileInformationByHandleEx(h, FileIdInfo, &id, sizeof id)) {
+        memcpy(identity, &id.VolumeSerialNumber, 8);
+        memcpy(identity + 8, &id.FileId, 16);
+    } else {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!GetFileInformationByHandle(h, &info)) return false;
+        memcpy(identity, &info.dwVolumeSerialNumber, 4);
+        memcpy(identity + 8, &info.nFileIndexHigh, 4);
+        memcpy(identity + 12, &info.nFileIndexLow, 4);
+    }
+    for (unsigned char byte : identity)
+        if (byte != 0) return true;
+    return false;  // an identity of zeros tells nothing
+}
+
+}  // namespace
+
+// Two handles are one file when they have one volume and file identity; where
+// the system gives none (a pipe, on some versions), it compares the objects
 // (CompareObjectHandles, Windows 10 and later).
 bool platform_same_file(FILE* a, FILE* b) {
     HANDLE first = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(a)));
     HANDLE second = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(b)));
     if (first == INVALID_HANDLE_VALUE || second == INVALID_HANDLE_VALUE) return false;
-    DWORD type = GetFileType(first);
-    if (type != GetFileType(second)) return false;
-    if (type == FILE_TYPE_DISK) {
-        BY_HANDLE_FILE_INFORMATION one;
-        BY_HANDLE_FILE_INFORMATION other;
-        return GetFileInformationByHandle(first, &one) &&
-               GetFileInformationByHandle(second, &other) &&
-               one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
-               one.nFileIndexHigh == other.nFileIndexHigh &&
-               one.nFileIndexLow == other.nFileIndexLow;
-    }
+    if (GetFileType(first) != GetFileType(second)) return false;
+    unsigned char one[24];
+    unsigned char other[24];
+    if (file_identity(first, one) && file_identity(second, other))
+        return memcmp(one, other, sizeof one) == 0;
     using Compare = BOOL(WINAPI*)(HANDLE, HANDLE);
     HMODULE kernelbase = GetModuleHandleW(L"kernelbase.dll");
     FARPROC found = kernelbase ? GetProcAddress(kernelbase, "CompareObjectHandles") : nullptr;

@@ -1,7 +1,6 @@
 // Read-ahead over one file; see read_ahead.h.
 #include "read_ahead.h"
 
-#include <climits>
 #include <cstring>
 
 namespace {
@@ -45,7 +44,7 @@ long read_more(ReadAhead* file, unsigned char* to, unsigned count) {
             // exactly the bytes still asked for, so that only a read that
             // touches bad bytes fails.
             long exact = -1;
-            if (file->raw->seek(file->handle, static_cast<long>(position), true) == position)
+            if (file->raw->seek(file->handle, position, true) == position)
                 exact = file->raw->read(file->handle, to + done, count - done);
             if (exact < 0) {
                 lose_position(file);
@@ -102,19 +101,19 @@ long read_ahead_read(ReadAhead* file, unsigned char* to, unsigned count) {
     return more < 0 ? -1 : static_cast<long>(held) + more;
 }
 
-long read_ahead_seek(ReadAhead* file, long offset, bool from_start) {
+int64_t read_ahead_seek(ReadAhead* file, int64_t offset, bool from_start) {
     if (!file->known) {
-        long position = file->raw->seek(file->handle, offset, from_start);
+        int64_t position = file->raw->seek(file->handle, offset, from_start);
         if (position >= 0) empty_at(file, position);
         return position;
     }
     int64_t target = from_start ? offset : file->base + file->cursor + offset;
-    if (target < 0 || target > LONG_MAX) return -1;
+    if (target < 0) return -1;
     if (target >= file->base && target <= file->base + file->length) {
         file->cursor = static_cast<unsigned>(target - file->base);
-        return static_cast<long>(target);
+        return target;
     }
-    long position = file->raw->seek(file->handle, static_cast<long>(target), true);
+    int64_t position = file->raw->seek(file->handle, target, true);
     if (position >= 0) empty_at(file, position);
     return position;
 }

@@ -16,7 +16,7 @@ struct RawFile {
     long (*refill)(int handle, unsigned char* buffer, unsigned count);
     // A seek from the start or from the current position: the new position,
     // or -1.
-    long (*seek)(int handle, long offset, bool from_start);
+    int64_t (*seek)(int handle, int64_t offset, bool from_start);
 };
 
 // The state of one file read ahead. The buffer holds the bytes from file
@@ -39,6 +39,6 @@ void read_ahead_start(ReadAhead* file, const RawFile* raw, int handle, unsigned 
 
 // As RawFile's read and seek.
 long read_ahead_read(ReadAhead* file, unsigned char* to, unsigned count);
-long read_ahead_seek(ReadAhead* file, long offset, bool from_start);
+int64_t read_ahead_seek(ReadAhead* file, int64_t offset, bool from_start);
 
 #endif

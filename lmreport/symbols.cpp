@@ -88,7 +88,7 @@ int report_symbol_table(uint32_t symbol_table_offset) {
     int result =
         input_open_table(symbol_table_offset, kSymbolTableMark, head, sizeof head, kOpenErrors);
     if (result != 0) return result;
-    long table_bytes = 2L * get_u16(head + kHeadTableWords);
+    int64_t table_bytes = 2 * static_cast<int64_t>(get_u16(head + kHeadTableWords));
     if (input_seek_current(table_bytes) != 0) return kErrorSymbolWords;
 
     unsigned char pending_length = 0;

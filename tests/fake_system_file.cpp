@@ -12,14 +12,14 @@ SystemFile files[kFiles];
 long read(int handle, unsigned char* to, unsigned count) {
     SystemFile& f = file(handle);
     f.calls++;
-    long end = f.position + static_cast<long>(count);
+    int64_t end = f.position + static_cast<int64_t>(count);
     // A read of nothing touches no byte, so it cannot fail.
     if (count > 0 && f.bad_from >= 0 && f.position < f.bad_to && end > f.bad_from) return -1;
-    long size = static_cast<long>(f.bytes.size());
-    long got = f.position >= size ? 0 : std::min(end, size) - f.position;
+    int64_t size = static_cast<int64_t>(f.bytes.size());
+    int64_t got = f.position >= size ? 0 : std::min(end, size) - f.position;
     if (got > 0) memcpy(to, f.bytes.data() + f.position, static_cast<size_t>(got));
     f.position += got;
-    return got;
+    return static_cast<long>(got);
 }
 
 long refill(int handle, unsigned char* to, unsigned count) {
@@ -31,10 +31,10 @@ long refill(int handle, unsigned char* to, unsigned count) {
     return read(handle, to, std::min(count, most));
 }
 
-long seek(int handle, long offset, bool from_start) {
+int64_t seek(int handle, int64_t offset, bool from_start) {
     SystemFile& f = file(handle);
     f.calls++;
-    long target = from_start ? offset : f.position + offset;
+    int64_t target = from_start ? offset : f.position + offset;
     if (target < 0) return -1;
     f.position = target;
     return target;

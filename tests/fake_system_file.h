@@ -5,6 +5,7 @@
 #define TESTS_FAKE_SYSTEM_FILE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "read_ahead.h"
@@ -14,7 +15,7 @@ namespace fake_system {
 struct SystemFile {
     std::vector<unsigned char> bytes;
     long bad_from = -1, bad_to = -1;  // reads touching [bad_from, bad_to) fail
-    long position = 0;
+    int64_t position = 0;
     int calls = 0;
     // 0: a single read gives all it can. Otherwise one at a position that is
     // not a multiple of the period stops after 1 + position % period bytes.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,34 @@ TEST_F(LmreportRun, AMergedLogHoldsEveryLineOnce) {
             EXPECT_EQ(merged.status, c.status);
         }
     }
+}
+
+TEST_F(LmreportRun, ANameOutsideAsciiOpensTheFileItNames) {
+    if (testing_dos_build()) GTEST_SKIP() << "DOS names are 8.3 in one code page";
+    // A look-alike beside it must not be opened instead; the name is printed
+    // as UTF-8, in a file as on a terminal.
+    struct Case {
+        const char* file;
+        const char* module_name;
+    };
+    const Case files[] = {
+        {"\xCE\xA9mega.LM", "UNICODE"}, {"Omega.LM", "PLAIN"}, {"\xE6\xA8\xA1\xE5\x9D\x97.LM", "CJK"}};
+    for (const Case& f : files) {
+        Module m;
+        m.header.module_name = f.module_name;
+        put(f.file, build(m));
+    }
+    for (const Case& f : files) {
+        SCOPED_TRACE(f.module_name);
+        std::string word(f.file, strlen(f.file) - 3);  // without ".LM"
+        RunResult r = run({word});
+        EXPECT_EQ(r.out, kBanner + stamp(f.file) + default_header(f.module_name) +
+                             section_heading("no"));
+        EXPECT_EQ(r.status, 0);
+    }
+    RunResult missing = run({"\xCE\xA9"});
+    EXPECT_EQ(missing.out, kBanner + "Unable to open input file \xCE\xA9.LM\nError 019 ...\n");
+    EXPECT_EQ(missing.status, 19);
 }
 
 TEST_F(LmreportRun, CommandLineAndOpenFailuresAreNeverTagged) {

@@ -2,6 +2,8 @@
 // and the symbol table, their column headers every 60 lines, the words that
 // ask for them, and every error number they can end with.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -259,6 +261,43 @@ Module directory_module(uint16_t mark = 0xBBBB) {
 Bytes cut(Bytes bytes, size_t size) {
     bytes.resize(size);
     return bytes;
+}
+
+TEST_F(Listings, SymbolTableBelowTwoGibibytesReadsPastThem) {
+    if (testing_dos_build()) GTEST_SKIP() << "a DOS file ends before 2 GiB";
+    // The table's head ends at 2 GiB; its word table and records lie beyond,
+    // in a sparse file of 3 GiB.
+    constexpr uint32_t kAt = 0x7FFFFFFA;
+    Module m;
+    SymbolTable t;
+    t.words = {1, 2, 3, 4, 5, 6, 7, 8};
+    t.symbols = {symbol(1, 2, 3, 4, 5, "FAR", 2), symbol(0, 0, 0, 0x10, 0, "BEYOND")};
+    m.symbols = t;
+    Layout at;
+    Bytes compact = build(m, &at);
+    RunResult near = run_module(compact, {"M", "x", "y"});
+    ASSERT_EQ(near.status, 0);
+
+    m.header.symbol_table_offset = kAt;
+    Bytes head = build(m);
+    head.resize(at.symbol_table);
+    mkdir((dir + "/far").c_str(), 0755);
+    std::string path = dir + "/far/M.LM";
+    write_file(path, head);
+    FILE* f = fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fseeko(f, kAt, SEEK_SET), 0);
+    ASSERT_EQ(fwrite(compact.data() + at.symbol_table, 1, compact.size() - at.symbol_table, f),
+              compact.size() - at.symbol_table);
+    ASSERT_EQ(fclose(f), 0);
+    ASSERT_EQ(truncate(path.c_str(), 3LL << 30), 0);
+    set_mtime(path, 1718287200);
+    RunOptions options;
+    options.directory = dir + "/far";
+    RunResult far = run_program(lmreport_program(), {"M", "x", "y"}, options);
+    EXPECT_EQ(far.out, near.out);
+    EXPECT_EQ(far.err, near.err);
+    EXPECT_EQ(far.status, 0);
 }
 
 TEST_F(Listings, DirectoryErrors) {

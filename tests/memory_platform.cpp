@@ -18,7 +18,7 @@ struct File {
 struct State {
     std::vector<File> files;
     const File* open_file = nullptr;
-    long position = 0;
+    int64_t position = 0;
     int seek_failure = 0;
     int read_failure = 0;
     int seeks = 0;
@@ -94,7 +94,7 @@ namespace {
 
 constexpr int kHandle = 5;
 
-long seek_to(long position) {
+int64_t seek_to(int64_t position) {
     auto& s = state();
     s.seeks++;
     if (s.seeks == s.seek_failure || position < 0) return -1;
@@ -130,19 +130,20 @@ long platform_read(int handle, unsigned char* buffer, unsigned count) {
     s.reads++;
     s.sizes.push_back(count);
     if (handle != kHandle || s.open_file == nullptr || s.reads == s.read_failure) return -1;
-    long size = static_cast<long>(s.open_file->bytes.size());
-    long available = s.position < size ? size - s.position : 0;
-    long got = static_cast<long>(count) < available ? static_cast<long>(count) : available;
+    int64_t size = static_cast<int64_t>(s.open_file->bytes.size());
+    int64_t available = s.position < size ? size - s.position : 0;
+    long got = static_cast<int64_t>(count) < available ? static_cast<long>(count)
+                                                       : static_cast<long>(available);
     if (got > 0) memcpy(buffer, s.open_file->bytes.data() + s.position, static_cast<size_t>(got));
     s.position += got;
     return got;
 }
 
-long platform_seek_start(int, long offset) {
+int64_t platform_seek_start(int, int64_t offset) {
     return seek_to(offset);
 }
 
-long platform_seek_current(int, long offset) {
+int64_t platform_seek_current(int, int64_t offset) {
     return seek_to(state().position + offset);
 }
 
