@@ -11,6 +11,7 @@ winpath() {
   printf 'Z:%s' "$p" | tr / '\\'
 }
 prefix=${WINEPREFIX:-$HOME/.wine}
+"$wine" --prepare
 work=$(mktemp -d)
 mkdir "$work/BUILD.OLD"
 ln -sfn "$work" "$prefix/dosdevices/q:"

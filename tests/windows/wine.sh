@@ -1,10 +1,34 @@
 #!/bin/sh
-# Runs Wine (wine64 on PATH, or where Debian puts it) without address space
-# randomization. Wine maps its shared user data at a fixed address; with the
-# layout randomized a host mapping sometimes holds that address already, and
-# the start fails ("failed to map the shared user data", status 1) about one
-# run in six hundred.
+# Runs a Windows program under Wine (wine64 on PATH, or where Debian puts it)
+# as the tests need it, for any user, whether or not Wine has run before:
+#   - without address space randomization: Wine maps its shared user data at
+#     a fixed address; with the layout randomized a host mapping sometimes
+#     holds that address already, and the start fails ("failed to map the
+#     shared user data", status 1) about one run in six hundred;
+#   - with Wine's own messages off (WINEDEBUG) and no installer dialog for
+#     .NET or Gecko (WINEDLLOVERRIDES), unless the caller set them;
+#   - in a prefix (WINEPREFIX, or ~/.wine) made first, once, quietly, so that
+#     the first run's messages never mix into a program's output.
 #   wine.sh PROGRAM [ARG...]
+#   wine.sh --prepare        only makes the prefix
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 [ -x "$wine" ] || wine=/usr/lib64/wine/wine64
+wineserver=$(command -v wineserver || command -v wineserver64 || echo /usr/lib/wine/wineserver64)
+[ -x "$wineserver" ] || wineserver=/usr/lib64/wine/wineserver64
+: "${WINEDEBUG:=-all}"
+: "${WINEDLLOVERRIDES:=mscoree,mshtml=}"
+export WINEDEBUG WINEDLLOVERRIDES
+prefix=${WINEPREFIX:-$HOME/.wine}
+if [ ! -f "$prefix/system.reg" ]; then
+  # Tests run in parallel: one makes the prefix, the others wait for it.
+  mkdir -p "$(dirname "$prefix")"
+  (
+    flock 9
+    if [ ! -f "$prefix/system.reg" ]; then
+      setarch "$(uname -m)" -R "$wine" wineboot --init >/dev/null 2>&1
+      "$wineserver" -w
+    fi
+  ) 9>"${TMPDIR:-/tmp}/lmreport-wine-prefix-$(id -u).lock"
+fi
+[ "${1:-}" = "--prepare" ] && exit 0
 exec setarch "$(uname -m)" -R "$wine" "$@"
