@@ -43,8 +43,9 @@ cp "$builds/linux/${name}_${version}_amd64.deb" "$dist/"
 
 # Text for Notepad and DOS's TYPE: CR LF line ends, the version filled in.
 dos_text() { sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$1"; }
-# A manual page as plain text: no overstrikes, the same footer everywhere.
-page_text() { mandoc -T ascii -I os="$name $version" "$1" | col -bx | sed 's/$/\r/'; }
+# A manual page as plain text, no overstrikes; the pages name the package and
+# its version themselves.
+page_text() { mandoc -T ascii "$1" | col -bx | sed 's/$/\r/'; }
 
 # zip_folder ZIP FILE...: the files of the staging folder, in that order,
 # with one time and fixed modes, no extra fields.
@@ -65,18 +66,20 @@ stage=$builds/windows-zip
 mkdir "$stage"
 cp "$builds/windows/lmreport/lmreport.exe" "$builds/windows/diskroom/diskroom.exe" "$stage/"
 dos_text packaging/README-windows.txt >"$stage/README.txt"
-page_text man/lmreport.1 >"$stage/lmreport.txt"
-page_text man/diskroom.1 >"$stage/diskroom.txt"
+page_text "$builds/linux/man/lmreport.1" >"$stage/lmreport.txt"
+page_text "$builds/linux/man/diskroom.1" >"$stage/diskroom.txt"
 dos_text LICENSE >"$stage/LICENSE.txt"
+cp examples/PAYROLL.LM "$stage/"
 zip_folder "$dist/$name-$version-windows.zip" lmreport.exe diskroom.exe README.txt \
-  lmreport.txt diskroom.txt LICENSE.txt
+  lmreport.txt diskroom.txt LICENSE.txt PAYROLL.LM
 
 stage=$builds/dos-zip
 mkdir "$stage"
 cp "$builds/dos/lmreport/LMREPORT.COM" "$builds/dos/diskroom/DISKROOM.COM" "$stage/"
 dos_text packaging/READ.ME >"$stage/READ.ME"
 dos_text LICENSE >"$stage/LICENSE.TXT"
-zip_folder "$dist/$name-$version-dos.zip" LMREPORT.COM DISKROOM.COM READ.ME LICENSE.TXT
+cp examples/PAYROLL.LM "$stage/"
+zip_folder "$dist/$name-$version-dos.zip" LMREPORT.COM DISKROOM.COM READ.ME LICENSE.TXT PAYROLL.LM
 
 (cd "$dist" && sha256sum "${name}_${version}_amd64.deb" "$name-$version-windows.zip" \
   "$name-$version-dos.zip" >SHA256SUMS)

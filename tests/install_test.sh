@@ -10,7 +10,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for f in bin/lmreport bin/diskroom share/man/man1/lmreport.1.gz share/man/man1/diskroom.1.gz \
-         share/doc/lmreport-tools/copyright; do
+         share/doc/lmreport-tools/copyright share/doc/lmreport-tools/examples/PAYROLL.LM; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 
