@@ -43,13 +43,13 @@ crlf_only() {
 }
 unpack "$windows" "$work/windows" "lmreport.exe diskroom.exe README.txt lmreport.txt diskroom.txt LICENSE.txt PAYROLL.LM"
 for f in README.txt lmreport.txt diskroom.txt LICENSE.txt; do crlf_only "$work/windows/$f"; done
-unpack "$dos" "$work/dos" "LMREPORT.COM DISKROOM.COM READ.ME LICENSE.TXT PAYROLL.LM"
+unpack "$dos" "$work/dos" "LMREPORT.COM DISKROOM.COM READ.ME LMREPORT.TXT DISKROOM.TXT LICENSE.TXT PAYROLL.LM"
 for zip in windows dos; do
   cmp -s examples/PAYROLL.LM "$work/$zip/PAYROLL.LM" || fail "the $zip zip's PAYROLL.LM is not the example"
 done
 grep -q "lmreport-tools $version" "$work/windows/lmreport.txt" ||
   fail "lmreport.txt does not name the package and its version"
-for f in READ.ME LICENSE.TXT; do crlf_only "$work/dos/$f"; done
+for f in READ.ME LMREPORT.TXT DISKROOM.TXT LICENSE.TXT; do crlf_only "$work/dos/$f"; done
 grep -q "version $version" "$work/windows/README.txt" || fail "README.txt does not name the version"
 grep -q "version $version" "$work/dos/READ.ME" || fail "READ.ME does not name the version"
 

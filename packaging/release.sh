@@ -77,9 +77,12 @@ stage=$builds/dos-zip
 mkdir "$stage"
 cp "$builds/dos/lmreport/LMREPORT.COM" "$builds/dos/diskroom/DISKROOM.COM" "$stage/"
 dos_text packaging/READ.ME >"$stage/READ.ME"
+page_text "$builds/linux/man/lmreport.1" >"$stage/LMREPORT.TXT"
+page_text "$builds/linux/man/diskroom.1" >"$stage/DISKROOM.TXT"
 dos_text LICENSE >"$stage/LICENSE.TXT"
 cp examples/PAYROLL.LM "$stage/"
-zip_folder "$dist/$name-$version-dos.zip" LMREPORT.COM DISKROOM.COM READ.ME LICENSE.TXT PAYROLL.LM
+zip_folder "$dist/$name-$version-dos.zip" LMREPORT.COM DISKROOM.COM READ.ME LMREPORT.TXT \
+  DISKROOM.TXT LICENSE.TXT PAYROLL.LM
 
 (cd "$dist" && sha256sum "${name}_${version}_amd64.deb" "$name-$version-windows.zip" \
   "$name-$version-dos.zip" >SHA256SUMS)
