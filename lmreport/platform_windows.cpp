@@ -1,9 +1,10 @@
 // The Windows implementation of lmreport's system services.
 #include <fcntl.h>
 #include <io.h>
+// clang-format off
 #include <windows.h>
-
-#include <shellapi.h>
+#include <shellapi.h>  // after windows.h, whose types it uses
+// clang-format on
 
 #include <cerrno>
 #include <cstdio>
@@ -94,8 +95,8 @@ void platform_prepare_process(int* argc, char*** argv) {
     int n = 0;
     for (; n < count && n < static_cast<int>(kCommandLineLength); n++) {
         int room = static_cast<int>(sizeof word_text - used);
-        int length = WideCharToMultiByte(CP_UTF8, 0, wide[n], -1, word_text + used, room, nullptr,
-                                         nullptr);
+        int length =
+            WideCharToMultiByte(CP_UTF8, 0, wide[n], -1, word_text + used, room, nullptr, nullptr);
         if (length <= 0) break;
         words[n] = word_text + used;
         used += static_cast<unsigned>(length);
@@ -111,8 +112,7 @@ int platform_open_input(const char* name) {
     // The name is UTF-8. One that is not, or that holds what no Windows name
     // can, opens nothing.
     static wchar_t wide_name[kPathCapacity];
-    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide_name, kPathCapacity) <=
-        0)
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide_name, kPathCapacity) <= 0)
         return -1;
     int fd = _wopen(wide_name, _O_RDONLY | _O_BINARY);
     if (fd < 0) return -1;
