@@ -249,8 +249,9 @@ TEST_F(LmreportRun, ANameOutsideAsciiOpensTheFileItNames) {
         const char* file;
         const char* module_name;
     };
-    const Case files[] = {
-        {"\xCE\xA9mega.LM", "UNICODE"}, {"Omega.LM", "PLAIN"}, {"\xE6\xA8\xA1\xE5\x9D\x97.LM", "CJK"}};
+    const Case files[] = {{"\xCE\xA9mega.LM", "UNICODE"},
+                          {"Omega.LM", "PLAIN"},
+                          {"\xE6\xA8\xA1\xE5\x9D\x97.LM", "CJK"}};
     for (const Case& f : files) {
         Module m;
         m.header.module_name = f.module_name;
@@ -260,8 +261,8 @@ TEST_F(LmreportRun, ANameOutsideAsciiOpensTheFileItNames) {
         SCOPED_TRACE(f.module_name);
         std::string word(f.file, strlen(f.file) - 3);  // without ".LM"
         RunResult r = run({word});
-        EXPECT_EQ(r.out, kBanner + stamp(f.file) + default_header(f.module_name) +
-                             section_heading("no"));
+        EXPECT_EQ(r.out,
+                  kBanner + stamp(f.file) + default_header(f.module_name) + section_heading("no"));
         EXPECT_EQ(r.status, 0);
     }
     RunResult missing = run({"\xCE\xA9"});
