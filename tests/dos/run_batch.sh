@@ -78,6 +78,10 @@ case $job in
     expect "$work/e/C_ALONE.TXT" ""
     expect "$work/e/C_DOT.TXT" ""
     expect_line "$work/e/Q_OTHER.TXT" Q 3145666048
+    [ "$(head -n 1 "$work/e/HELP.TXT")" = "$(printf 'Usage: diskroom DRIVE BYTES\r')" ] ||
+      { echo "FAIL: DISKROOM /? printed: $(head -n 2 "$work/e/HELP.TXT")"; failed=1; }
+    expect "$work/e/VERSION.TXT" "$(printf 'diskroom %s\r' "$(sh "$here/../../packaging/version.sh")")
+"
     ;;
   lmreport)
     banner=$(printf '%s\n' \

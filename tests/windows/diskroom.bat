@@ -92,4 +92,20 @@ TYPE line.txt
 SET FAILED=1
 :line_done
 
+REM The help and version words, as the only word, answer with status 0.
+%DISKROOM% /? > help.txt
+IF ERRORLEVEL 1 GOTO help_failed
+FIND "Usage: diskroom DRIVE BYTES" help.txt > NUL
+IF ERRORLEVEL 1 GOTO help_failed
+%DISKROOM% --version > version.txt
+IF ERRORLEVEL 1 GOTO help_failed
+FIND "diskroom " version.txt > NUL
+IF ERRORLEVEL 1 GOTO help_failed
+ECHO help: usage and version
+GOTO help_done
+:help_failed
+ECHO FAIL: diskroom /? or --version
+SET FAILED=1
+:help_done
+
 EXIT %FAILED%
