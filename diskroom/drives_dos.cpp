@@ -6,6 +6,10 @@
 #include "dos.h"
 #include "drives.h"
 
+// The status of a start in a memory block too small for the program: 3, the
+// status of every other failure to get an answer.
+extern "C" const uint8_t dos_no_memory_status = 3;
+
 namespace {
 
 constexpr unsigned kDosDirectorySize = 64;  // what function 47h writes at most

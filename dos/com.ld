@@ -18,3 +18,6 @@ SECTIONS
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) }
 }
 ASSERT(__bss_end <= 0x10000 - STACK_ROOM, "image, data and stack do not fit in 64 KiB")
+/* The least memory block the program runs in: everything up to the end of
+   .bss, and the stack. The start-up refuses a smaller block. */
+__memory_needed = __bss_end + STACK_ROOM;

@@ -1,7 +1,8 @@
 // Standard output and standard error on DOS handles 1 and 2: buffered, in
-// text mode, with the printf conversions the programs use. Standard error is
-// written out at the end of every call, so that its lines keep their order
-// with the console's.
+// text mode, with the printf conversions the programs use. Standard output
+// goes out in blocks of 4 KiB; standard error is written out at the end of
+// every call, so that its lines keep their order with the console's. The
+// buffers live in .bss, so they take no room in the .COM file.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -14,12 +15,16 @@ struct FILE {
     bool open;
     bool error;
     unsigned length;
-    char buffer[512];
+    char* buffer;
+    unsigned capacity;
 };
 
 namespace {
 
-FILE streams[2] = {{1, true, false, 0, {}}, {2, true, false, 0, {}}};
+char output_buffer[4096];
+char error_buffer[512];
+FILE streams[2] = {{1, true, false, 0, output_buffer, sizeof output_buffer},
+                   {2, true, false, 0, error_buffer, sizeof error_buffer}};
 
 bool write_handle(uint16_t handle, const char* bytes, unsigned count) {
     DosRegisters r = {};
@@ -38,7 +43,7 @@ int flush(FILE* f) {
 }
 
 void put_byte(FILE* f, char c) {
-    if (f->length == sizeof f->buffer) flush(f);
+    if (f->length == f->capacity) flush(f);
     f->buffer[f->length++] = c;
 }
 
@@ -64,9 +69,20 @@ struct Sink {
     }
 };
 
-// One conversion's digits, in reverse, into digits; returns their count.
+// One conversion's digits, in reverse, into digits; returns their count. A
+// value that fits in 32 bits is converted with the processor's own division;
+// only a larger one needs the 64-bit division of arith.cpp.
 int to_digits(uint64_t value, unsigned base, char* digits) {
     int n = 0;
+    if (value <= UINT32_MAX) {
+        uint32_t small = static_cast<uint32_t>(value);
+        do {
+            unsigned digit = small % base;
+            digits[n++] = static_cast<char>(digit < 10 ? '0' + digit : 'A' + digit - 10);
+            small /= base;
+        } while (small != 0);
+        return n;
+    }
     do {
         unsigned digit = static_cast<unsigned>(value % base);
         digits[n++] = static_cast<char>(digit < 10 ? '0' + digit : 'A' + digit - 10);
@@ -91,6 +107,7 @@ void format(Sink& out, const char* f, va_list values) {
             out.put(*f);
             continue;
         }
+        const char* start = f;
         f++;
         bool left = false;
         char fill = ' ';
@@ -148,8 +165,12 @@ void format(Sink& out, const char* f, va_list values) {
             case '%':
                 out.put('%');
                 break;
-            default:  // no format text of the programs has another
-                return;
+            default:
+                // No format text of the programs has another conversion: this
+                // one goes out as it stands, and the text after it as text.
+                for (; start <= f && *start != '\0'; start++) out.put(*start);
+                if (*f == '\0') return;
+                break;
         }
     }
 }

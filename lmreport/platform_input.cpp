@@ -5,11 +5,6 @@
 
 namespace {
 
-// One refill. The symbol table's one-byte reads make the size matter little
-// beyond a few pages; 64 KiB keeps the system calls of a large module few.
-constexpr unsigned kReadAheadSize = 65536;
-
-unsigned char buffer[kReadAheadSize];
 ReadAhead cache;
 int input = -1;         // the handle opened, or -1
 bool buffered = false;  // whether it is read ahead
@@ -17,11 +12,12 @@ const RawFile* raw = nullptr;
 
 }  // namespace
 
-void platform_input_open(int handle, const RawFile* raw_file, bool read_ahead) {
+void platform_input_open(int handle, const RawFile* raw_file, unsigned char* buffer,
+                         unsigned capacity) {
     input = handle;
     raw = raw_file;
-    buffered = read_ahead;
-    if (read_ahead) read_ahead_start(&cache, raw_file, handle, buffer, sizeof buffer);
+    buffered = buffer != nullptr;
+    if (buffered) read_ahead_start(&cache, raw_file, handle, buffer, capacity);
 }
 
 void platform_input_close(int handle) {

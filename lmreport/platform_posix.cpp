@@ -41,6 +41,11 @@ int64_t raw_seek(int handle, int64_t offset, bool from_start) {
 
 const RawFile kRawFile = {raw_read, raw_refill, raw_seek};
 
+// A regular file is read ahead 64 KiB at a time: the symbol table's one-byte
+// reads make the size matter little beyond a few pages, and 64 KiB keeps the
+// system calls of a large module few.
+unsigned char read_ahead_buffer[65536];
+
 }  // namespace
 
 // "/" is the separator; "\\" and ":" keep the rule DOS users know.
@@ -68,7 +73,8 @@ int platform_open_input(const char* name) {
         return -1;
     }
     bool regular = known && S_ISREG(status.st_mode);
-    platform_input_open(fd, &kRawFile, regular);
+    platform_input_open(fd, &kRawFile, regular ? read_ahead_buffer : nullptr,
+                        sizeof read_ahead_buffer);
     if (!regular) {
         // A FIFO or a device is read as it comes, so blocking is set back.
         int flags = fcntl(fd, F_GETFL);

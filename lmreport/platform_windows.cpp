@@ -47,6 +47,9 @@ int64_t raw_seek(int handle, int64_t offset, bool from_start) {
 
 const RawFile kRawFile = {raw_read, raw_refill, raw_seek};
 
+// A disk file is read ahead 64 KiB at a time, as on POSIX.
+unsigned char read_ahead_buffer[65536];
+
 }  // namespace
 
 // Windows users and their batch files know the DOS rule: only "\\" and ":"
@@ -116,7 +119,8 @@ int platform_open_input(const char* name) {
         return -1;
     int fd = _wopen(wide_name, _O_RDONLY | _O_BINARY);
     if (fd < 0) return -1;
-    platform_input_open(fd, &kRawFile, is_disk_file(fd));
+    platform_input_open(fd, &kRawFile, is_disk_file(fd) ? read_ahead_buffer : nullptr,
+                        sizeof read_ahead_buffer);
     return fd;
 }
 

@@ -270,6 +270,48 @@ TEST_F(LmreportRun, ANameOutsideAsciiOpensTheFileItNames) {
     EXPECT_EQ(missing.status, 19);
 }
 
+TEST_F(LmreportRun, DosProgramLivesInsideTheMemoryBlockItIsGiven) {
+    if (!testing_dos_build()) GTEST_SKIP() << "a DOS program's memory block";
+    // DOSRUN.COM leaves a hole of the size given, a guard block above it, and
+    // ends with 254 when the run touched the guard or its control block.
+    put("PAYROLL.LM", build(example_module()));
+    RunOptions options;
+    options.directory = dir;
+    options.dos_memory_kib = 16;
+    RunResult small = run_program(lmreport_program(), {"PAYROLL", "d", "s"}, options);
+    EXPECT_EQ(small.out, "");
+    EXPECT_EQ(small.err, "Not enough memory\n");
+    EXPECT_EQ(small.status, 8);
+    // 64 KiB less the environment's copy.
+    options.dos_memory_kib = 64;
+    RunResult fits = run_program(lmreport_program(), {"PAYROLL", "d", "s"}, options);
+    EXPECT_EQ(fits.out,
+              kBanner + stamp("PAYROLL.LM") + kPayrollReport + kPayrollDirectory + kPayrollSymbols);
+    EXPECT_EQ(fits.status, 0);
+}
+
+TEST_F(LmreportRun, ADosDeviceAsInputEndsWithNineWithoutWaiting) {
+    if (!testing_dos_build()) GTEST_SKIP() << "DOS's character devices";
+    // A device cannot be positioned; reading the console would wait for keys.
+    const std::vector<std::string> names = {"CON", "NUL", "AUX.LM", "COM1", "PRN"};
+    std::vector<std::vector<std::string>> runs;
+    for (const std::string& name : names) runs.push_back({name, "d", "s"});
+    RunOptions options;
+    options.directory = dir;
+    std::vector<RunResult> results = run_many(lmreport_program(), runs, options);
+    for (size_t i = 0; i < names.size(); i++) {
+        const std::string opened =
+            names[i].find('.') == std::string::npos ? names[i] + ".LM" : names[i];
+        const RunResult& r = results[i];
+        const std::string top = kBanner + "\nFile " + opened + " last modified at ";
+        EXPECT_EQ(r.out.substr(0, top.size()), top) << names[i];
+        const std::string end = "Error 009 ...\n";
+        EXPECT_EQ(r.out.substr(r.out.size() < end.size() ? 0 : r.out.size() - end.size()), end)
+            << names[i];
+        EXPECT_EQ(r.status, 9) << names[i];
+    }
+}
+
 TEST_F(LmreportRun, CommandLineAndOpenFailuresAreNeverTagged) {
     RunResult none = run({});
     EXPECT_EQ(none.out, kBanner + "No filename specified\nError 018 ...\n");

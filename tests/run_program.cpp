@@ -173,6 +173,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         for (int fd = 3; fd < 1024; fd++) close(fd);
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
         setenv("TZ", options.time_zone.c_str(), 1);
+        if (options.dos_memory_kib != 0)
+            setenv("DOS_MEMORY_KIB", std::to_string(options.dos_memory_kib).c_str(), 1);
         // As a user's shell starts it: a write to a closed pipe would kill it.
         signal(SIGPIPE, SIG_DFL);
         execv(argv[0], argv.data());

@@ -29,6 +29,7 @@ struct RunOptions {
     std::string time_zone = "UTC";        // TZ of the program
     bool error_to_broken_pipe = false;    // standard error into a pipe whose reader has gone
     bool error_to_output = false;         // standard error where standard output goes (2>&1)
+    unsigned dos_memory_kib = 0;          // DOS build: run in a memory block of this size
     std::function<void()> while_running;  // called once the program has started
 };
 

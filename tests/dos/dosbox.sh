@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs DOSBox headless on the settings in dosbox.conf with the autoexec lines
 # of a file, then exits it, waiting at most SECONDS: a program that hangs
-# hangs DOSBox. DOSBox itself always exits 0, so the caller judges the run by
+# hangs DOSBox, and DOSBox may ignore the TERM signal, so KILL follows 5 s
+# later. DOSBox itself always exits 0, so the caller judges the run by
 # the files it left. Its settings are written to a home folder of its own.
 #   dosbox.sh SECONDS AUTOEXEC-FILE
 set -eu
@@ -16,5 +17,5 @@ trap 'rm -rf "$home"' EXIT
   printf 'exit\n'
 } >"$home/dosbox.conf"
 HOME=$home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  timeout "$seconds" "${DOSBOX:-dosbox}" -conf "$home/dosbox.conf" -exit \
+  timeout -k 5 "$seconds" "${DOSBOX:-dosbox}" -conf "$home/dosbox.conf" -exit \
   >/dev/null 2>&1 </dev/null || true

@@ -2,9 +2,13 @@
 // needs it: standard error into a file, standard output into a file, onto the
 // null device, closed, or left on the console; the exit status passed on.
 // DOSBox's own shell redirects neither standard error nor a closed handle.
-//   DOSRUN MODE ERRFILE PROGRAM [TAIL]
+//   DOSRUN MODE[KIB] ERRFILE PROGRAM [TAIL]
 // MODE: F (standard output into OUT.TXT beside ERRFILE), N (NUL), C (closed),
-// T (the console). TAIL goes to the program exactly as written.
+// T (the console). TAIL goes to the program exactly as written. With KIB the
+// program runs in a hole of that many KiB: below it this program, above it a
+// guard block of a known pattern and then the rest of memory, both taken by
+// this program; when the guard or its memory control block has changed after
+// the run, the status is 254 whatever the program's.
 #include <cstdint>
 #include <cstring>
 
@@ -46,6 +50,123 @@ unsigned next_word(unsigned at, unsigned end, char* to, unsigned room) {
 bool call(DosRegisters& r) {
     dos_call(&r);
     return !r.carry;
+}
+
+void poke(uint16_t segment, uint16_t offset, uint8_t value) {
+    asm volatile("push %%es\n\tmov %w0, %%es\n\tmovb %b2, %%es:(%w1)\n\tpop %%es"
+                 :
+                 : "r"(segment), "b"(offset), "q"(value)
+                 : "memory");
+}
+
+uint8_t peek(uint16_t segment, uint16_t offset) {
+    uint8_t value;
+    asm volatile("push %%es\n\tmov %w1, %%es\n\tmovb %%es:(%w2), %0\n\tpop %%es"
+                 : "=q"(value)
+                 : "r"(segment), "b"(offset)
+                 : "memory");
+    return value;
+}
+
+constexpr uint16_t kGuardParagraphs = 16;
+
+uint8_t guard_byte(uint16_t offset) {
+    return static_cast<uint8_t>(0xA5 ^ offset);
+}
+
+// Function 48h: a block of that many paragraphs, or 0.
+uint16_t allocate(uint16_t paragraphs) {
+    DosRegisters r = {};
+    r.ax = 0x4800;
+    r.bx = paragraphs;
+    return call(r) ? r.ax : 0;
+}
+
+// Function 49h.
+void release(uint16_t segment) {
+    uint16_t ax = 0x4900;
+    asm volatile("push %%es\n\tmov %w1, %%es\n\tint $0x21\n\tpop %%es"
+                 : "+a"(ax)
+                 : "r"(segment)
+                 : "cc", "memory");
+}
+
+uint16_t largest_free() {
+    DosRegisters r = {};
+    r.ax = 0x4800;
+    r.bx = 0xFFFF;
+    call(r);
+    return r.bx;
+}
+
+struct Hole {
+    uint16_t block = 0;  // the hole's segment, free once made
+    uint16_t guard = 0;  // the guard block's segment, or 0
+    uint16_t rest = 0;
+};
+
+// Leaves a free hole of kib KiB as the lowest block of free memory, the guard
+// right above it and every other free block taken, so that the program must
+// run in the hole. Upper memory is unlinked and allocation is first fit, so
+// that DOS looks nowhere else. Returns the blocks taken, guard 0 when memory
+// is short.
+Hole make_hole(unsigned kib) {
+    Hole hole;
+    DosRegisters r = {};
+    r.ax = 0x5803;  // unlink the upper memory blocks
+    r.bx = 0;
+    call(r);
+    r = {};
+    r.ax = 0x5801;  // first fit, low memory only
+    r.bx = 0;
+    call(r);
+    uint16_t hole_block = allocate(static_cast<uint16_t>(kib * 64));
+    if (hole_block == 0) return hole;
+    hole.block = hole_block;
+    hole.guard = allocate(kGuardParagraphs);
+    if (hole.guard == 0) return hole;
+    hole.rest = allocate(largest_free());
+    // Small free blocks elsewhere stay taken until the exit frees them.
+    for (uint16_t left = largest_free(); left != 0 && allocate(left) != 0; left = largest_free()) {
+    }
+    for (uint16_t i = 0; i < kGuardParagraphs * 16; i++) poke(hole.guard, i, guard_byte(i));
+    release(hole_block);
+    return hole;
+}
+
+// The child's PSP, found by what a PSP holds: INT 20h at its start and this
+// program's PSP as its parent at 16h. It lies in the hole, above the copy of
+// the environment.
+uint16_t child_psp(uint16_t hole_block, uint16_t owner) {
+    for (uint16_t segment = hole_block; segment < hole_block + 0x200; segment++) {
+        if (peek(segment, 0) == 0xCD && peek(segment, 1) == 0x20 &&
+            (peek(segment, 0x16) | (peek(segment, 0x17) << 8)) == owner)
+            return segment;
+    }
+    return hole_block;
+}
+
+// The guard's control block (one paragraph below it: the type, the owner's
+// PSP, the size in paragraphs) and its bytes, as they were. The six bytes
+// from the child's PSP:FFFA, where DOSBox itself puts the entry frame of a
+// .COM program whatever the size of its block, are not the program's doing.
+bool guard_intact(const Hole& hole, uint16_t owner) {
+    uint16_t mcb = static_cast<uint16_t>(hole.guard - 1);
+    uint32_t frame = (static_cast<uint32_t>(child_psp(hole.block, owner)) << 4) + 0xFFFA;
+    uint32_t base = static_cast<uint32_t>(mcb) << 4;
+    auto in_frame = [frame](uint32_t linear) { return linear >= frame && linear < frame + 6; };
+    for (uint16_t i = 16; i < 16 + kGuardParagraphs * 16; i++) {
+        if (in_frame(base + i)) continue;
+        uint16_t offset = static_cast<uint16_t>(i - 16);
+        if (peek(hole.guard, offset) != guard_byte(offset)) return false;
+    }
+    uint8_t expected[5] = {'M', static_cast<uint8_t>(owner), static_cast<uint8_t>(owner >> 8),
+                           kGuardParagraphs, 0};
+    for (uint16_t i = 0; i < 5; i++) {
+        if (in_frame(base + i)) continue;
+        if (peek(mcb, i) != expected[i]) return false;
+    }
+    return true;
 }
 
 // Creates (or truncates) the file and makes it the handle target.
@@ -102,6 +223,9 @@ int main(int, char**) {
     char word[8];
     at = next_word(at, end, word, sizeof word);
     mode = word[0];
+    unsigned hole_kib = 0;
+    for (const char* d = word + 1; *d >= '0' && *d <= '9'; d++)
+        hole_kib = hole_kib * 10 + (*d - '0');
     at = next_word(at, end, error_name, sizeof error_name);
     at = next_word(at, end, program, sizeof program);
 
@@ -136,6 +260,11 @@ int main(int, char**) {
                  : "ecx", "cc", "memory");
 
     uint16_t segment = code_segment();
+    Hole hole;
+    if (hole_kib != 0) {
+        hole = make_hole(hole_kib);
+        if (hole.guard == 0) return 249;
+    }
     static uint16_t block[7];
     block[0] = 0;  // the environment of this program
     block[1] = dos_offset(tail);
@@ -149,5 +278,11 @@ int main(int, char**) {
     r = {};
     r.ax = 0x4D00;
     call(r);
-    return r.ax & 0xFF;
+    int status = r.ax & 0xFF;
+    if (hole.guard != 0) {
+        if (!guard_intact(hole, segment)) status = 254;
+        release(hole.guard);
+        if (hole.rest != 0) release(hole.rest);
+    }
+    return status;
 }

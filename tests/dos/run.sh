@@ -22,6 +22,9 @@ elif [ "$(readlink "/proc/$$/fd/1")" = /dev/null ]; then
 else
   mode=F
 fi
+# DOS_MEMORY_KIB: run the program in a memory block of about that size
+# (DOSRUN.COM's hole), checking the memory above it afterwards.
+mode=$mode${DOS_MEMORY_KIB:-}
 : "${DOSRUN_COM:?DOSRUN_COM must name the DOSRUN.COM test helper}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -90,7 +93,7 @@ AUTOEXEC
 $many && exit 0
 
 one=$results/R0
-[ "$mode" = F ] && [ -f "$one/OUT.TXT" ] && cat "$one/OUT.TXT"
+case $mode in F*) [ -f "$one/OUT.TXT" ] && cat "$one/OUT.TXT" ;; esac
 [ -f "$one/ERR.TXT" ] && cat "$one/ERR.TXT" >&2
 if [ ! -f "$one/RC.TXT" ]; then
   echo "run.sh: the DOS run did not finish" >&2
