@@ -192,10 +192,23 @@ int fprintf(FILE* stream, const char* format_text, ...) {
     return stream->error ? -1 : static_cast<int>(out.count);
 }
 
+// The report's lines come through here: each byte is copied straight into
+// the buffer, with one test for the room and one for the line end.
 size_t fwrite(const void* bytes, size_t size, size_t count, FILE* stream) {
-    Sink out = {stream, nullptr, 0, 0};
     const char* p = static_cast<const char*>(bytes);
-    for (size_t i = 0; i < size * count; i++) out.put(p[i]);
+    const char* end = p + size * count;
+    while (p < end) {
+        // Room for a whole CR LF, so that a line end is never split.
+        if (stream->capacity - stream->length < 2) flush(stream);
+        char* to = stream->buffer + stream->length;
+        char* last = stream->buffer + stream->capacity - 1;
+        while (p < end && to < last) {
+            char c = *p++;
+            if (c == '\n') *to++ = '\r';
+            *to++ = c;
+        }
+        stream->length = static_cast<unsigned>(to - stream->buffer);
+    }
     if (stream == stderr) flush(stream);
     return stream->error ? 0 : count;
 }

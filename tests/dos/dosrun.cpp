@@ -2,14 +2,17 @@
 // needs it: standard error into a file, standard output into a file, onto the
 // null device, closed, or left on the console; the exit status passed on.
 // DOSBox's own shell redirects neither standard error nor a closed handle.
-//   DOSRUN MODE[KIB] ERRFILE PROGRAM [TAIL]
+//   DOSRUN MODE[T][KIB] ERRFILE PROGRAM [TAIL]
 // MODE: F (standard output into OUT.TXT beside ERRFILE), N (NUL), C (closed),
-// T (the console). TAIL goes to the program exactly as written. With KIB the
+// T (the console). TAIL goes to the program exactly as written. With T (for
+// the benchmark) TICKS.TXT beside ERRFILE gets the BIOS ticks the run took
+// and the number of int 21h calls it made. With KIB the
 // program runs in a hole of that many KiB: below it this program, above it a
 // guard block of a known pattern and then the rest of memory, both taken by
 // this program; when the guard or its memory control block has changed after
 // the run, the status is 254 whatever the program's.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "dos.h"
@@ -18,7 +21,19 @@ extern "C" {
 extern const volatile uint8_t __psp[];
 uint32_t dosrun_saved_esp;  // what the exec may destroy
 uint16_t dosrun_saved_ss;
+uint32_t dosrun_calls;     // int 21h calls counted while the hook is in place
+uint16_t dosrun_old21[2];  // the vector before the hook: offset, segment
+void dosrun_int21();
 }
+
+// The counting hook: one more call, then on to DOS. The flags that the caller
+// gets back are those DOS leaves in the interrupt frame, which this does not
+// touch.
+asm(".text\n"
+    ".globl dosrun_int21\n"
+    "dosrun_int21:\n"
+    "  addl $1, %cs:dosrun_calls\n"
+    "  ljmpw *%cs:dosrun_old21\n");
 
 namespace {
 
@@ -66,6 +81,58 @@ uint8_t peek(uint16_t segment, uint16_t offset) {
                  : "r"(segment), "b"(offset)
                  : "memory");
     return value;
+}
+
+// The BIOS tick count at 0040:006C, 18.2 a second.
+uint32_t bios_ticks() {
+    uint32_t ticks = 0;
+    for (uint16_t i = 0; i < 4; i++) ticks |= static_cast<uint32_t>(peek(0x40, 0x6C + i)) << (8 * i);
+    return ticks;
+}
+
+// Puts the counting hook on int 21h (functions 35h and 25h), or takes it off.
+void hook_int21(bool on) {
+    DosRegisters r = {};
+    if (on) {
+        uint16_t es = 0;
+        uint16_t bx = 0;
+        asm volatile("push %%es\n\tint $0x21\n\tmov %%es, %0\n\tpop %%es"
+                     : "=r"(es), "=b"(bx)
+                     : "a"(static_cast<uint16_t>(0x3521))
+                     : "cc", "memory");
+        dosrun_old21[0] = bx;
+        dosrun_old21[1] = es;
+        dosrun_calls = 0;
+        r.ax = 0x2521;
+        r.dx = dos_offset(reinterpret_cast<const void*>(&dosrun_int21));
+        dos_call(&r);
+        return;
+    }
+    uint16_t ax = 0x2521;
+    asm volatile("push %%ds\n\tmov %w1, %%ds\n\tint $0x21\n\tpop %%ds"
+                 : "+a"(ax)
+                 : "r"(dosrun_old21[1]), "d"(dosrun_old21[0])
+                 : "cc", "memory");
+}
+
+// Writes text as the whole of a new file.
+void write_file(const char* name, const char* text) {
+    DosRegisters r = {};
+    r.ax = 0x3C00;
+    r.dx = dos_offset(name);
+    dos_call(&r);
+    if (r.carry) return;
+    uint16_t handle = r.ax;
+    r = {};
+    r.ax = 0x4000;
+    r.bx = handle;
+    r.cx = static_cast<uint16_t>(strlen(text));
+    r.dx = dos_offset(text);
+    dos_call(&r);
+    r = {};
+    r.ax = 0x3E00;
+    r.bx = handle;
+    dos_call(&r);
 }
 
 constexpr uint16_t kGuardParagraphs = 16;
@@ -223,8 +290,9 @@ int main(int, char**) {
     char word[8];
     at = next_word(at, end, word, sizeof word);
     mode = word[0];
+    bool timed = word[1] == 'T';
     unsigned hole_kib = 0;
-    for (const char* d = word + 1; *d >= '0' && *d <= '9'; d++)
+    for (const char* d = word + (timed ? 2 : 1); *d >= '0' && *d <= '9'; d++)
         hole_kib = hole_kib * 10 + (*d - '0');
     at = next_word(at, end, error_name, sizeof error_name);
     at = next_word(at, end, program, sizeof program);
@@ -273,7 +341,21 @@ int main(int, char**) {
     block[4] = segment;
     block[5] = 0x6C;
     block[6] = segment;
-    if (!execute(program, block)) return 253;
+    uint32_t started = bios_ticks();
+    if (timed) hook_int21(true);
+    bool executed = execute(program, block);
+    if (timed) hook_int21(false);
+    uint32_t ticks = bios_ticks() - started;
+    if (!executed) return 253;
+    if (timed) {
+        static char line[64];
+        static char ticks_name[80];
+        snprintf(line, sizeof line, "%lu %lu\r\n", static_cast<unsigned long>(ticks),
+                 static_cast<unsigned long>(dosrun_calls));
+        strcpy(ticks_name, output_name);
+        strcpy(ticks_name + strlen(ticks_name) - 7, "TICKS.TXT");
+        write_file(ticks_name, line);
+    }
 
     r = {};
     r.ax = 0x4D00;
