@@ -1,24 +1,23 @@
 #!/usr/bin/env bash
-# Checks a Debian package, made from a build folder or given as a file: the
-# files it holds, its control fields, manual pages compressed without name or
-# time (gzip -9n), and lintian without errors when lintian is installed.
-#   bash packaging/check_deb.sh BUILD-DIR
-#   bash packaging/check_deb.sh PACKAGE.deb
+# Checks the Debian package that release.sh made from debian/: the files it
+# holds, its control fields and version, manual pages compressed without name
+# or time (gzip -9n), lintian at pedantic level with no error, warning or
+# information left (an override in debian/ says why where a tag cannot be
+# met), and the hardening of both programs by hardening-check.
+#   bash packaging/check_deb.sh PACKAGE.changes
 set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
-case $1 in
-  *.deb) deb=$1 ;;
-  *)
-    (cd "$1" && cpack -G DEB >/dev/null)
-    deb=$(ls "$1"/lmreport-tools_*_*.deb | head -n 1)
-    ;;
-esac
+changes=$1
+folder=$(dirname "$changes")
+deb=$(ls "$folder"/lmreport-tools_*_amd64.deb)
 
 expected='./usr/bin/diskroom
 ./usr/bin/lmreport
+./usr/share/doc/lmreport-tools/NEWS.md.gz
 ./usr/share/doc/lmreport-tools/changelog.gz
 ./usr/share/doc/lmreport-tools/copyright
 ./usr/share/doc/lmreport-tools/examples/PAYROLL.LM
+./usr/share/lintian/overrides/lmreport-tools
 ./usr/share/man/man1/diskroom.1.gz
 ./usr/share/man/man1/lmreport.1.gz'
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
@@ -40,9 +39,19 @@ for page in lmreport diskroom; do
   header=$(od -An -tx1 -N8 "$gz" | tr -d ' \n')
   [ "${header:6:10}" = "0000000000" ] || fail "$page.1.gz carries a name or a time: $header"
   gzip -t "$gz" || fail "$page.1.gz is damaged"
+  gzip -dc "$gz" | grep -q "^\.Os lmreport-tools $version\$" || fail "$page.1 does not name the package"
 done
 
-if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" || fail "lintian"
-fi
+tags=$(lintian --pedantic -I "$changes" 2>/dev/null | grep -E '^[EWI]: ' || true)
+[ -z "$tags" ] || fail "lintian:
+$tags"
+
+# Every protection on both programs: PIE, stack protector, fortify, RELRO and
+# bindnow. lmreport has no call that can take a fortified form
+# (debian/lmreport-tools.lintian-overrides says why); control flow protection
+# is not among this distribution's flags.
+hardening-check --quiet --nocfprotection "$unpacked/usr/bin/diskroom" ||
+  fail "diskroom is not hardened"
+hardening-check --quiet --nocfprotection --nofortify "$unpacked/usr/bin/lmreport" ||
+  fail "lmreport is not hardened"
 echo "package $(basename "$deb") checked"

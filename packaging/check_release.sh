@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Makes the release twice and checks it: the zips come out byte for byte the
-# same; each zip holds its files and no others, its text with CR LF line ends;
-# the programs in it run on the example module, the .exe files under Wine and
-# the .COM files in DOSBox, and report it as the native build does; the
-# package passes check_deb.sh; SHA256SUMS matches the three.
+# Makes the release twice, from two folders at two times, and checks it: the
+# package and the zips come out byte for byte the same; project(),
+# debian/changelog and NEWS.md name one version; each zip holds its files and
+# no others, its text with CR LF line ends; the .exe files carry their
+# version resource and manifest; the programs run on the example module, the
+# .exe files under Wine and the .COM files in DOSBox, and report it as the
+# native build does; the package passes check_deb.sh; SHA256SUMS matches the
+# three.
 #   bash packaging/check_release.sh
 # Needs what release.sh needs, with Wine (a prefix in WINEPREFIX or ~/.wine),
 # DOSBox and unzip.
@@ -14,15 +17,20 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 bash packaging/release.sh "$work/first" >/dev/null
+sleep 1
 bash packaging/release.sh "$work/second" >/dev/null
 dist=$work/first
 version=$(sh packaging/version.sh)
+changelog=$(dpkg-parsechangelog -l debian/changelog -SVersion)
+[ "$changelog" = "$version" ] ||
+  fail "debian/changelog's newest entry is $changelog, project() says $version"
+grep -q "^## $version\$" NEWS.md || fail "NEWS.md has no section for $version"
 windows=$dist/lmreport-tools-$version-windows.zip
 dos=$dist/lmreport-tools-$version-dos.zip
 deb=$dist/lmreport-tools_${version}_amd64.deb
 for f in "$windows" "$dos" "$deb" "$dist/SHA256SUMS"; do [ -f "$f" ] || fail "no $(basename "$f")"; done
-for zip in "$windows" "$dos"; do
-  cmp -s "$zip" "$work/second/$(basename "$zip")" || fail "$(basename "$zip") is not reproducible"
+for made in "$windows" "$dos" "$deb"; do
+  cmp -s "$made" "$work/second/$(basename "$made")" || fail "$(basename "$made") is not reproducible"
 done
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS"
 [ "$(wc -l <"$dist/SHA256SUMS")" = 3 ] || fail "SHA256SUMS does not list three files"
@@ -52,6 +60,19 @@ grep -q "lmreport-tools $version" "$work/windows/lmreport.txt" ||
 for f in READ.ME LMREPORT.TXT DISKROOM.TXT LICENSE.TXT; do crlf_only "$work/dos/$f"; done
 grep -q "version $version" "$work/windows/README.txt" || fail "README.txt does not name the version"
 grep -q "version $version" "$work/dos/READ.ME" || fail "READ.ME does not name the version"
+
+# The .exe files say what they are: a resource section whose version
+# information names the product and this version, and a manifest that runs
+# them as invoker.
+for exe in lmreport diskroom; do
+  file=$work/windows/$exe.exe
+  x86_64-w64-mingw32-objdump -h "$file" | grep -q ' \.rsrc ' || fail "$exe.exe has no resources"
+  strings -el "$file" >"$work/$exe.strings"
+  for value in lmreport-tools "$version" "$exe.exe" "The lmreport developers"; do
+    grep -qx -- "$value" "$work/$exe.strings" || fail "$exe.exe's version information lacks $value"
+  done
+  strings "$file" | grep -q 'requestedExecutionLevel level="asInvoker"' || fail "$exe.exe has no manifest"
+done
 
 # What the report of the example looks like from a native build, in CR LF.
 cmake -S . -B "$work/native" -DBUILD_TESTING=OFF >/dev/null
@@ -94,5 +115,5 @@ cmp -s "$work/expected.txt" "$work/DOSREP.TXT" || fail "LMREPORT.COM reports oth
 grep -q $'^ Total disk space available on drive C: [0-9]* bytes.\r$' "$work/DOSROOM.TXT" ||
   fail "DISKROOM.COM printed: $(cat "$work/DOSROOM.TXT")"
 
-bash packaging/check_deb.sh "$deb"
+bash packaging/check_deb.sh "$dist/lmreport-tools_${version}_amd64.changes"
 echo "release $version checked: $(cd "$dist" && ls | tr '\n' ' ')"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the release artifacts of this tree in dist/ (or the folder given),
 # each from a fresh build of its own:
-#   lmreport-tools_<version>_amd64.deb     the Debian package
+#   lmreport-tools_<version>_amd64.deb     the Debian package, built from the
+#                                          source package in debian/ with
+#                                          dpkg-buildpackage, tests included
 #   lmreport-tools-<version>-windows.zip   lmreport.exe, diskroom.exe,
 #                                          README.txt, the manual pages as
 #                                          lmreport.txt and diskroom.txt,
@@ -9,10 +11,12 @@
 #   lmreport-tools-<version>-dos.zip       LMREPORT.COM, DISKROOM.COM, READ.ME,
 #                                          LICENSE.TXT; text with CR LF
 #   SHA256SUMS                             for the three
-# The zips are reproducible: their files carry one fixed time (the last
-# commit's, or SOURCE_DATE_EPOCH) and fixed modes, in a fixed order.
+# All are reproducible: SOURCE_DATE_EPOCH is the time of the newest entry of
+# debian/changelog unless it is set, the package's build takes it from there,
+# and the zips' files carry it, with fixed modes, in a fixed order.
 #   bash packaging/release.sh [DIST]
-# Needs: cmake, g++, dpkg-dev, MinGW-w64, clang, lld, llvm, mandoc, zip.
+# Needs: cmake, g++, dpkg-dev, debhelper, the package's build dependencies
+# (debian/control), MinGW-w64, clang, lld, llvm, mandoc, zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
@@ -21,7 +25,8 @@ builds=$(mktemp -d)
 trap 'rm -rf "$builds"' EXIT
 quiet() { "$@" >"$builds/log" 2>&1 || { cat "$builds/log" >&2; exit 1; }; }
 
-epoch=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct 2>/dev/null || echo 1767225600)}
+epoch=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l debian/changelog -STimestamp)}
+export SOURCE_DATE_EPOCH=$epoch
 
 echo "building for Linux, Windows and DOS"
 quiet cmake -S . -B "$builds/linux" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
@@ -36,10 +41,15 @@ version=$(sh packaging/version.sh)
 
 mkdir -p "$dist"
 name=lmreport-tools
-rm -f "$dist/${name}_${version}_amd64.deb" "$dist/$name-$version-windows.zip" \
-  "$dist/$name-$version-dos.zip" "$dist/SHA256SUMS"
-(cd "$builds/linux" && quiet cpack -G DEB)
-cp "$builds/linux/${name}_${version}_amd64.deb" "$dist/"
+rm -f "$dist/${name}_${version}_amd64".* "$dist/${name}-dbgsym_${version}_amd64.deb" \
+  "$dist/$name-$version-windows.zip" "$dist/$name-$version-dos.zip" "$dist/SHA256SUMS"
+# The package from the tree's tracked files, as a distribution builds it.
+mkdir -p "$builds/deb/$name-$version"
+git ls-files -z | tar -c --null -T - | tar -x -C "$builds/deb/$name-$version"
+(cd "$builds/deb/$name-$version" && quiet dpkg-buildpackage -us -uc -b)
+cp "$builds/deb/${name}_${version}_amd64.deb" "$builds/deb/${name}_${version}_amd64.changes" \
+  "$builds/deb/${name}_${version}_amd64.buildinfo" \
+  "$builds/deb/${name}-dbgsym_${version}_amd64.deb" "$dist/"
 
 # Text for Notepad and DOS's TYPE: CR LF line ends, the version filled in.
 dos_text() { sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$1"; }

@@ -1,16 +1,19 @@
 #!/bin/sh
 # Installs the build into a temporary prefix, as a user would, and runs the
 # installed programs and reads their manual pages from there.
-# Usage: install_test.sh BUILD-DIR EXAMPLE-MODULE
+# Usage: install_test.sh BUILD-DIR EXAMPLE-MODULE DOCS
+# DOCS is 1 when the build installs the documents (LMREPORT_INSTALL_DOCS).
 set -eu
-build=$1 example=$2
+build=$1 example=$2 docs=$3
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for f in bin/lmreport bin/diskroom share/man/man1/lmreport.1.gz share/man/man1/diskroom.1.gz \
-         share/doc/lmreport-tools/copyright share/doc/lmreport-tools/examples/PAYROLL.LM; do
+files="bin/lmreport bin/diskroom share/man/man1/lmreport.1.gz share/man/man1/diskroom.1.gz"
+[ "$docs" = 1 ] && files="$files share/doc/lmreport-tools/LICENSE share/doc/lmreport-tools/NEWS.md
+  share/doc/lmreport-tools/examples/PAYROLL.LM"
+for f in $files; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 
