@@ -19,6 +19,22 @@ inline uint16_t dos_offset(const void* p) {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
 }
 
+// A byte of another segment, read and written through ES.
+inline uint8_t dos_peek(uint16_t segment, uint16_t offset) {
+    uint8_t value;
+    asm volatile("push %%es\n\tmov %w1, %%es\n\tmovb %%es:(%w2), %0\n\tpop %%es"
+                 : "=q"(value)
+                 : "r"(segment), "b"(offset)
+                 : "memory");
+    return value;
+}
+inline void dos_poke(uint16_t segment, uint16_t offset, uint8_t value) {
+    asm volatile("push %%es\n\tmov %w0, %%es\n\tmovb %b2, %%es:(%w1)\n\tpop %%es"
+                 :
+                 : "r"(segment), "b"(offset), "q"(value)
+                 : "memory");
+}
+
 // Ends the program with the status (int 21h function 4Ch). Does not return.
 [[noreturn]] void dos_exit(int status);
 

@@ -87,16 +87,6 @@ char words[130];  // the tail's words, each ended by NUL
 char* argv_table[kMostWords + 2];
 char program_name[128];
 
-// A byte of another segment.
-uint8_t peek(uint16_t segment, uint16_t offset) {
-    uint8_t value;
-    asm volatile("push %%es\n\tmov %w1, %%es\n\tmovb %%es:(%w2), %0\n\tpop %%es"
-                 : "=q"(value)
-                 : "r"(segment), "b"(offset)
-                 : "memory");
-    return value;
-}
-
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -136,13 +126,13 @@ void find_program_name() {
     program_name[0] = '\0';
     if (segment == 0) return;
     uint16_t at = 0;
-    while (at < 0x7FFF && (peek(segment, at) != 0 || peek(segment, at + 1) != 0)) at++;
+    while (at < 0x7FFF && (dos_peek(segment, at) != 0 || dos_peek(segment, at + 1) != 0)) at++;
     at += 2;
-    if (peek(segment, at) == 0 && peek(segment, at + 1) == 0) return;  // no path count
+    if (dos_peek(segment, at) == 0 && dos_peek(segment, at + 1) == 0) return;  // no path count
     at += 2;
     unsigned n = 0;
     for (; n + 1 < sizeof program_name; n++) {
-        char c = static_cast<char>(peek(segment, static_cast<uint16_t>(at + n)));
+        char c = static_cast<char>(dos_peek(segment, static_cast<uint16_t>(at + n)));
         if (c == '\0') break;
         program_name[n] = c;
     }

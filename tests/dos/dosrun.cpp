@@ -67,26 +67,11 @@ bool call(DosRegisters& r) {
     return !r.carry;
 }
 
-void poke(uint16_t segment, uint16_t offset, uint8_t value) {
-    asm volatile("push %%es\n\tmov %w0, %%es\n\tmovb %b2, %%es:(%w1)\n\tpop %%es"
-                 :
-                 : "r"(segment), "b"(offset), "q"(value)
-                 : "memory");
-}
-
-uint8_t peek(uint16_t segment, uint16_t offset) {
-    uint8_t value;
-    asm volatile("push %%es\n\tmov %w1, %%es\n\tmovb %%es:(%w2), %0\n\tpop %%es"
-                 : "=q"(value)
-                 : "r"(segment), "b"(offset)
-                 : "memory");
-    return value;
-}
-
 // The BIOS tick count at 0040:006C, 18.2 a second.
 uint32_t bios_ticks() {
     uint32_t ticks = 0;
-    for (uint16_t i = 0; i < 4; i++) ticks |= static_cast<uint32_t>(peek(0x40, 0x6C + i)) << (8 * i);
+    for (uint16_t i = 0; i < 4; i++)
+        ticks |= static_cast<uint32_t>(dos_peek(0x40, 0x6C + i)) << (8 * i);
     return ticks;
 }
 
@@ -196,7 +181,7 @@ Hole make_hole(unsigned kib) {
     // Small free blocks elsewhere stay taken until the exit frees them.
     for (uint16_t left = largest_free(); left != 0 && allocate(left) != 0; left = largest_free()) {
     }
-    for (uint16_t i = 0; i < kGuardParagraphs * 16; i++) poke(hole.guard, i, guard_byte(i));
+    for (uint16_t i = 0; i < kGuardParagraphs * 16; i++) dos_poke(hole.guard, i, guard_byte(i));
     release(hole_block);
     return hole;
 }
@@ -206,8 +191,8 @@ Hole make_hole(unsigned kib) {
 // the environment.
 uint16_t child_psp(uint16_t hole_block, uint16_t owner) {
     for (uint16_t segment = hole_block; segment < hole_block + 0x200; segment++) {
-        if (peek(segment, 0) == 0xCD && peek(segment, 1) == 0x20 &&
-            (peek(segment, 0x16) | (peek(segment, 0x17) << 8)) == owner)
+        if (dos_peek(segment, 0) == 0xCD && dos_peek(segment, 1) == 0x20 &&
+            (dos_peek(segment, 0x16) | (dos_peek(segment, 0x17) << 8)) == owner)
             return segment;
     }
     return hole_block;
@@ -225,13 +210,13 @@ bool guard_intact(const Hole& hole, uint16_t owner) {
     for (uint16_t i = 16; i < 16 + kGuardParagraphs * 16; i++) {
         if (in_frame(base + i)) continue;
         uint16_t offset = static_cast<uint16_t>(i - 16);
-        if (peek(hole.guard, offset) != guard_byte(offset)) return false;
+        if (dos_peek(hole.guard, offset) != guard_byte(offset)) return false;
     }
     uint8_t expected[5] = {'M', static_cast<uint8_t>(owner), static_cast<uint8_t>(owner >> 8),
                            kGuardParagraphs, 0};
     for (uint16_t i = 0; i < 5; i++) {
         if (in_frame(base + i)) continue;
-        if (peek(mcb, i) != expected[i]) return false;
+        if (dos_peek(mcb, i) != expected[i]) return false;
     }
     return true;
 }
