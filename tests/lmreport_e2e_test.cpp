@@ -293,7 +293,8 @@ TEST_F(LmreportRun, DosProgramLivesInsideTheMemoryBlockItIsGiven) {
 TEST_F(LmreportRun, ADosDeviceAsInputEndsWithNineWithoutWaiting) {
     if (!testing_dos_build()) GTEST_SKIP() << "DOS's character devices";
     // A device cannot be positioned; reading the console would wait for keys.
-    const std::vector<std::string> names = {"CON", "NUL", "AUX.LM", "COM1", "PRN"};
+    // PRN is left out: DOSBox-X without a printer has no such device.
+    const std::vector<std::string> names = {"CON", "NUL", "AUX.LM", "COM1"};
     std::vector<std::vector<std::string>> runs;
     for (const std::string& name : names) runs.push_back({name, "d", "s"});
     RunOptions options;
@@ -481,7 +482,9 @@ TEST_F(LmreportRun, DateStampIsInLocalTime) {
         const char* stamp;
     };
     const Case cases[] = {
-        {"IST-5:30", "19:30 06/13/24"}, {"XYZ+11", "03:00 06/13/24"}, {"ABC-10", "00:00 06/14/24"}};
+        {"Asia/Kolkata", "19:30 06/13/24"},  // UTC+5:30, no daylight saving
+        {"Etc/GMT+11", "03:00 06/13/24"},    // UTC-11
+        {"Etc/GMT-10", "00:00 06/14/24"}};   // UTC+10, past midnight
     for (const Case& c : cases) {
         RunOptions options;
         options.directory = dir;

@@ -1,18 +1,20 @@
 @ECHO OFF
 REM A user's batch job around diskroom: it branches on ERRORLEVEL, highest
 REM first, for each exit status diskroom can give, and logs what it decided.
-REM run_batch.sh mounts the drives: C: with 1 MB free (-freesize 1) holding a
-REM folder TOOLS.OLD, Q: with 3000 MB free, and no R:; DISKROOM.COM is on D:
-REM and the log and the output lines go to E:.
+REM run_batch.sh mounts the drives: C: with about 1 MB free (-freesize 1)
+REM holding a folder TOOLS.OLD, Q: with up to 3000 MB free, and no R:;
+REM DISKROOM.COM is on D: and the log and the output lines go to E:. What each
+REM drive has free comes from the emulator itself (FREE.COM), filled in for
+REM @C_FREE@, @C_LESS@ (one byte less) and @Q_LESS@.
 CALL E:\ROOM.BAT C 1000000 E:\C_ROOM.TXT
-CALL E:\ROOM.BAT c 1040384 E:\C_SHORT.TXT
-CALL E:\ROOM.BAT C: 1040383 E:\C_COLON.TXT
-CALL E:\ROOM.BAT Q 3000000000 E:\Q_BIG.TXT
+CALL E:\ROOM.BAT c @C_FREE@ E:\C_SHORT.TXT
+CALL E:\ROOM.BAT C: @C_LESS@ E:\C_COLON.TXT
+CALL E:\ROOM.BAT Q @Q_LESS@ E:\Q_BIG.TXT
 CALL E:\ROOM.BAT . -1 E:\CURRENT.TXT
 CALL E:\ROOM.BAT R 0 E:\R_NONE.TXT
-REM Quotes group a word with its blanks and are removed: " 1040384" is
-REM 1040384, no more than C: has.
-D:\DISKROOM.COM "C" " 1040384" > E:\C_QUOTE.TXT
+REM Quotes group a word with its blanks and are removed: " @C_FREE@" is
+REM @C_FREE@, no more than C: has.
+D:\DISKROOM.COM "C" " @C_FREE@" > E:\C_QUOTE.TXT
 IF ERRORLEVEL 3 GOTO quoted_failed
 IF ERRORLEVEL 2 GOTO quoted_short
 :quoted_failed

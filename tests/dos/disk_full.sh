@@ -5,6 +5,10 @@
 # mount; without it the test is skipped (status 77).
 #   disk_full.sh LMREPORT.COM DOSRUN.COM MAKE_BENCH_MODULES
 set -eu
+if [ "${DOS_EMULATOR:-dosbox}" = dosbox-x ]; then
+  echo "DOSBox-X holds its drives' files in memory, so no host drive can fill: skipped"
+  exit 77
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 full=$work/full

@@ -5,9 +5,15 @@
 # later. DOSBox itself always exits 0, so the caller judges the run by
 # the files it left. Its settings are written to a home folder of its own.
 #   dosbox.sh SECONDS AUTOEXEC-FILE
+# With DOS_EMULATOR=dosbox-x the run goes to DOSBox-X under Node instead
+# (dosbox-x.js), with the same contract.
 set -eu
 seconds=$1
 autoexec=$2
+if [ "${DOS_EMULATOR:-dosbox}" = dosbox-x ]; then
+  command -v node >/dev/null || { echo "dosbox.sh: DOSBox-X needs Node (Debian: nodejs)" >&2; exit 2; }
+  exec timeout -k 5 "$((seconds + 30))" node "$(dirname "$0")/dosbox-x.js" "$seconds" "$autoexec"
+fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 {

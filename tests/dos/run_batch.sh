@@ -2,7 +2,7 @@
 # Runs the DOS batch jobs in DOSBox's own shell and checks what they logged
 # and wrote: DISKROOM.BAT's branches on every status, and LMREPORT.BAT's
 # report and copies, the report byte for byte the native program's.
-#   run_batch.sh diskroom DISKROOM.COM
+#   run_batch.sh diskroom DISKROOM.COM FREE.COM
 #   run_batch.sh lmreport LMREPORT.COM DOSRUN.COM NATIVE-LMREPORT MODULE
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,6 +22,17 @@ mount d \"$work/d\"
 mount e \"$work/e\"
 mount q \"$work/q\" -freesize 3000"
     mkdir "$work/q"
+    # What the emulator itself gives each drive (DOSBox and DOSBox-X differ):
+    # FREE.COM's answer to function 36h, in a session of its own.
+    cp "$3" "$work/d/FREE.COM"
+    printf '%s\nD:\\FREE.COM C > E:\\FREE_C.TXT\nD:\\FREE.COM Q > E:\\FREE_Q.TXT\n' \
+      "$mounts" >"$work/probe.txt"
+    "$here/dosbox.sh" 60 "$work/probe.txt"
+    c_free=$(cut -d ' ' -f 1 <"$work/e/FREE_C.TXT")
+    q_free=$(cut -d ' ' -f 1 <"$work/e/FREE_Q.TXT")
+    rm "$work/e/FREE_C.TXT" "$work/e/FREE_Q.TXT"
+    sed -e "s/@C_FREE@/$c_free/g" -e "s/@C_LESS@/$((c_free - 1))/g" \
+      -e "s/@Q_LESS@/$((q_free - 1))/g" "$here/DISKROOM.BAT" >"$work/e/DISKROOM.BAT"
     ;;
   lmreport)
     cp "$2" "$work/d/LMREPORT.COM"
@@ -62,22 +73,23 @@ expect_line() {
 
 case $job in
   diskroom)
-    # DOSBox reports 1040384 bytes free for -freesize 1, and 3145666048 (beyond
-    # 2 GiB) for -freesize 3000.
-    expect "$work/e/LOG.TXT" "$(printf '%s\r\n' 'C 1000000: room' 'c 1040384: short' \
-      'C: 1040383: room' 'Q 3000000000: room' '. -1: room' 'R 0: no such drive or no bytes' \
-      'quoted: short' 'C alone: usage' 'C 0: dot in the current directory' 'Q 0: room' done)
+    # DOSBox gives 1040384 bytes for -freesize 1 and 3145666048 (beyond 2 GiB)
+    # for -freesize 3000; DOSBox-X 1048576 and at most 2013265920.
+    expect "$work/e/LOG.TXT" "$(printf '%s\r\n' 'C 1000000: room' "c $c_free: short" \
+      "C: $((c_free - 1)): room" "Q $((q_free - 1)): room" '. -1: room' \
+      'R 0: no such drive or no bytes' 'quoted: short' 'C alone: usage' \
+      'C 0: dot in the current directory' 'Q 0: room' done)
 "
-    expect_line "$work/e/C_ROOM.TXT" C 1040384
-    expect_line "$work/e/C_SHORT.TXT" c 1040384
-    expect_line "$work/e/C_COLON.TXT" C: 1040384
-    expect_line "$work/e/Q_BIG.TXT" Q 3145666048
-    expect_line "$work/e/CURRENT.TXT" . 1040384
-    expect_line "$work/e/C_QUOTE.TXT" C 1040384
+    expect_line "$work/e/C_ROOM.TXT" C "$c_free"
+    expect_line "$work/e/C_SHORT.TXT" c "$c_free"
+    expect_line "$work/e/C_COLON.TXT" C: "$c_free"
+    expect_line "$work/e/Q_BIG.TXT" Q "$q_free"
+    expect_line "$work/e/CURRENT.TXT" . "$c_free"
+    expect_line "$work/e/C_QUOTE.TXT" C "$c_free"
     expect "$work/e/R_NONE.TXT" "some error"
     expect "$work/e/C_ALONE.TXT" ""
     expect "$work/e/C_DOT.TXT" ""
-    expect_line "$work/e/Q_OTHER.TXT" Q 3145666048
+    expect_line "$work/e/Q_OTHER.TXT" Q "$q_free"
     [ "$(head -n 1 "$work/e/HELP.TXT")" = "$(printf 'Usage: diskroom DRIVE BYTES\r')" ] ||
       { echo "FAIL: DISKROOM /? printed: $(head -n 2 "$work/e/HELP.TXT")"; failed=1; }
     expect "$work/e/VERSION.TXT" "$(printf 'diskroom %s\r' "$(sh "$here/../../packaging/version.sh")")

@@ -1,0 +1,118 @@
+// Runs DOSBox-X, the WebAssembly build of the npm package "emulators"
+// (pinned at 8.4.2), headless under Node, with the contract of dosbox.sh:
+// the autoexec lines of a file, at most SECONDS, exit status 0, the caller
+// judging the run by the files it left. DOSBox-X has no host-folder mounts,
+// so each "mount X "PATH" [options]" line has the folder's files copied into
+// its in-memory file system (with their modification times, which reports
+// print) and mounted from there; at the end the files that are new or
+// changed are copied back. The end of the run shows on its standard output.
+//   node dosbox-x.js SECONDS AUTOEXEC-FILE
+// EMULATORS_PACKAGE names the package's folder (default
+// /opt/lmreport-tools-ci/node_modules/emulators).
+"use strict";
+const fs = require("fs");
+const path = require("path");
+
+const packageDir =
+  process.env.EMULATORS_PACKAGE || "/opt/lmreport-tools-ci/node_modules/emulators";
+if (!fs.existsSync(path.join(packageDir, "dist", "emulators.js"))) {
+  console.error(`dosbox-x.js: the npm package emulators@8.4.2 is not in ${packageDir}` +
+                " (npm install --prefix /opt/lmreport-tools-ci emulators@8.4.2, or set EMULATORS_PACKAGE)");
+  process.exit(2);
+}
+require(path.join(packageDir, "dist", "emulators.js"));
+const emulators = globalThis.emulators;
+emulators.pathPrefix = path.join(packageDir, "dist") + "/";
+
+const [seconds, autoexecFile] = process.argv.slice(2);
+const kDone = "LMREPORT-RUNNER-DONE";
+const settings = fs.readFileSync(path.join(__dirname, "dosbox-x.conf"), "utf8");
+
+// The drives: letter, host folder, and the mount line with the folder made
+// the in-memory folder of the same letter.
+const drives = [];
+const lines = fs.readFileSync(autoexecFile, "utf8").split("\n").map((line) => {
+  const m = line.match(/^mount ([a-zA-Z]) "([^"]+)"(.*)$/);
+  if (!m) return line;
+  const letter = m[1].toUpperCase();
+  drives.push({ letter, host: m[2] });
+  return `mount ${letter} ${letter}${m[3]}`;
+});
+const conf = `${settings}\n[autoexec]\n${lines.join("\n")}\necho ${kDone}\n`;
+
+function walk(folder, relative, files, folders) {
+  for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+    const full = path.join(folder, entry.name);
+    const rel = relative ? `${relative}/${entry.name}` : entry.name;
+    if (entry.isDirectory()) {
+      folders.push(rel);
+      walk(full, rel, files, folders);
+    } else if (entry.isFile()) {
+      files.push({ rel, full, mtime: fs.statSync(full).mtimeMs });
+    }
+  }
+}
+
+(async () => {
+  const init = [];
+  const copies = [];
+  for (const drive of drives) {
+    const files = [];
+    const folders = [];
+    walk(drive.host, "", files, folders);
+    drive.folders = folders;
+    for (const f of files) {
+      const name = `${drive.letter}/${f.rel}`;
+      init.push({ path: name, contents: new Uint8Array(fs.readFileSync(f.full)) });
+      copies.push({ name, mtime: f.mtime, drive, rel: f.rel });
+    }
+    if (files.length === 0) init.push({ path: `${drive.letter}/.runner`, contents: new Uint8Array(0) });
+  }
+  init.push({ dosboxConf: conf, jsdosConf: { version: "8" } });
+  const ci = await emulators.dosboxXNode(init);
+  // Before DOS runs anything: the folders, and the files' times.
+  const FS = ci.transport.module.FS;
+  for (const drive of drives)
+    for (const folder of drive.folders) FS.mkdirTree(`${drive.letter}/${folder}`);
+  for (const c of copies) FS.utime(c.name, c.mtime, c.mtime);
+
+  let output = "";
+  const done = new RegExp(`(^|\\n)${kDone}\\r?\\n`);
+  await new Promise((resolve) => {
+    const timer = setTimeout(resolve, Number(seconds) * 1000);
+    ci.events().onStdout((text) => {
+      output += text;
+      if (done.test(output)) {
+        clearTimeout(timer);
+        resolve();
+      }
+    });
+  });
+
+  // What the run made or changed goes back to the host folders.
+  const known = new Map(copies.map((c) => [c.name, c]));
+  function copyBack(drive, relative) {
+    const folder = relative ? `${drive.letter}/${relative}` : drive.letter;
+    for (const name of FS.readdir(folder)) {
+      if (name === "." || name === ".." || (!relative && name === ".runner")) continue;
+      const rel = relative ? `${relative}/${name}` : name;
+      const inside = `${drive.letter}/${rel}`;
+      const host = path.join(drive.host, ...rel.split("/"));
+      if (FS.isDir(FS.stat(inside).mode)) {
+        fs.mkdirSync(host, { recursive: true });
+        copyBack(drive, rel);
+        continue;
+      }
+      const bytes = FS.readFile(inside);
+      const before = known.get(inside);
+      if (before && fs.existsSync(host) && Buffer.compare(fs.readFileSync(host), bytes) === 0) continue;
+      fs.writeFileSync(host, bytes);
+    }
+  }
+  for (const drive of drives) copyBack(drive, "");
+  await ci.exit();
+  process.exit(0);
+})().catch((error) => {
+  console.error("dosbox-x.js:", error);
+  process.exit(0);
+});
