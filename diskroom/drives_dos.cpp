@@ -15,7 +15,7 @@ namespace {
 constexpr unsigned kDosDirectorySize = 64;  // what function 47h writes at most
 
 bool current_directory(const void*, unsigned drive, const char*, char* text, unsigned capacity) {
-    char path[kDosDirectorySize];
+    char path[kDosDirectorySize] = {};
     DosRegisters r = {};
     r.ax = 0x4700;
     r.dx = static_cast<uint16_t>(drive);

@@ -8,7 +8,8 @@
 // changed are copied back. The end of the run shows on its standard output.
 //   node dosbox-x.js SECONDS AUTOEXEC-FILE
 // EMULATORS_PACKAGE names the package's folder (default
-// /opt/lmreport-tools-ci/node_modules/emulators).
+// /opt/lmreport-tools-ci/node_modules/emulators); DOSBOX_X_ECHO=1 shows what
+// DOSBox-X prints, for debugging a run.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -29,9 +30,17 @@ const kDone = "LMREPORT-RUNNER-DONE";
 const settings = fs.readFileSync(path.join(__dirname, "dosbox-x.conf"), "utf8");
 
 // The drives: letter, host folder, and the mount line with the folder made
-// the in-memory folder of the same letter.
+// the in-memory folder of the same letter. A disk image of an "imgmount X
+// "PATH"" line is copied in as IMAGES/X.IMG and mounted from there.
 const drives = [];
+const images = [];
 const lines = fs.readFileSync(autoexecFile, "utf8").split("\n").map((line) => {
+  const image = line.match(/^imgmount ([a-zA-Z]) "([^"]+)"(.*)$/);
+  if (image) {
+    const letter = image[1].toUpperCase();
+    images.push({ name: `IMAGES/${letter}.IMG`, host: image[2] });
+    return `imgmount ${letter} IMAGES/${letter}.IMG${image[3]}`;
+  }
   const m = line.match(/^mount ([a-zA-Z]) "([^"]+)"(.*)$/);
   if (!m) return line;
   const letter = m[1].toUpperCase();
@@ -68,6 +77,8 @@ function walk(folder, relative, files, folders) {
     }
     if (files.length === 0) init.push({ path: `${drive.letter}/.runner`, contents: new Uint8Array(0) });
   }
+  for (const image of images)
+    init.push({ path: image.name, contents: new Uint8Array(fs.readFileSync(image.host)) });
   init.push({ dosboxConf: conf, jsdosConf: { version: "8" } });
   const ci = await emulators.dosboxXNode(init);
   // Before DOS runs anything: the folders, and the files' times.
@@ -82,6 +93,7 @@ function walk(folder, relative, files, folders) {
     const timer = setTimeout(resolve, Number(seconds) * 1000);
     ci.events().onStdout((text) => {
       output += text;
+      if (process.env.DOSBOX_X_ECHO) process.stderr.write(text);
       if (done.test(output)) {
         clearTimeout(timer);
         resolve();

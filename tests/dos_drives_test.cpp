@@ -1,0 +1,129 @@
+// diskroom's DOS drive queries over a double of the DOS calls: free space
+// from FAT32's 7303h, beyond 2 GiB and beyond 32 bits, with 36h where 7303h
+// is not answered, and what the whole run prints from them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "diskroom.h"
+#include "dos.h"
+
+namespace {
+
+// The figures the scripted DOS gives.
+struct Disk {
+    bool extended = true;           // whether 7303h is answered
+    uint32_t sectors_per_cluster = 8;
+    uint32_t bytes_per_sector = 512;
+    uint32_t available_clusters = 0;
+    uint16_t classic_available = 0;  // what 36h gives
+    uint16_t classic_spc = 0;
+    uint16_t classic_bps = 0;
+};
+
+Disk disk;
+
+void put_u32(unsigned char* p, uint32_t value) {
+    for (int i = 0; i < 4; i++) p[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+void scripted_dos(DosRegisters* r) {
+    switch (r->ax >> 8) {
+        case 0x47:  // the current directory: the root
+            dos_double::buffer(r->si)[0] = '\0';
+            r->carry = false;
+            break;
+        case 0x73: {
+            if (!disk.extended) {
+                r->ax = 0x7300;  // AL 0: not answered
+                r->carry = true;
+                break;
+            }
+            unsigned char* answer = dos_double::buffer(r->di);
+            put_u32(answer + 0x04, disk.sectors_per_cluster);
+            put_u32(answer + 0x08, disk.bytes_per_sector);
+            put_u32(answer + 0x0C, disk.available_clusters);
+            r->ax = 0x7301;
+            r->carry = false;
+            break;
+        }
+        case 0x36:
+            r->ax = disk.classic_spc;
+            r->bx = disk.classic_available;
+            r->cx = disk.classic_bps;
+            break;
+        case 0x19:
+            r->ax = 2;  // drive C is current
+            break;
+        default:
+            r->carry = true;
+    }
+}
+
+struct Outcome {
+    std::string out;
+    int status;
+};
+
+Outcome run_diskroom(std::vector<std::string> args) {
+    dos_double::answer_with(scripted_dos);
+    args.insert(args.begin(), "DISKROOM");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    Outcome r;
+    r.status = diskroom_run(static_cast<int>(argv.size()), argv.data(), platform_drive_queries(""),
+                            out);
+    fclose(out);
+    r.out.assign(text, size);
+    free(text);
+    return r;
+}
+
+TEST(DosDrives, FreeSpaceBeyondTwoGibibytesComesFromTheFat32Call) {
+    struct Case {
+        uint32_t spc, bps, available;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {8, 512, 1000000, "4096000000"},             // beyond 2^31 and 2^32 bytes
+        {64, 4096, 0xFFFFFFFFu, "1125899906580480"},  // beyond 32 bits in every factor's product
+        {1, 512, 97199, "49765888"},                  // a small FAT32 volume, exact
+    };
+    for (const Case& c : cases) {
+        disk = Disk();
+        disk.sectors_per_cluster = c.spc;
+        disk.bytes_per_sector = c.bps;
+        disk.available_clusters = c.available;
+        disk.classic_available = 1;  // 36h would say otherwise
+        disk.classic_spc = 1;
+        disk.classic_bps = 512;
+        Outcome r = run_diskroom({"C", "4095999999"});
+        EXPECT_EQ(r.out, std::string(" Total disk space available on drive C: ") + c.bytes +
+                             " bytes.\n");
+        EXPECT_EQ(r.status, std::stoull(c.bytes) > 4095999999ull ? 0 : 2) << c.bytes;
+    }
+}
+
+TEST(DosDrives, WithoutTheFat32CallTheClassicCallCounts) {
+    disk = Disk();
+    disk.extended = false;
+    disk.classic_available = 48576;
+    disk.classic_spc = 2;
+    disk.classic_bps = 512;
+    Outcome r = run_diskroom({"F", "0"});
+    EXPECT_EQ(r.out, " Total disk space available on drive F: 49741824 bytes.\n");
+    EXPECT_EQ(r.status, 0);
+
+    disk.classic_spc = 0xFFFF;  // 36h's answer for a drive that does not exist
+    disk.classic_available = 0;
+    EXPECT_EQ(run_diskroom({"R", "0"}).status, 3);
+}
+
+}  // namespace
