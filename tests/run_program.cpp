@@ -106,6 +106,11 @@ bool testing_dos_build() {
     return dos && *dos;
 }
 
+bool testing_dosbox_x() {
+    const char* emulator = getenv("DOS_EMULATOR");
+    return testing_dos_build() && emulator != nullptr && strcmp(emulator, "dosbox-x") == 0;
+}
+
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options) {
     int err_pipe[2];
