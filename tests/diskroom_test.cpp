@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "diskroom_in_process.h"
 #include "run_program.h"
 
 namespace {
@@ -52,27 +53,6 @@ bool fake_free(const void* context, unsigned drive, const char* folder, uint64_t
     note_query(context, drive, folder);
     *bytes = fake->free;
     return fake->free_works;
-}
-
-struct Outcome {
-    std::string out;
-    int status;
-};
-
-// The run in-process over the queries given, its output caught in memory.
-Outcome run_queries(const DriveQueries& queries, std::vector<std::string> args) {
-    args.insert(args.begin(), "diskroom");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&text, &size);
-    Outcome o;
-    o.status = diskroom_run(static_cast<int>(argv.size()), argv.data(), queries, out);
-    fclose(out);
-    o.out.assign(text, size);
-    free(text);
-    return o;
 }
 
 Outcome run(FakeDrives& fake, const std::vector<std::string>& args) {

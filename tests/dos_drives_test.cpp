@@ -3,20 +3,17 @@
 // is not answered, and what the whole run prints from them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "diskroom.h"
+#include "diskroom_in_process.h"
 #include "dos.h"
 
 namespace {
 
 // The figures the scripted DOS gives.
 struct Disk {
-    bool extended = true;           // whether 7303h is answered
+    bool extended = true;  // whether 7303h is answered
     uint32_t sectors_per_cluster = 8;
     uint32_t bytes_per_sector = 512;
     uint32_t available_clusters = 0;
@@ -64,26 +61,9 @@ void scripted_dos(DosRegisters* r) {
     }
 }
 
-struct Outcome {
-    std::string out;
-    int status;
-};
-
-Outcome run_diskroom(std::vector<std::string> args) {
+Outcome run_diskroom(const std::vector<std::string>& args) {
     dos_double::answer_with(scripted_dos);
-    args.insert(args.begin(), "DISKROOM");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&text, &size);
-    Outcome r;
-    r.status = diskroom_run(static_cast<int>(argv.size()), argv.data(), platform_drive_queries(""),
-                            out);
-    fclose(out);
-    r.out.assign(text, size);
-    free(text);
-    return r;
+    return run_queries(platform_drive_queries(""), args);
 }
 
 TEST(DosDrives, FreeSpaceBeyondTwoGibibytesComesFromTheFat32Call) {
@@ -92,7 +72,7 @@ TEST(DosDrives, FreeSpaceBeyondTwoGibibytesComesFromTheFat32Call) {
         const char* bytes;
     };
     const Case cases[] = {
-        {8, 512, 1000000, "4096000000"},             // beyond 2^31 and 2^32 bytes
+        {8, 512, 1000000, "4096000000"},              // beyond 2^31 and 2^32 bytes
         {64, 4096, 0xFFFFFFFFu, "1125899906580480"},  // beyond 32 bits in every factor's product
         {1, 512, 97199, "49765888"},                  // a small FAT32 volume, exact
     };
@@ -105,8 +85,8 @@ TEST(DosDrives, FreeSpaceBeyondTwoGibibytesComesFromTheFat32Call) {
         disk.classic_spc = 1;
         disk.classic_bps = 512;
         Outcome r = run_diskroom({"C", "4095999999"});
-        EXPECT_EQ(r.out, std::string(" Total disk space available on drive C: ") + c.bytes +
-                             " bytes.\n");
+        EXPECT_EQ(r.out,
+                  std::string(" Total disk space available on drive C: ") + c.bytes + " bytes.\n");
         EXPECT_EQ(r.status, std::stoull(c.bytes) > 4095999999ull ? 0 : 2) << c.bytes;
     }
 }
