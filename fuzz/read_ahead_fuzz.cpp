@@ -16,7 +16,7 @@
 #include "read_ahead.h"
 
 using fake_system::file;
-using fake_system::kRawFile;
+using fake_system::raw_file;
 
 namespace {
 
@@ -49,7 +49,7 @@ void fuzz_input(const uint8_t* data, size_t size) {
     for (int handle : {kCached, kExact}) fake_system::set_file(handle, file_size, bad_from, bad_to);
     file(kCached).short_refill_period = kPeriods[(data[3] >> 1) & 3];
     ReadAhead cache;
-    read_ahead_start(&cache, &kRawFile, kCached, buffer, kCapacity);
+    read_ahead_start(&cache, &raw_file(kCached), buffer, kCapacity);
 
     // After a failed read the position is the system's own business: only a
     // seek from the start makes the two comparable again.
@@ -63,7 +63,7 @@ void fuzz_input(const uint8_t* data, size_t size) {
             x.assign(count + 1, 0);
             y.assign(count + 1, 0);
             long a = read_ahead_read(&cache, x.data(), count);
-            long b = kRawFile.read(kExact, y.data(), count);
+            long b = raw_file(kExact).read(y.data(), count);
             if (a != b) differ("read", a, b);
             if (a > 0 && memcmp(x.data(), y.data(), static_cast<size_t>(a)) != 0)
                 differ("read's bytes", a, b);
@@ -72,13 +72,13 @@ void fuzz_input(const uint8_t* data, size_t size) {
             long offset = static_cast<long>(value % (file_size + kCapacity + 1));
             if (data[at] & 8) offset -= kCapacity;
             long a = read_ahead_seek(&cache, offset, true);
-            long b = kRawFile.seek(kExact, offset, true);
+            long b = raw_file(kExact).seek(offset, true);
             if (a != b) differ("seek from the start", a, b);
             if (a >= 0) lost = false;
         } else if (kind == 2 && !lost) {
             long offset = static_cast<long>(value % (4 * kCapacity + 1)) - 2 * kCapacity;
             long a = read_ahead_seek(&cache, offset, false);
-            long b = kRawFile.seek(kExact, offset, false);
+            long b = raw_file(kExact).seek(offset, false);
             if (a != b) differ("seek from here", a, b);
         }
     }

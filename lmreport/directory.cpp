@@ -85,7 +85,7 @@ int report_directory(uint32_t directory_offset) {
     listing_start(&page, kColumnHeader);
     unsigned char entry[kDirectoryEntrySize];
     for (int i = 0; i < count; i++) {
-        if (input_read(entry, sizeof entry) != INPUT_WHOLE) return kErrorDirectoryRead;
+        if (input_fetch(entry, sizeof entry) != INPUT_WHOLE) return kErrorDirectoryRead;
         listing_next_line(&page);
         print_entry(entry);
     }

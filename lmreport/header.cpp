@@ -45,7 +45,7 @@ void decode_header(const unsigned char* bytes, LoadModuleHeader* header) {
 }
 
 int read_input(unsigned char* buffer, unsigned count) {
-    int result = input_read(buffer, count);
+    int result = input_fetch(buffer, count);
     if (result == INPUT_WHOLE) return 0;
     report(CHANNEL_ECHO, "*** %s on input file\n",
            result == INPUT_FAILED ? "Read Error" : "Unexpected end-of-file");

@@ -22,28 +22,36 @@ const char* platform_path_separators();
 // other services take names in.
 void platform_prepare_process(int* argc, char*** argv);
 
-// Opens the file read-only, bytes exactly as stored, without waiting for a
-// writer of a FIFO. Returns a handle of 0 or more, or -1 when the file cannot
-// be opened or is a folder.
-int platform_open_input(const char* name);
+// Where a disk file is read ahead: a buffer of the platform's.
+struct ReadAheadRoom {
+    unsigned char* buffer;  // null: the file is read as it comes
+    unsigned capacity;
+};
 
-// Closes a handle that platform_open_input gave.
-void platform_close(int handle);
+// Opens the load module read-only, bytes exactly as stored, without waiting
+// for a writer of a FIFO; one input is open at a time. Returns 0, with room
+// set when the file may be read ahead (a disk file), or -1 when the file
+// cannot be opened or is a folder.
+int platform_open_input(const char* name, ReadAheadRoom* room);
 
-// Reads up to count bytes at the current position, retrying until all have
-// come or the file ends. Returns the number read (short only at end of file),
-// or -1 when the system reports a read error.
-long platform_read(int handle, unsigned char* buffer, unsigned count);
+// Closes the input that platform_open_input opened.
+void platform_close_input();
 
-// Positions the file at offset bytes from its start, or from where it stands.
-// Returns the new position, or -1 on failure.
-int64_t platform_seek_start(int handle, int64_t offset);
-int64_t platform_seek_current(int handle, int64_t offset);
+// The raw operations on the open input. platform_read is exact: it retries
+// until all count bytes have come or the file ends, and returns the number
+// read (short only at end of file), or -1 when the system reports a read
+// error. platform_refill is one system read of at most count bytes, 0 only at
+// the end of the file. platform_seek positions the file at offset bytes from
+// its start or from where it stands and returns the new position, or -1 on
+// failure (always for what cannot be positioned).
+long platform_read(unsigned char* buffer, unsigned count);
+long platform_refill(unsigned char* buffer, unsigned count);
+int64_t platform_seek(int64_t offset, bool from_start);
 
-// The last-write date and time of the open file in local time, as the packed
+// The last-write date and time of the open input in local time, as the packed
 // date and time words of the load module format. Both are 0 when the time
 // cannot be had or packed.
-void file_stamp(int handle, uint16_t* date, uint16_t* time);
+void file_stamp(uint16_t* date, uint16_t* time);
 
 // Whether the stream is a character device (console, null device) rather than
 // a file or a pipe. Returns false with the system's error code (0 to 255) in

@@ -12,40 +12,15 @@
 #include <cstring>
 
 #include "platform.h"
-#include "platform_input.h"
 
 namespace {
+
+int input = -1;  // the open input's descriptor
 
 bool is_disk_file(int handle) {
     HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
     return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK;
 }
-
-long raw_read(int handle, unsigned char* buffer, unsigned count) {
-    unsigned done = 0;
-    while (done < count) {
-        int got = _read(handle, buffer + done, count - done);
-        if (got < 0) return -1;
-        if (got == 0) break;
-        done += static_cast<unsigned>(got);
-    }
-    return static_cast<long>(done);
-}
-
-long raw_refill(int handle, unsigned char* buffer, unsigned count) {
-    int got = _read(handle, buffer, count);
-    return got < 0 ? -1 : got;
-}
-
-// Only a disk file can be positioned: a pipe or a device fails here, whatever
-// the C library's seek would answer for it.
-int64_t raw_seek(int handle, int64_t offset, bool from_start) {
-    if (!is_disk_file(handle)) return -1;
-    __int64 position = _lseeki64(handle, offset, from_start ? SEEK_SET : SEEK_CUR);
-    return position < 0 ? -1 : static_cast<int64_t>(position);
-}
-
-const RawFile kRawFile = {raw_read, raw_refill, raw_seek};
 
 // A disk file is read ahead 64 KiB at a time, as on POSIX.
 unsigned char read_ahead_buffer[65536];
@@ -111,7 +86,7 @@ void platform_prepare_process(int* argc, char*** argv) {
     *argv = words;
 }
 
-int platform_open_input(const char* name) {
+int platform_open_input(const char* name, ReadAheadRoom* room) {
     // The name is UTF-8. One that is not, or that holds what no Windows name
     // can, opens nothing.
     static wchar_t wide_name[kPathCapacity];
@@ -119,20 +94,45 @@ int platform_open_input(const char* name) {
         return -1;
     int fd = _wopen(wide_name, _O_RDONLY | _O_BINARY);
     if (fd < 0) return -1;
-    platform_input_open(fd, &kRawFile, is_disk_file(fd) ? read_ahead_buffer : nullptr,
-                        sizeof read_ahead_buffer);
-    return fd;
+    input = fd;
+    room->buffer = is_disk_file(fd) ? read_ahead_buffer : nullptr;
+    room->capacity = sizeof read_ahead_buffer;
+    return 0;
 }
 
-void platform_close(int handle) {
-    platform_input_close(handle);
-    _close(handle);
+void platform_close_input() {
+    _close(input);
+    input = -1;
 }
 
-void file_stamp(int handle, uint16_t* date, uint16_t* time) {
+long platform_read(unsigned char* buffer, unsigned count) {
+    unsigned done = 0;
+    while (done < count) {
+        int got = _read(input, buffer + done, count - done);
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<unsigned>(got);
+    }
+    return static_cast<long>(done);
+}
+
+long platform_refill(unsigned char* buffer, unsigned count) {
+    int got = _read(input, buffer, count);
+    return got < 0 ? -1 : got;
+}
+
+// Only a disk file can be positioned: a pipe or a device fails here, whatever
+// the C library's seek would answer for it.
+int64_t platform_seek(int64_t offset, bool from_start) {
+    if (!is_disk_file(input)) return -1;
+    __int64 position = _lseeki64(input, offset, from_start ? SEEK_SET : SEEK_CUR);
+    return position < 0 ? -1 : static_cast<int64_t>(position);
+}
+
+void file_stamp(uint16_t* date, uint16_t* time) {
     *date = 0;
     *time = 0;
-    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(input));
     FILETIME written;
     SYSTEMTIME universal;
     SYSTEMTIME local;

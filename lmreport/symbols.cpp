@@ -60,14 +60,13 @@ int list_records(int count, unsigned char* pending_length) {
     listing_start(&page, kColumnHeader);
     unsigned char record[kRecordBufferSize];
     for (int i = 0; i < count; i++) {
-        while (*pending_length == 0) {
-            if (input_read(pending_length, 1) != INPUT_WHOLE) return kErrorSymbolFiller;
-        }
+        if (*pending_length == 0 && input_skip_zeros(pending_length) != INPUT_WHOLE)
+            return kErrorSymbolFiller;
         if (*pending_length > kSymbolNameMax) return kErrorSymbolLength;
         unsigned length = *pending_length;
         record[kRecordLength] = *pending_length;
         unsigned want = length + kSymbolFixedSize;
-        if (input_read(record + 1, want) != INPUT_WHOLE) return kErrorSymbolRecord;
+        if (input_fetch(record + 1, want) != INPUT_WHOLE) return kErrorSymbolRecord;
         *pending_length = record[want];
         record[want] = '\0';
         listing_next_line(&page);
@@ -92,12 +91,12 @@ int report_symbol_table(uint32_t symbol_table_offset) {
     if (input_seek_current(table_bytes) != 0) return kErrorSymbolWords;
 
     unsigned char pending_length = 0;
-    if (input_read(&pending_length, 1) != INPUT_WHOLE) return kErrorSymbolFirst;
+    if (input_fetch(&pending_length, 1) != INPUT_WHOLE) return kErrorSymbolFirst;
     result = list_records(get_s16(head + kHeadCount), &pending_length);
     if (result != 0) return result;
     if (pending_length != 0) return kErrorSymbolLast;
     unsigned char end_mark[2];
-    if (input_read(end_mark, sizeof end_mark) != INPUT_WHOLE) return kErrorSymbolEndRead;
+    if (input_fetch(end_mark, sizeof end_mark) != INPUT_WHOLE) return kErrorSymbolEndRead;
     if (get_u16(end_mark) != kSymbolEndMark) return kErrorSymbolEnd;
     return 0;
 }
