@@ -21,10 +21,8 @@ bool is_known_status(int status) {
 }
 
 void run_once(char** argv, int argc) {
-    FILE* out = fopen("/dev/null", "w");
-    FILE* err = fopen("/dev/null", "w");
-    if (out == nullptr || err == nullptr) abort();
-    int status = lmreport_run(argc, argv, out, err);
+    memory_platform::new_streams();
+    int status = lmreport_run(argc, argv);
     if (!is_known_status(status)) {
         fprintf(stderr, "unexpected exit status %d\n", status);
         abort();

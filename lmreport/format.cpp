@@ -33,7 +33,12 @@ void format_reset() {
 
 void count_words(uint16_t count) {
     if (line_tag[0] != '\0') {
-        format_text(count_buffer, sizeof count_buffer, "%5u", static_cast<unsigned>(count));
+        // "%5u": right-aligned in five columns, which every 16-bit count fills.
+        char digits[6];
+        unsigned n = static_cast<unsigned>(put_decimal(digits, count) - digits);
+        memset(count_buffer, ' ', 5 - n);
+        memcpy(count_buffer + 5 - n, digits, n);
+        count_buffer[5] = '\0';
         count_text = count_buffer;
         plural_suffix = "s";
     } else if (count == 0) {
@@ -43,7 +48,7 @@ void count_words(uint16_t count) {
         count_text = "just 1";
         plural_suffix = "";
     } else {
-        format_text(count_buffer, sizeof count_buffer, "%u", static_cast<unsigned>(count));
+        *put_decimal(count_buffer, count) = '\0';
         count_text = count_buffer;
         plural_suffix = "s";
     }

@@ -4,7 +4,6 @@
 #define LMREPORT_PLATFORM_H
 
 #include <cstdint>
-#include <cstdio>
 
 // Room for the longest path the platforms accept, terminator included. A name
 // that needs more cannot be opened on any of them.
@@ -53,17 +52,35 @@ int64_t platform_seek(int64_t offset, bool from_start);
 // cannot be had or packed.
 void file_stamp(uint16_t* date, uint16_t* time);
 
+// The output streams, by their numbers.
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+// The line end of text on this system: "\n", or "\r\n" (Windows, DOS).
+bool platform_line_end_is_crlf();
+
 // Whether the stream is a character device (console, null device) rather than
 // a file or a pipe. Returns false with the system's error code (0 to 255) in
 // *error_code when the system cannot tell.
-bool platform_is_device(FILE* stream, bool* is_device, int* error_code);
+bool platform_is_device(int stream, bool* is_device, int* error_code);
 
-// Whether the two streams write to one and the same file or pipe, as after
-// "> log 2>&1". False when the system cannot tell.
-bool platform_same_file(FILE* a, FILE* b);
+// Whether the stream is a terminal (the console), whose output goes out as
+// it is made rather than in large blocks.
+bool platform_is_terminal(int stream);
 
-// Gives a redirected stream (a file or a pipe) large output blocks. Called
-// before anything is written to it.
-void platform_buffer_output(FILE* stream);
+// Whether standard output and standard error write to one and the same file
+// or pipe, as after "> log 2>&1". False when the system cannot tell.
+bool platform_same_file();
+
+// The room standard output is gathered in before it is written: 64 KiB, or
+// on DOS what the memory block leaves free. Sets *capacity.
+char* platform_output_buffer(unsigned* capacity);
+
+// Writes all count bytes to the stream, as many system writes as it takes.
+// False when one fails or writes nothing.
+bool platform_write(int stream, const char* bytes, unsigned count);
+
+// Closes the stream; false when the system reports failure.
+bool platform_close_output(int stream);
 
 #endif

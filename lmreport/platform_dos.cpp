@@ -1,7 +1,5 @@
 // The MS-DOS implementation of lmreport's system services, through
 // interrupt 21h. A failed call's DOS error code is what the caller reports.
-#include <cstdio>
-
 #include "dos.h"
 #include "platform.h"
 
@@ -31,8 +29,11 @@ long read_once(unsigned char* buffer, unsigned count) {
     return r.carry ? -1 : static_cast<long>(r.ax);
 }
 
-// Function 4400h: bit 7 of the device information marks a character device.
-bool is_device(uint16_t handle, bool* device, int* error_code) {
+constexpr uint16_t kCharacterDevice = 0x80;  // device information: a character device
+constexpr uint16_t kConsole = 0x03;          // ... that is the console's input or output
+
+// Function 4400h, the device information of a handle.
+bool device_information(uint16_t handle, uint16_t* information, int* error_code) {
     DosRegisters r = {};
     r.ax = 0x4400;
     r.bx = handle;
@@ -41,7 +42,14 @@ bool is_device(uint16_t handle, bool* device, int* error_code) {
         *error_code = r.ax & 0xFF;
         return false;
     }
-    *device = (r.dx & 0x80) != 0;
+    *information = r.dx;
+    return true;
+}
+
+bool is_device(uint16_t handle, bool* device, int* error_code) {
+    uint16_t information = 0;
+    if (!device_information(handle, &information, error_code)) return false;
+    *device = (information & kCharacterDevice) != 0;
     return true;
 }
 
@@ -118,15 +126,58 @@ void file_stamp(uint16_t* date, uint16_t* time) {
     *time = r.carry ? 0 : r.cx;
 }
 
-bool platform_is_device(FILE* stream, bool* device, int* error_code) {
-    return is_device(static_cast<uint16_t>(fileno(stream)), device, error_code);
+bool platform_line_end_is_crlf() {
+    return true;
+}
+
+bool platform_is_device(int stream, bool* device, int* error_code) {
+    return is_device(static_cast<uint16_t>(stream), device, error_code);
+}
+
+bool platform_is_terminal(int stream) {
+    uint16_t information = 0;
+    int error_code = 0;
+    return device_information(static_cast<uint16_t>(stream), &information, &error_code) &&
+           (information & kCharacterDevice) && (information & kConsole);
 }
 
 // DOS tells nothing of which file a handle writes to. Its own shell cannot
 // redirect standard error anyway.
-bool platform_same_file(FILE*, FILE*) {
+bool platform_same_file() {
     return false;
 }
 
-// The runtime's streams have fixed buffers of their own.
-void platform_buffer_output(FILE*) {}
+// Standard output is gathered in the memory between the program's data and
+// its stack, as much as the block leaves there; in a block with no more
+// than the program needs, in a small buffer of its own.
+char* platform_output_buffer(unsigned* capacity) {
+    static char least[1024];
+    char* room = nullptr;
+    unsigned size = dos_free_memory(&room);
+    if (size > sizeof least) {
+        *capacity = size;
+        return room;
+    }
+    *capacity = sizeof least;
+    return least;
+}
+
+// One call: on DOS a write that takes fewer bytes than it was given means
+// a full disk, and what a later write would take is not to be trusted.
+bool platform_write(int stream, const char* bytes, unsigned count) {
+    DosRegisters r = {};
+    r.ax = 0x4000;
+    r.bx = static_cast<uint16_t>(stream);
+    r.cx = static_cast<uint16_t>(count);
+    r.dx = dos_offset(bytes);
+    dos_call(&r);
+    return !r.carry && r.ax == count;
+}
+
+bool platform_close_output(int stream) {
+    DosRegisters r = {};
+    r.ax = 0x3E00;
+    r.bx = static_cast<uint16_t>(stream);
+    dos_call(&r);
+    return !r.carry;
+}

@@ -103,9 +103,13 @@ void file_stamp(uint16_t* date, uint16_t* time) {
     *time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
 }
 
-bool platform_is_device(FILE* stream, bool* is_device, int* error_code) {
+bool platform_line_end_is_crlf() {
+    return false;
+}
+
+bool platform_is_device(int stream, bool* is_device, int* error_code) {
     struct stat status;
-    if (fstat(fileno(stream), &status) != 0) {
+    if (fstat(stream, &status) != 0) {
         *error_code = errno & 0xFF;
         return false;
     }
@@ -113,14 +117,34 @@ bool platform_is_device(FILE* stream, bool* is_device, int* error_code) {
     return true;
 }
 
-bool platform_same_file(FILE* a, FILE* b) {
+bool platform_is_terminal(int stream) {
+    return isatty(stream) == 1;
+}
+
+bool platform_same_file() {
     struct stat first;
     struct stat second;
-    return fstat(fileno(a), &first) == 0 && fstat(fileno(b), &second) == 0 &&
+    return fstat(kStandardOutput, &first) == 0 && fstat(kStandardError, &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-void platform_buffer_output(FILE* stream) {
+char* platform_output_buffer(unsigned* capacity) {
     static char buffer[65536];
-    setvbuf(stream, buffer, _IOFBF, sizeof buffer);
+    *capacity = sizeof buffer;
+    return buffer;
+}
+
+bool platform_write(int stream, const char* bytes, unsigned count) {
+    while (count > 0) {
+        ssize_t put = write(stream, bytes, count);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        bytes += put;
+        count -= static_cast<unsigned>(put);
+    }
+    return true;
+}
+
+bool platform_close_output(int stream) {
+    return close(stream) == 0;
 }

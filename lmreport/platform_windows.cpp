@@ -150,8 +150,20 @@ void file_stamp(uint16_t* date, uint16_t* time) {
     *time = packed_time;
 }
 
-bool platform_is_device(FILE* stream, bool* is_device, int* error_code) {
-    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+bool platform_line_end_is_crlf() {
+    return true;
+}
+
+namespace {
+
+HANDLE stream_handle(int stream) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(stream));
+}
+
+}  // namespace
+
+bool platform_is_device(int stream, bool* is_device, int* error_code) {
+    HANDLE h = stream_handle(stream);
     if (h == INVALID_HANDLE_VALUE || h == nullptr) {
         *error_code = ERROR_INVALID_HANDLE;
         return false;
@@ -165,6 +177,12 @@ bool platform_is_device(FILE* stream, bool* is_device, int* error_code) {
     }
     *is_device = type == FILE_TYPE_CHAR;
     return true;
+}
+
+// A console answers GetConsoleMode; NUL and other devices do not.
+bool platform_is_terminal(int stream) {
+    DWORD mode = 0;
+    return GetConsoleMode(stream_handle(stream), &mode) != 0;
 }
 
 namespace {
@@ -195,9 +213,9 @@ bool file_identity(HANDLE h, unsigned char (&identity)[24]) {
 // Two handles are one file when they have one volume and file identity; where
 // the system gives none (a pipe, on some versions), it compares the objects
 // (CompareObjectHandles, Windows 10 and later).
-bool platform_same_file(FILE* a, FILE* b) {
-    HANDLE first = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(a)));
-    HANDLE second = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(b)));
+bool platform_same_file() {
+    HANDLE first = stream_handle(kStandardOutput);
+    HANDLE second = stream_handle(kStandardError);
     if (first == INVALID_HANDLE_VALUE || second == INVALID_HANDLE_VALUE) return false;
     if (GetFileType(first) != GetFileType(second)) return false;
     unsigned char one[24];
@@ -213,7 +231,25 @@ bool platform_same_file(FILE* a, FILE* b) {
     return compare(first, second) != FALSE;
 }
 
-void platform_buffer_output(FILE* stream) {
+char* platform_output_buffer(unsigned* capacity) {
     static char buffer[65536];
-    setvbuf(stream, buffer, _IOFBF, sizeof buffer);
+    *capacity = sizeof buffer;
+    return buffer;
+}
+
+// Straight to the system, bytes as they are: the line ends are made already.
+bool platform_write(int stream, const char* bytes, unsigned count) {
+    HANDLE h = stream_handle(stream);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    while (count > 0) {
+        DWORD put = 0;
+        if (!WriteFile(h, bytes, count, &put, nullptr) || put == 0) return false;
+        bytes += put;
+        count -= put;
+    }
+    return true;
+}
+
+bool platform_close_output(int stream) {
+    return _close(stream) == 0;
 }

@@ -97,13 +97,13 @@ int take_line_tag(int argument_count, char* const* words) {
     return argument_count;
 }
 
-int lmreport_run(int argc, char** argv, FILE* out, FILE* err) {
+int lmreport_run(int argc, char** argv) {
     int error_number = 0;
     int argument_count = argc;
     line_tag[0] = '\0';
     input_handle.open = false;
     format_reset();
-    report_begin(out, err);
+    report_begin();
     if (print_usage_if_asked(argc, argv)) return report_close(0);
 
     report(CHANNEL_ECHO, "%s %s\n%s\n", kProduct, kTitle, kNotice);

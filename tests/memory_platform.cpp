@@ -31,7 +31,17 @@ struct State {
     bool query_works = true;
     bool is_device = false;
     int error_code = 0;
+    bool terminal = false;
+    bool crlf = false;
+    unsigned output_capacity = 65536;
     std::string separators = "\\:";
+    struct Stream {
+        std::string bytes;
+        int writes = 0;
+        bool failing = false;
+        bool closed = false;
+    } streams[3];
+    std::string both;
 };
 
 State& state() {
@@ -77,6 +87,47 @@ void set_device(bool query_works, bool is_device, int error_code) {
     state().query_works = query_works;
     state().is_device = is_device;
     state().error_code = error_code;
+}
+
+void set_terminal(bool terminal) {
+    state().terminal = terminal;
+}
+
+void set_crlf(bool crlf) {
+    state().crlf = crlf;
+}
+
+void set_output_buffer(unsigned capacity) {
+    state().output_capacity = capacity;
+}
+
+void new_streams() {
+    for (auto& stream : state().streams) {
+        stream.bytes.clear();
+        stream.writes = 0;
+        stream.closed = false;
+    }
+    state().both.clear();
+}
+
+void fail_writes(int stream) {
+    state().streams[stream].failing = true;
+}
+
+std::string written(int stream) {
+    return state().streams[stream].bytes;
+}
+
+std::string both_in_order() {
+    return state().both;
+}
+
+int write_calls(int stream) {
+    return state().streams[stream].writes;
+}
+
+bool closed(int stream) {
+    return state().streams[stream].closed;
 }
 
 std::vector<unsigned> read_sizes() {
@@ -157,15 +208,43 @@ void file_stamp(uint16_t* date, uint16_t* time) {
     *time = file ? file->time : 0;
 }
 
-bool platform_is_device(FILE*, bool* is_device, int* error_code) {
+bool platform_line_end_is_crlf() {
+    return state().crlf;
+}
+
+bool platform_is_device(int, bool* is_device, int* error_code) {
     auto& s = state();
     *is_device = s.is_device;
     *error_code = s.error_code;
     return s.query_works;
 }
 
-bool platform_same_file(FILE*, FILE*) {
+bool platform_is_terminal(int) {
+    return state().terminal;
+}
+
+bool platform_same_file() {
     return false;
 }
 
-void platform_buffer_output(FILE*) {}
+char* platform_output_buffer(unsigned* capacity) {
+    static char buffer[65536];
+    *capacity = std::min<unsigned>(state().output_capacity, sizeof buffer);
+    return buffer;
+}
+
+bool platform_write(int stream, const char* bytes, unsigned count) {
+    auto& s = state().streams[stream];
+    s.writes++;
+    if (s.failing || s.closed) return false;
+    s.bytes.append(bytes, count);
+    state().both.append(bytes, count);
+    return true;
+}
+
+bool platform_close_output(int stream) {
+    auto& s = state().streams[stream];
+    bool was_open = !s.closed;
+    s.closed = true;
+    return was_open && !s.failing;
+}

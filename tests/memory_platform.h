@@ -46,8 +46,30 @@ void fail_bytes(int64_t from, int64_t to);
 // The characters that end a path component; "\\:" (the DOS rule) unless set.
 void set_path_separators(const char* separators);
 
-// What the device test of standard output answers.
+// What the device test of standard output answers, and whether it is a
+// terminal.
 void set_device(bool query_works, bool is_device, int error_code = 0);
+void set_terminal(bool terminal);
+
+// Whether text lines end with CR LF, as on Windows and DOS; LF unless set.
+void set_crlf(bool crlf);
+
+// The size of standard output's buffer (at most 65536; 65536 unless set).
+void set_output_buffer(unsigned capacity);
+
+// Gives the next run empty, open streams, as a new process has, keeping
+// failing writes as set.
+void new_streams();
+
+// Every write to the stream (1 or 2) from then on fails.
+void fail_writes(int stream);
+
+// The bytes written to the stream (1 or 2), the number of writes, and
+// whether it was closed.
+std::string written(int stream);
+std::string both_in_order();  // the writes to both, in the order they were made
+int write_calls(int stream);
+bool closed(int stream);
 
 // The count of every read that reached the file, in order.
 std::vector<unsigned> read_sizes();

@@ -35,21 +35,14 @@ struct Captured {
 // redirected, so channel 1 lines are copied to err.
 Captured run_module(const Bytes& module, std::vector<std::string> words) {
     memory_platform::add_file("M.LM", module);
-    char* out_text = nullptr;
-    char* err_text = nullptr;
-    size_t out_size = 0;
-    size_t err_size = 0;
-    FILE* out = open_memstream(&out_text, &out_size);
-    FILE* err = open_memstream(&err_text, &err_size);
+    memory_platform::new_streams();
     words.insert(words.begin(), "lmreport");
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(&w[0]);
     Captured c{};
-    c.status = lmreport_run(static_cast<int>(argv.size()), argv.data(), out, err);
-    c.out.assign(out_text, out_size);
-    c.err.assign(err_text, err_size);
-    free(out_text);
-    free(err_text);
+    c.status = lmreport_run(static_cast<int>(argv.size()), argv.data());
+    c.out = memory_platform::written(1);
+    c.err = memory_platform::written(2);
     return c;
 }
 
@@ -140,11 +133,7 @@ TEST_F(PlatformDouble, ReadInputIsOneExactReadThatNamesItsFailure) {
     memory_platform::add_file("BIG", bytes);
     ASSERT_EQ(input_open("BIG"), 0);
     std::vector<unsigned char> buffer(65535);
-    char* err_text = nullptr;
-    size_t err_size = 0;
-    char* out_text = nullptr;
-    size_t out_size = 0;
-    report_begin(open_memstream(&out_text, &out_size), open_memstream(&err_text, &err_size));
+    report_begin();
 
     EXPECT_EQ(read_input(buffer.data(), 0), 0);
     EXPECT_TRUE(memory_platform::read_sizes().empty());
@@ -159,10 +148,8 @@ TEST_F(PlatformDouble, ReadInputIsOneExactReadThatNamesItsFailure) {
     input_close();
     const std::string lines =
         "*** Unexpected end-of-file on input file\n*** Read Error on input file\n";
-    EXPECT_EQ(std::string(out_text, out_size), lines);
-    EXPECT_EQ(std::string(err_text, err_size), lines);
-    free(out_text);
-    free(err_text);
+    EXPECT_EQ(memory_platform::written(1), lines);
+    EXPECT_EQ(memory_platform::written(2), lines);
 }
 
 TEST_F(PlatformDouble, ListingsReadEachRecordInOneRead) {
@@ -286,18 +273,77 @@ TEST_F(PlatformDouble, TheStampLineShowsTheFilesDateAndTime) {
     char name[] = "S";
     char program[] = "lmreport";
     char* argv[] = {program, name, nullptr};
-    char* out_text = nullptr;
-    char* err_text = nullptr;
-    size_t out_size = 0;
-    size_t err_size = 0;
-    FILE* out = open_memstream(&out_text, &out_size);
-    FILE* err = open_memstream(&err_text, &err_size);
-    EXPECT_EQ(lmreport_run(2, argv, out, err), 0);
-    std::string text(out_text, out_size);
-    EXPECT_EQ(text.substr(kBanner.size(), stamp("S.LM", "", "10:15 12/22/26").size()),
-              stamp("S.LM", "", "10:15 12/22/26"));
-    free(out_text);
-    free(err_text);
+    EXPECT_EQ(lmreport_run(2, argv), 0);
+    const std::string line = stamp("S.LM", "", "10:15 12/22/26");
+    EXPECT_EQ(memory_platform::written(1).substr(kBanner.size(), line.size()), line);
+}
+
+// Standard output goes out in whole 64 KiB blocks to a file and to a device
+// that is no terminal (the null device); a terminal gets each call's text at
+// its end. The bytes are the same every way.
+TEST_F(PlatformDouble, StandardOutputGoesOutInWholeBlocksUnlessATerminal) {
+    Bytes module = build(large_module());
+    struct Case {
+        const char* what;
+        bool device;
+        bool terminal;
+    };
+    const Case cases[] = {
+        {"a file", false, false}, {"the null device", true, false}, {"a terminal", true, true}};
+    std::string first;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        memory_platform::reset();
+        memory_platform::set_device(true, c.device);
+        memory_platform::set_terminal(c.terminal);
+        Captured r = run_module(module, {"M", "d", "s"});
+        EXPECT_EQ(r.status, 0);
+        if (first.empty()) first = r.out;
+        EXPECT_EQ(r.out, first);
+        // To a file the banner goes out on its own, before its copy.
+        size_t after_banner = c.device ? 0 : kBanner.size();
+        int blocks =
+            static_cast<int>((r.out.size() - after_banner + 65535) / 65536) + (c.device ? 0 : 1);
+        if (c.terminal) {
+            EXPECT_GT(memory_platform::write_calls(1), 3000);  // one a line, about
+        } else {
+            EXPECT_EQ(memory_platform::write_calls(1), blocks);
+        }
+    }
+    EXPECT_GT(first.size(), 2 * 65536u);
+}
+
+// Each copy on standard error comes after everything standard output was
+// given before it.
+TEST_F(PlatformDouble, EachCopyFollowsTheOutputBeforeIt) {
+    memory_platform::reset();
+    Captured r = run_module(build(two_sections()), {"NOSUCH"});
+    const std::string open_line = "Unable to open input file NOSUCH.LM\n";
+    EXPECT_EQ(memory_platform::both_in_order(),
+              kBanner + kBanner + open_line + open_line + error_line(19) + error_line(19));
+    EXPECT_EQ(r.status, 19);
+}
+
+// Where lines end with CR LF, every line feed of the report comes after a
+// carriage return, those of values printed with %s among them, and nothing
+// else changes.
+TEST_F(PlatformDouble, CrLfLineEndsAreTheOnlyDifference) {
+    Bytes module = build(example_module());
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"M", "d", "s"}, {"M", "~T", "d", "s"}, {"--help"}, {"NOSUCH"}}) {
+        memory_platform::reset();
+        Captured lf = run_module(module, words);
+        memory_platform::reset();
+        memory_platform::set_crlf(true);
+        Captured crlf = run_module(module, words);
+        std::string want;
+        for (char c : lf.out) {
+            if (c == '\n') want += '\r';
+            want += c;
+        }
+        EXPECT_EQ(crlf.out, want);
+        EXPECT_EQ(crlf.status, lf.status);
+    }
 }
 
 }  // namespace
