@@ -11,6 +11,7 @@
 #include "header.h"
 #include "input.h"
 #include "platform.h"
+#include "records.h"
 #include "report.h"
 #include "symbols.h"
 #include "usage.h"
@@ -56,10 +57,8 @@ void print_date_stamp() {
     uint16_t date = 0;
     uint16_t time = 0;
     file_stamp(&date, &time);
-    format_time(time);
-    format_date(date);
     report(CHANNEL_PLAIN, "\n");
-    report(CHANNEL_TAGGED, "File %s last modified at %s %s\n\n", input_name, time_text, date_text);
+    report_renderer->file_stamp(input_name, date, time);
 }
 
 // The report sections in the order their data lies in the file.
