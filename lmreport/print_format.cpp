@@ -201,17 +201,9 @@ void put_text(FormatSink* sink, const char* text, size_t n) {
     }
 }
 
-void put_string(FormatSink* sink, const Piece& piece, const char* text) {
-    size_t n = strlen(text);
+void put_string(FormatSink* sink, const Piece& piece, const char* text, size_t n) {
     unsigned width = piece.size;
     bool left = (piece.flags & kLeft) != 0;
-    if (n < width && width <= 16 && room_for(sink, 16 + kReach) &&
-        !(sink->crlf && memchr(text, '\n', n) != nullptr)) {
-        __builtin_memcpy(sink->at, kBlanks, 16);
-        copy_bytes(left ? sink->at : sink->at + width - n, text, n);
-        sink->at += width;
-        return;
-    }
     unsigned pad = n < width ? width - static_cast<unsigned>(n) : 0;
     if (!left) put_run(sink, ' ', pad);
     put_text(sink, text, n);
@@ -223,39 +215,99 @@ void put_string(FormatSink* sink, const Piece& piece, const char* text) {
 constexpr size_t kNumberRoom = kMostWidth + 11 + kReach;
 
 void put_number(FormatSink* sink, const Piece& piece, uint32_t magnitude, bool negative) {
-    if (!negative && magnitude < piece.limit && room_for(sink, kNumberRoom)) {
-        sink->at = known_field(sink->at, piece, magnitude, piece.kind == PIECE_HEX);
-        return;
-    }
     char field[kNumberRoom];
     char* end = number_field(field, piece, magnitude, negative);
     put_bytes(sink, field, static_cast<size_t>(end - field));
 }
 
-void run(FormatSink* sink, const Piece* piece, const Piece* end, va_list* values) {
-    for (; piece < end; piece++) {
+// The room a piece is written in without a test of its own: the widest
+// number's field, a short text or value of %s, and the reach of the wide
+// moves.
+constexpr size_t kPieceRoom = kNumberRoom;
+
+// Runs the pieces with the sink's room in hand: a piece that needs more
+// room than is left, or care (a long text, a value of %s holding a line end
+// that becomes two bytes), goes through the sink's own tests instead.
+void run(FormatSink* sink, const Piece* piece, const Piece* last, va_list* values) {
+    char* at = sink->at;
+    for (; piece < last; piece++) {
+        if (static_cast<size_t>(sink->end - at) < kPieceRoom) {
+            sink->at = at;
+            sink->drain(sink);
+            at = sink->at;
+        }
+        bool room = static_cast<size_t>(sink->end - at) >= kPieceRoom;
         switch (piece->kind) {
             case PIECE_TEXT:
+                if (room && piece->size <= kPieceRoom - kReach) {
+                    copy_bytes(at, piece->text, piece->size);
+                    at += piece->size;
+                    continue;
+                }
+                sink->at = at;
                 put_bytes(sink, piece->text, piece->size);
                 break;
             case PIECE_LINE_END:
+                if (room) {
+                    if (sink->crlf) *at++ = '\r';
+                    *at++ = '\n';
+                    continue;
+                }
+                sink->at = at;
                 put_line_end(sink);
                 break;
-            case PIECE_STRING:
-                put_string(sink, *piece, va_arg(*values, const char*));
+            case PIECE_STRING: {
+                const char* text = va_arg(*values, const char*);
+                size_t n = strlen(text);
+                unsigned width = piece->size;
+                if (room && n <= kPieceRoom - kReach - 16 &&
+                    !(sink->crlf && memchr(text, '\n', n) != nullptr)) {
+                    if (n >= width) {
+                        copy_bytes(at, text, n);
+                        at += n;
+                        continue;
+                    }
+                    if (width <= 16) {
+                        __builtin_memcpy(at, kBlanks, 16);
+                        copy_bytes((piece->flags & kLeft) ? at : at + width - n, text, n);
+                        at += width;
+                        continue;
+                    }
+                }
+                sink->at = at;
+                put_string(sink, *piece, text, n);
                 break;
+            }
             case PIECE_SIGNED: {
                 int value = va_arg(*values, int);
                 uint32_t magnitude =
                     value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+                if (room) {
+                    at = value >= 0 && magnitude < piece->limit
+                             ? known_field(at, *piece, magnitude, false)
+                             : number_field(at, *piece, magnitude, value < 0);
+                    continue;
+                }
+                sink->at = at;
                 put_number(sink, *piece, magnitude, value < 0);
                 break;
             }
-            default:
-                put_number(sink, *piece, va_arg(*values, unsigned), false);
+            default: {
+                unsigned value = va_arg(*values, unsigned);
+                bool hex = piece->kind == PIECE_HEX;
+                if (room) {
+                    at = value < piece->limit ? known_field(at, *piece, value, hex)
+                                              : number_field(at, *piece, value, false);
+                    continue;
+                }
+                sink->at = at;
+                put_number(sink, *piece, value, false);
                 break;
+            }
         }
+        at = sink->at;
     }
+    sink->at = at;
 }
 
 // Parses format into at most room pieces; returns where it stopped, the end
