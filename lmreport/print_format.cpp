@@ -57,7 +57,7 @@ __attribute__((noinline)) void make_pairs() {
 constexpr uint32_t kPowersOfTen[10] = {1,      10,      100,      1000,      10000,
                                        100000, 1000000, 10000000, 100000000, 1000000000};
 
-unsigned decimal_digits(uint32_t value) {
+inline unsigned decimal_digits(uint32_t value) {
     unsigned n = 1;
     while (n < 10 && value >= kPowersOfTen[n]) n++;
     return n;
@@ -71,7 +71,7 @@ unsigned hex_digits(uint32_t value) {
 
 // Writes the last n digits of value at to, two a step, zeros in front where
 // n is more than it has; returns their end.
-char* digits_at(char* to, uint32_t value, unsigned n, bool hex) {
+inline char* digits_at(char* to, uint32_t value, unsigned n, bool hex) {
     char* end = to + n;
     char* at = end;
     if (hex) {
