@@ -12,17 +12,6 @@ const char* plural_suffix = "";
 char time_text[6] = "00:00";
 char date_text[9] = "00/00/00";
 
-namespace {
-
-// Writes a value of 0 to 99 as two digits at text[0] and text[1].
-void put_two_digits(char* text, unsigned value) {
-    unsigned tens = value / 10;
-    text[0] = static_cast<char>('0' + tens);
-    text[1] = static_cast<char>('0' + (value - 10 * tens));
-}
-
-}  // namespace
-
 void format_reset() {
     count_buffer[0] = '\0';
     count_text = "";
@@ -33,12 +22,7 @@ void format_reset() {
 
 void count_words(uint16_t count) {
     if (line_tag[0] != '\0') {
-        // "%5u": right-aligned in five columns, which every 16-bit count fills.
-        char digits[6];
-        unsigned n = static_cast<unsigned>(put_decimal(digits, count) - digits);
-        memset(count_buffer, ' ', 5 - n);
-        memcpy(count_buffer + 5 - n, digits, n);
-        count_buffer[5] = '\0';
+        format_text(count_buffer, sizeof count_buffer, "%5u", static_cast<unsigned>(count));
         count_text = count_buffer;
         plural_suffix = "s";
     } else if (count == 0) {

@@ -31,6 +31,9 @@ struct Piece {
     uint8_t kind;
     uint8_t flags;
     uint32_t limit;  // kFillsWithZeros, kFillsWithBlanks: the least number that does not fit
+    // A conversion: the short text in front of it, written with it.
+    uint8_t prefix_length;
+    char prefix[8];
 };
 
 // "00" to "99", and "00" to "FF": two digits a lookup. They are made at the
@@ -223,7 +226,7 @@ void put_number(FormatSink* sink, const Piece& piece, uint32_t magnitude, bool n
 // The room a piece is written in without a test of its own: the widest
 // number's field, a short text or value of %s, and the reach of the wide
 // moves.
-constexpr size_t kPieceRoom = kNumberRoom;
+constexpr size_t kPieceRoom = kNumberRoom + sizeof(Piece::prefix);
 
 // Runs the pieces with the sink's room in hand: a piece that needs more
 // room than is left, or care (a long text, a value of %s holding a line end
@@ -237,6 +240,14 @@ void run(FormatSink* sink, const Piece* piece, const Piece* last, va_list* value
             at = sink->at;
         }
         bool room = static_cast<size_t>(sink->end - at) >= kPieceRoom;
+        if (room) {
+            __builtin_memcpy(at, piece->prefix, sizeof piece->prefix);
+            at += piece->prefix_length;
+        } else if (piece->prefix_length != 0) {
+            sink->at = at;
+            put_bytes(sink, piece->prefix, piece->prefix_length);
+            at = sink->at;
+        }
         switch (piece->kind) {
             case PIECE_TEXT:
                 if (room && piece->size <= kPieceRoom - kReach) {
@@ -260,7 +271,7 @@ void run(FormatSink* sink, const Piece* piece, const Piece* last, va_list* value
                 const char* text = va_arg(*values, const char*);
                 size_t n = strlen(text);
                 unsigned width = piece->size;
-                if (room && n <= kPieceRoom - kReach - 16 &&
+                if (room && n <= kNumberRoom - kReach - 16 &&
                     !(sink->crlf && memchr(text, '\n', n) != nullptr)) {
                     if (n >= width) {
                         copy_bytes(at, text, n);
@@ -318,6 +329,7 @@ const char* parse(const char* f, Piece* pieces, unsigned room, unsigned* made) {
         Piece& piece = pieces[n++];
         piece.flags = 0;
         piece.limit = 0;
+        piece.prefix_length = 0;
         if (*f == '\n') {
             piece.kind = PIECE_LINE_END;
             f++;
@@ -376,6 +388,15 @@ const char* parse(const char* f, Piece* pieces, unsigned room, unsigned* made) {
                 continue;
         }
         f = c + 1;
+        // A short text just before a conversion becomes its prefix.
+        Piece* text = &piece - 1;
+        if (piece.kind != PIECE_TEXT && n >= 2 && text->kind == PIECE_TEXT &&
+            text->size <= sizeof text->prefix) {
+            memcpy(piece.prefix, text->text, text->size);
+            piece.prefix_length = static_cast<uint8_t>(text->size);
+            memcpy(text, &piece, sizeof piece);
+            n--;
+        }
     }
     *made = n;
     return f;
@@ -383,7 +404,7 @@ const char* parse(const char* f, Piece* pieces, unsigned room, unsigned* made) {
 
 // The formats seen so far, each with its pieces, found by address.
 constexpr unsigned kKeptFormats = 64;
-constexpr unsigned kKeptPieces = 256;
+constexpr unsigned kKeptPieces = 160;
 
 struct KeptFormat {
     const char* format;  // null: a free place
@@ -458,4 +479,10 @@ void format_text(char* text, unsigned capacity, const char* format, ...) {
 char* put_decimal(char* to, uint32_t value) {
     if (!pairs.made) make_pairs();
     return digits_at(to, value, decimal_digits(value), false);
+}
+
+void put_two_digits(char* to, unsigned value) {
+    if (!pairs.made) make_pairs();
+    to[0] = pairs.decimal[2 * value];
+    to[1] = pairs.decimal[2 * value + 1];
 }

@@ -44,4 +44,7 @@ void format_text(char* text, unsigned capacity, const char* format, ...)
 // returns the end of the digits.
 char* put_decimal(char* to, uint32_t value);
 
+// Writes a value of 0 to 99 as two digits at to[0] and to[1].
+void put_two_digits(char* to, unsigned value);
+
 #endif

@@ -84,11 +84,7 @@ long read_ahead_read(ReadAhead* file, unsigned char* to, unsigned count) {
     if (count <= file->length - cursor) {
         const unsigned char* from = file->buffer + cursor;
         file->cursor = cursor + count;
-        if (count == 1) {
-            *to = *from;
-        } else {
-            memcpy(to, from, count);
-        }
+        memcpy(to, from, count);
         return static_cast<long>(count);
     }
     if (!file->known) return file->raw->read(to, count);
