@@ -19,6 +19,7 @@ const char kUsage[] =
     "             two list the symbol table as well\n"
     "  ~TAG       puts TAG (nine characters at most, padded to ten) in front of\n"
     "             every report line and prints counts in fixed width\n"
+    "  --json     as the first word: the same report as one JSON document\n"
     "  --help, -h, /?  prints this text; --version prints the version\n"
     "Exit status: 0 when the report is complete; otherwise the number of the\n"
     "\"Error NNN ...\" line: 9-11 the header, 18 no NAME, 19 NAME cannot be opened,\n"
@@ -43,4 +44,8 @@ bool print_usage_if_asked(int argc, char** argv) {
         return true;
     }
     return false;
+}
+
+const char* lmreport_version() {
+    return LMREPORT_VERSION;
 }
