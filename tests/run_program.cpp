@@ -224,8 +224,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     if (options.while_running) options.while_running();
 
     RunResult result;
-    result.status = drain(pid, out_read, err_pipe[0], &result.out, &result.err,
-                          deadline_of(options), program);
+    result.status =
+        drain(pid, out_read, err_pipe[0], &result.out, &result.err, deadline_of(options), program);
     if (out_file >= 0) {
         result.out = read_all(out_file);
         close(out_file);

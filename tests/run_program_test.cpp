@@ -1,5 +1,7 @@
 // The end-to-end runner itself: a program that outlives its deadline is
 // killed with everything it started, and the test that ran it fails.
+#include "run_program.h"
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,8 +10,6 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-
-#include "run_program.h"
 
 namespace {
 
