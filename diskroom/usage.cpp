@@ -18,6 +18,7 @@ const char kUsage[] =
     "         on this system)\n"
     "  BYTES  decimal: leading blanks, an optional sign, digits up to the first\n"
     "         other character\n"
+    "  --json  as the first word: the same check, written as one JSON object\n"
     "  --help, -h, /?  prints this text; --version prints the version\n"
     "Exit status:\n"
     "  0  more than BYTES bytes are free\n"
@@ -43,4 +44,8 @@ bool print_usage_if_asked(int argc, char** argv, FILE* out) {
         return true;
     }
     return false;
+}
+
+const char* diskroom_version() {
+    return DISKROOM_VERSION;
 }

@@ -94,6 +94,23 @@ case $job in
       { echo "FAIL: DISKROOM /? printed: $(head -n 2 "$work/e/HELP.TXT")"; failed=1; }
     expect "$work/e/VERSION.TXT" "$(printf 'diskroom %s\r' "$(sh "$here/../../packaging/version.sh")")
 "
+    # The JSON documents, exactly, then as a validator reads them.
+    version=$(sh "$here/../../packaging/version.sh")
+    json_head=$(printf '{\r\n  "program": "diskroom",\r\n  "version": "%s",\r' "$version")
+    expect "$work/e/C_ROOM.JSN" "$json_head
+$(printf '  "drive": "C",\r\n  "required_bytes": 1000000,\r\n  "current_directory": "",\r')
+$(printf '  "free_bytes": %s,\r\n  "status": 0\r\n}\r' "$c_free")
+"
+    expect "$work/e/C_DOT.JSN" "$json_head
+$(printf '  "drive": "C",\r\n  "required_bytes": 0,\r\n  "current_directory": "TOOLS.OLD",\r')
+$(printf '  "status": 1\r\n}\r')
+"
+    expect "$work/e/R_NONE.JSN" "$json_head
+$(printf '  "drive": "R",\r\n  "required_bytes": 0,\r\n  "error": "some error",\r')
+$(printf '  "status": 3\r\n}\r')
+"
+    /usr/bin/python3 "$here/../validate_json.py" "$here/../../schema/diskroom.schema.json" \
+      "$work/e/C_ROOM.JSN" "$work/e/C_DOT.JSN" "$work/e/R_NONE.JSN" || failed=1
     ;;
   lmreport)
     banner=$(printf '%s\n' \

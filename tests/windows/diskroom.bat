@@ -108,4 +108,11 @@ ECHO FAIL: diskroom /? or --version
 SET FAILED=1
 :help_done
 
+REM The same check for a script, as JSON; run_batch.sh reads the documents.
+CD /D Q:\
+%DISKROOM% --json Q -1 > room.jsn
+CD /D Q:\BUILD.OLD
+%DISKROOM% --json Q 0 > Q:\dotted.jsn
+CD /D Q:\
+
 EXIT %FAILED%
