@@ -53,9 +53,9 @@ cp "$builds/deb/${name}_${version}_amd64.deb" "$builds/deb/${name}_${version}_am
 
 # Text for Notepad and DOS's TYPE: CR LF line ends, the version filled in.
 dos_text() { sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$1"; }
-# A manual page as plain text, no overstrikes; the pages name the package and
-# its version themselves.
-page_text() { mandoc -T ascii "$1" | col -bx | sed 's/$/\r/'; }
+# A manual page as plain text, as the build renders it (man/CMakeLists.txt);
+# the pages name the package and its version themselves.
+page_text() { sed 's/$/\r/' "$1"; }
 
 # zip_folder ZIP FILE...: the files of the staging folder, in that order,
 # with one time and fixed modes, no extra fields.
@@ -76,8 +76,8 @@ stage=$builds/windows-zip
 mkdir "$stage"
 cp "$builds/windows/lmreport/lmreport.exe" "$builds/windows/diskroom/diskroom.exe" "$stage/"
 dos_text packaging/README-windows.txt >"$stage/README.txt"
-page_text "$builds/linux/man/lmreport.1" >"$stage/lmreport.txt"
-page_text "$builds/linux/man/diskroom.1" >"$stage/diskroom.txt"
+page_text "$builds/linux/man/lmreport.txt" >"$stage/lmreport.txt"
+page_text "$builds/linux/man/diskroom.txt" >"$stage/diskroom.txt"
 dos_text LICENSE >"$stage/LICENSE.txt"
 cp examples/PAYROLL.LM "$stage/"
 zip_folder "$dist/$name-$version-windows.zip" lmreport.exe diskroom.exe README.txt \
@@ -87,8 +87,8 @@ stage=$builds/dos-zip
 mkdir "$stage"
 cp "$builds/dos/lmreport/LMREPORT.COM" "$builds/dos/diskroom/DISKROOM.COM" "$stage/"
 dos_text packaging/READ.ME >"$stage/READ.ME"
-page_text "$builds/linux/man/lmreport.1" >"$stage/LMREPORT.TXT"
-page_text "$builds/linux/man/diskroom.1" >"$stage/DISKROOM.TXT"
+page_text "$builds/linux/man/lmreport.txt" >"$stage/LMREPORT.TXT"
+page_text "$builds/linux/man/diskroom.txt" >"$stage/DISKROOM.TXT"
 dos_text LICENSE >"$stage/LICENSE.TXT"
 cp examples/PAYROLL.LM "$stage/"
 zip_folder "$dist/$name-$version-dos.zip" LMREPORT.COM DISKROOM.COM READ.ME LMREPORT.TXT \

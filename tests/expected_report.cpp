@@ -57,6 +57,12 @@ const std::string kPayrollSymbols =
     " 00 00 0001 02B0 0000 COMPUTE_TAX\n"
     " 00 00 0002 0010 0000 FORMAT_CHECK\n";
 
+const std::string kNoFilename = "No filename specified";
+const std::string kNotLatestVersion = "(NOT THE LATEST VERSION)";
+const std::string kNoDirectory = "** no object module directory in load module **";
+const std::string kNoSymbols = "** no symbol table in load module **";
+const std::string kNotEnoughMemory = "Not enough memory";
+
 std::string error_line(int status) {
     char line[32];
     snprintf(line, sizeof line, "Error %03d ...\n", status);
