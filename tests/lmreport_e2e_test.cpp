@@ -82,6 +82,19 @@ TEST_F(LmreportRun, TagPrefixesReportLinesAndFixesTheCountWidth) {
     EXPECT_EQ(r.status, 0);
 }
 
+TEST_F(LmreportRun, TagIsTheWordsFirstNineCharactersAsTheUsageTextSays) {
+    // The usage text's example: the ~ is one of the nine.
+    RunResult help = run({"--help"});
+    EXPECT_NE(help.out.find("~PAYROLL-1 gives \"~PAYROLL- \"\n"), std::string::npos) << help.out;
+    put("PAYROLL.LM", build(example_module()));
+    RunResult r = run({"PAYROLL.LM", "~PAYROLL-1"});
+    EXPECT_EQ(r.out.find(kBanner + stamp("PAYROLL.LM", "~PAYROLL- ") +
+                         "~PAYROLL- Load Module: PAYROLL\n"),
+              0u)
+        << r.out;
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST_F(LmreportRun, HeaderFieldsPrintAsTheyAreStored) {
     struct Case {
         const char* what;
