@@ -203,7 +203,12 @@ TEST_F(LmreportRun, HelpAndVersionWordsAloneAnswerOnStandardOutput) {
         if (c.help) {
             EXPECT_EQ(r.out.rfind("Usage: lmreport NAME [WORD [WORD]] [~TAG]\n", 0), 0u) << r.out;
             EXPECT_NE(r.out.find("\nExit status: "), std::string::npos);
-            EXPECT_NE(r.out.find("lmreport(1)"), std::string::npos);
+            // The document that this platform's package ships.
+            const std::string manual = testing_dos_build() ? "\nLMREPORT.TXT explains"
+                                       : testing_windows_build()
+                                           ? "\nlmreport.txt explains"
+                                           : "\nThe manual page lmreport(1) explains";
+            EXPECT_NE(r.out.find(manual), std::string::npos) << r.out;
         } else {
             EXPECT_EQ(r.out, "lmreport " PROJECT_VERSION_TEXT "\n");
         }
