@@ -51,6 +51,13 @@ std::string error_line_pattern() {
     return line.replace(line.find("000"), 3, "NNN");
 }
 
+// The banner's title, the end of its first line: "Load Module Information,
+// Version 1.17".
+std::string banner_title() {
+    const std::string first = expected::kBanner.substr(0, expected::kBanner.find('\n'));
+    return first.substr(first.find("Load Module Information"));
+}
+
 // The report lines of the example module, as the page's sample shows them.
 std::vector<std::string> payroll_lines() {
     std::vector<std::string> lines;
@@ -72,10 +79,14 @@ struct Page {
 TEST(ShippedTexts, EveryQuotedMessageIsInThePageVerbatim) {
     const std::string man = MANUAL_TEXT_DIR;
     const std::string packaging = PACKAGING_DIR;
-    std::vector<std::string> lmreport_quotes = {
-        quoted(expected::kNoFilename),      quoted(expected::kNotLatestVersion),
-        quoted(expected::kNoDirectory),     quoted(expected::kNoSymbols),
-        quoted(expected::kNotEnoughMemory), quoted(error_line_pattern())};
+    std::vector<std::string> lmreport_quotes = {quoted(expected::kNoFilename),
+                                                quoted(expected::kNotLatestVersion),
+                                                quoted(expected::kNoDirectory),
+                                                quoted(expected::kNoSymbols),
+                                                quoted(expected::kNotEnoughMemory),
+                                                quoted(error_line_pattern()),
+                                                quoted(banner_title()),
+                                                quoted("lmreport " PROJECT_VERSION_TEXT)};
     for (const std::string& line : payroll_lines()) lmreport_quotes.push_back(line);
     const Page pages[] = {
         {man + "/lmreport.txt", lmreport_quotes},
