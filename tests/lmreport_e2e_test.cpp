@@ -539,17 +539,26 @@ TEST_F(LmreportRun, ClosedPipesLoseNoReportAndEndWithTwenty) {
 
 TEST_F(LmreportRun, TimeOutsideTheDateRangeShowsZeros) {
     std::string path = put("OLD.LM", build(Module()));
-    // DOSBox itself packs a year before 1980 into the date word as it comes.
-    if (!testing_dos_build()) {
-        set_mtime(path, 157766400);  // 1975-01-01
+    struct Case {
+        long long mtime;
+        const char* stamp;
+        bool on_dos;  // DOSBox itself packs a year outside the range as it comes
+    };
+    const Case cases[] = {
+        {157766400, "00:00 00/00/80", false},      // 1975-01-01
+        {315532799, "00:00 00/00/80", false},      // 1979-12-31 23:59:59
+        {315532800 + 59, "00:00 01/01/80", true},  // the first time that packs
+        {4354819198, "23:59 12/31/07", true},      // 2107-12-31 23:59:58, the last
+        {4354819200, "00:00 00/00/80", false},     // 2108-01-01
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mtime);
+        if (testing_dos_build() && !c.on_dos) continue;
+        set_mtime(path, c.mtime);
         RunResult r = run({"OLD.LM"});
         EXPECT_EQ(r.out.substr(kBanner.size(), 46),
-                  "\nFile OLD.LM last modified at 00:00 00/00/80\n\n");
+                  std::string("\nFile OLD.LM last modified at ") + c.stamp + "\n\n");
     }
-    set_mtime(path, 315532800 + 59);  // 1980-01-01 00:00:59, the first time that packs
-    RunResult r = run({"OLD.LM"});
-    EXPECT_EQ(r.out.substr(kBanner.size(), 46),
-              "\nFile OLD.LM last modified at 00:00 01/01/80\n\n");
 }
 
 TEST_F(LmreportRun, ReportThatCannotBeWrittenIsAFailure) {
