@@ -298,8 +298,11 @@ TEST_F(LmreportRun, DosProgramLivesInsideTheMemoryBlockItIsGiven) {
     // DOSBox-X 8.4.2 itself sometimes aborts ("RuntimeError: null function or
     // function signature mismatch") when a program ends in a 16 KiB block
     // while other sessions run beside it, so only DOSBox tests the refusal.
-    if (!testing_dosbox_x()) {
-        options.dos_memory_kib = 16;
+    // Both blocks are refused; the refusal's own calls stay inside them.
+    for (unsigned kib : {16u, 40u}) {
+        if (testing_dosbox_x()) break;
+        SCOPED_TRACE(kib);
+        options.dos_memory_kib = kib;
         RunResult small = run_program(lmreport_program(), {"PAYROLL", "d", "s"}, options);
         EXPECT_EQ(small.out, "");
         EXPECT_EQ(small.err, "Not enough memory\n");
@@ -504,10 +507,9 @@ TEST_F(LmreportRun, DateStampIsInLocalTime) {
         const char* zone;
         const char* stamp;
     };
-    const Case cases[] = {
-        {"Asia/Kolkata", "19:30 06/13/24"},  // UTC+5:30, no daylight saving
-        {"Etc/GMT+11", "03:00 06/13/24"},    // UTC-11
-        {"Etc/GMT-10", "00:00 06/14/24"}};   // UTC+10, past midnight
+    const Case cases[] = {{"Asia/Kolkata", "19:30 06/13/24"},  // UTC+5:30, no daylight saving
+                          {"Etc/GMT+11", "03:00 06/13/24"},    // UTC-11
+                          {"Etc/GMT-10", "00:00 06/14/24"}};   // UTC+10, past midnight
     for (const Case& c : cases) {
         RunOptions options;
         options.directory = dir;
