@@ -10,8 +10,7 @@
 // Called by the layer's open with the handle just opened, at position 0.
 // buffer (capacity bytes) is where it is read ahead, or null when it may not
 // be.
-void platform_input_open(int handle, const RawFile* raw, unsigned char* buffer,
-                         unsigned capacity);
+void platform_input_open(int handle, const RawFile* raw, unsigned char* buffer, unsigned capacity);
 
 // Called by the layer's close before the handle is closed.
 void platform_input_close(int handle);

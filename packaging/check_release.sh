@@ -17,6 +17,8 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 bash packaging/release.sh "$work/first" >/dev/null
+# The second release a second later, so that a time stamp that leaks into
+# a package shows as a difference.
 sleep 1
 bash packaging/release.sh "$work/second" >/dev/null
 dist=$work/first
@@ -63,12 +65,15 @@ grep -q "version $version" "$work/windows/README.txt" || fail "README.txt does n
 # them as invoker.
 for exe in lmreport diskroom; do
   file=$work/windows/$exe.exe
-  x86_64-w64-mingw32-objdump -h "$file" | grep -q ' \.rsrc ' || fail "$exe.exe has no resources"
+  # Captured first, then matched, so that no writer dies of SIGPIPE.
+  x86_64-w64-mingw32-objdump -h "$file" >"$work/$exe.sections"
+  grep -q ' \.rsrc ' "$work/$exe.sections" || fail "$exe.exe has no resources"
   strings -el "$file" >"$work/$exe.strings"
   for value in lmreport-tools "$version" "$exe.exe" "The lmreport developers"; do
     grep -qx -- "$value" "$work/$exe.strings" || fail "$exe.exe's version information lacks $value"
   done
-  strings "$file" | grep -q 'requestedExecutionLevel level="asInvoker"' || fail "$exe.exe has no manifest"
+  strings "$file" >"$work/$exe.ascii"
+  grep -q 'requestedExecutionLevel level="asInvoker"' "$work/$exe.ascii" || fail "$exe.exe has no manifest"
 done
 
 # What the report of the example looks like from a native build, in CR LF.

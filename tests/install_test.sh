@@ -27,5 +27,6 @@ status=0
 [ "$status" -eq 0 ] || fail "diskroom exit status $status"
 grep -q '^ Total disk space available on drive \.: [0-9]* bytes\.$' "$prefix/room" || fail "diskroom line"
 
-gzip -dc "$prefix/share/man/man1/lmreport.1.gz" | grep -q '^\.Nm lmreport$' || fail "lmreport page"
+gzip -dc "$prefix/share/man/man1/lmreport.1.gz" >"$prefix/page"
+grep -q '^\.Nm lmreport$' "$prefix/page" || fail "lmreport page"
 echo "installed and ran from $prefix"

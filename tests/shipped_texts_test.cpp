@@ -44,6 +44,11 @@ std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+// A line as a page quotes it, without its line end.
+std::string line_text(const std::string& line) {
+    return line.substr(0, line.find('\n'));
+}
+
 // The error line as the pages write it, with NNN for the number.
 std::string error_line_pattern() {
     std::string line = expected::error_line(0);
@@ -81,8 +86,8 @@ TEST(ShippedTexts, EveryQuotedMessageIsInThePageVerbatim) {
     const std::string packaging = PACKAGING_DIR;
     std::vector<std::string> lmreport_quotes = {quoted(expected::kNoFilename),
                                                 quoted(expected::kNotLatestVersion),
-                                                quoted(expected::kNoDirectory),
-                                                quoted(expected::kNoSymbols),
+                                                quoted(line_text(expected::kNoDirectory)),
+                                                quoted(line_text(expected::kNoSymbols)),
                                                 quoted(expected::kNotEnoughMemory),
                                                 quoted(error_line_pattern()),
                                                 quoted(banner_title()),

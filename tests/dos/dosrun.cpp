@@ -10,7 +10,9 @@
 // program runs in a hole of that many KiB: below it this program, above it a
 // guard block of a known pattern and then the rest of memory, both taken by
 // this program; when the guard or its memory control block has changed after
-// the run, the status is 254 whatever the program's.
+// the run, the status is 254 whatever the program's. The status, the
+// program's or this helper's own (249 to 254), is also written as a decimal
+// line to RC.TXT beside ERRFILE, where a batch file cannot read it exactly.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -275,9 +277,9 @@ bool execute(const char* path, const uint16_t* block) {
     return carry == 0;
 }
 
-}  // namespace
-
-int main(int, char**) {
+// Runs the program as the command tail says; returns its exit status or this
+// helper's own failure status.
+int run() {
     unsigned end = __psp[0x80];
     unsigned at = 0;
     char word[8];
@@ -359,5 +361,18 @@ int main(int, char**) {
         release(hole.guard);
         if (hole.rest != 0) release(hole.rest);
     }
+    return status;
+}
+
+}  // namespace
+
+int main(int, char**) {
+    int status = run();
+    static char line[8];
+    static char status_name[80];
+    snprintf(line, sizeof line, "%d\r\n", status);
+    strcpy(status_name, output_name);  // ...\OUT.TXT, set before any return of run()
+    strcpy(status_name + strlen(status_name) - 7, "RC.TXT");
+    write_file(status_name, line);
     return status;
 }

@@ -57,7 +57,7 @@ failed=0
 expect() {
   if ! printf '%s' "$2" | cmp -s - "$1"; then
     echo "FAIL: $1 is not as expected:"
-    od -c "$1" 2>&1 | head -20
+    od -c "$1" 2>&1 | sed -n 1,20p
     failed=1
   fi
 }
@@ -66,7 +66,7 @@ expect_line() {
   printf ' Total disk space available on drive %s: %s bytes.\r\n' "$2" "$3" >"$work/line"
   if ! cmp -s "$work/line" "$1"; then
     echo "FAIL: $1 is not the line for drive $2 with $3 bytes:"
-    od -c "$1" 2>&1 | head -10
+    od -c "$1" 2>&1 | sed -n 1,10p
     failed=1
   fi
 }
