@@ -13,6 +13,8 @@ deb=$(ls "$folder"/lmreport-tools_*_amd64.deb)
 
 expected='./usr/bin/diskroom
 ./usr/bin/lmreport
+./usr/share/bash-completion/completions/diskroom
+./usr/share/bash-completion/completions/lmreport
 ./usr/share/doc/lmreport-tools/NEWS.md.gz
 ./usr/share/doc/lmreport-tools/changelog.gz
 ./usr/share/doc/lmreport-tools/copyright

@@ -5,8 +5,8 @@
 # no others, its text with CR LF line ends; the .exe files carry their
 # version resource and manifest; the programs run on the example module, the
 # .exe files under Wine and the .COM files in DOSBox, and report it as the
-# native build does; the package passes check_deb.sh; SHA256SUMS matches the
-# three.
+# native build does; the DOS zip passes check_dos_package.sh, the Debian
+# package check_deb.sh; SHA256SUMS matches the three.
 #   bash packaging/check_release.sh
 # Needs what release.sh needs, with Wine (a prefix in WINEPREFIX or ~/.wine),
 # DOSBox and unzip.
@@ -28,7 +28,7 @@ changelog=$(dpkg-parsechangelog -l debian/changelog -SVersion)
   fail "debian/changelog's newest entry is $changelog, project() says $version"
 grep -q "^## $version\$" NEWS.md || fail "NEWS.md has no section for $version"
 windows=$dist/lmreport-tools-$version-windows.zip
-dos=$dist/lmreport-tools-$version-dos.zip
+dos=$dist/LMREPORT.ZIP
 deb=$dist/lmreport-tools_${version}_amd64.deb
 for f in "$windows" "$dos" "$deb" "$dist/SHA256SUMS"; do [ -f "$f" ] || fail "no $(basename "$f")"; done
 for made in "$windows" "$dos" "$deb"; do
@@ -53,15 +53,12 @@ crlf_only() {
 }
 unpack "$windows" "$work/windows" "lmreport.exe diskroom.exe README.txt lmreport.txt diskroom.txt LICENSE.txt PAYROLL.LM"
 for f in README.txt lmreport.txt diskroom.txt LICENSE.txt; do crlf_only "$work/windows/$f"; done
-unpack "$dos" "$work/dos" "LMREPORT.COM DISKROOM.COM READ.ME LMREPORT.TXT DISKROOM.TXT LICENSE.TXT PAYROLL.LM"
-for zip in windows dos; do
+for zip in windows; do
   cmp -s examples/PAYROLL.LM "$work/$zip/PAYROLL.LM" || fail "the $zip zip's PAYROLL.LM is not the example"
 done
 grep -q "lmreport-tools $version" "$work/windows/lmreport.txt" ||
   fail "lmreport.txt does not name the package and its version"
-for f in READ.ME LMREPORT.TXT DISKROOM.TXT LICENSE.TXT; do crlf_only "$work/dos/$f"; done
 grep -q "version $version" "$work/windows/README.txt" || fail "README.txt does not name the version"
-grep -q "version $version" "$work/dos/READ.ME" || fail "READ.ME does not name the version"
 
 # The .exe files say what they are: a resource section whose version
 # information names the product and this version, and a manifest that runs
@@ -100,25 +97,9 @@ status=0
 grep -q $'^ Total disk space available on drive .: [0-9]* bytes.\r$' "$work/windows-room.txt" ||
   fail "diskroom.exe printed: $(cat "$work/windows-room.txt")"
 
-# The .COM files in DOSBox, from the unpacked folder as drive D:.
-cat >"$work/autoexec.txt" <<AUTOEXEC
-mount c "$work/module"
-mount d "$work/dos"
-mount e "$work"
-c:
-D:\\LMREPORT.COM PAYROLL d s > E:\\DOSREP.TXT
-IF ERRORLEVEL 1 GOTO failed
-D:\\DISKROOM.COM C -1 > E:\\DOSROOM.TXT
-IF ERRORLEVEL 1 GOTO failed
-ECHO both complete > E:\\DOSOK.TXT
-:failed
-AUTOEXEC
-TZ=UTC bash tests/dos/dosbox.sh 60 "$work/autoexec.txt"
-[ -f "$work/DOSREP.TXT" ] || fail "LMREPORT.COM did not run"
-[ -f "$work/DOSOK.TXT" ] || fail "in DOSBox a program ended with a status other than 0"
-cmp -s "$work/expected.txt" "$work/DOSREP.TXT" || fail "LMREPORT.COM reports otherwise"
-grep -q $'^ Total disk space available on drive C: [0-9]* bytes.\r$' "$work/DOSROOM.TXT" ||
-  fail "DISKROOM.COM printed: $(cat "$work/DOSROOM.TXT")"
+# The DOS zip, the FreeDOS package: its layout, names, description, and its
+# programs run in DOSBox from the unpacked tree.
+bash packaging/check_dos_package.sh "$dos" "$work/native/lmreport/lmreport"
 
 bash packaging/check_deb.sh "$dist/lmreport-tools_${version}_amd64.changes"
 echo "release $version checked: $(cd "$dist" && ls | tr '\n' ' ')"

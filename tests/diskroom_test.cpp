@@ -115,6 +115,10 @@ TEST(DiskroomRun, HelpAndVersionWordsAloneAnswerWithZero) {
         Outcome o = run(fake, {word});
         EXPECT_EQ(o.out.rfind("Usage: diskroom DRIVE BYTES\n", 0), 0u) << word;
         EXPECT_NE(o.out.find("\n  3  fewer than two arguments"), std::string::npos) << word;
+        EXPECT_NE(o.out.find("names that folder, as ./build and\n         /srv/backup do"),
+                  std::string::npos)
+            << o.out;
+        EXPECT_NE(o.out.find("\nSee the manual page diskroom(1).\n"), std::string::npos) << o.out;
         EXPECT_EQ(o.status, 0) << word;
     }
     Outcome version = run(fake, {"--version"});

@@ -59,6 +59,10 @@ const std::string kPayrollSymbols = kListingOpener + kSymbolColumns +
                                     " 00 00 0001 02B0 0000 COMPUTE_TAX\n"
                                     " 00 00 0002 0010 0000 FORMAT_CHECK\n";
 
+const std::string kNoFilename = "No filename specified";
+const std::string kNotLatestVersion = "(NOT THE LATEST VERSION)";
+const std::string kNotEnoughMemory = "Not enough memory";
+
 std::string error_line(int status) {
     char line[32];
     snprintf(line, sizeof line, "Error %03d ...\n", status);

@@ -44,6 +44,14 @@ extern const std::string kPayrollSymbols;
 // The error line of a run that ended with status.
 std::string error_line(int status);
 
+// The messages besides the report's own lines, each without its line end:
+// no file name given, a format version other than the latest (after the
+// format line's text), and the DOS build's refusal of a memory block too
+// small.
+extern const std::string kNoFilename;
+extern const std::string kNotLatestVersion;
+extern const std::string kNotEnoughMemory;
+
 // Every status a run over a file that opens can end with.
 extern const std::vector<int> kReportStatuses;
 

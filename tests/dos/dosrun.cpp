@@ -122,7 +122,11 @@ void write_file(const char* name, const char* text) {
     dos_call(&r);
 }
 
-constexpr uint16_t kGuardParagraphs = 16;
+// 64 KiB: whatever the hole's size, the guard reaches past the end of the
+// child's 64 KiB segment, so that no write the child can address beyond its
+// block escapes it.
+constexpr uint16_t kGuardParagraphs = 0x1000;
+constexpr uint32_t kGuardBytes = kGuardParagraphs * 16u;
 
 uint8_t guard_byte(uint16_t offset) {
     return static_cast<uint8_t>(0xA5 ^ offset);
@@ -183,7 +187,10 @@ Hole make_hole(unsigned kib) {
     // Small free blocks elsewhere stay taken until the exit frees them.
     for (uint16_t left = largest_free(); left != 0 && allocate(left) != 0; left = largest_free()) {
     }
-    for (uint16_t i = 0; i < kGuardParagraphs * 16; i++) dos_poke(hole.guard, i, guard_byte(i));
+    for (uint32_t i = 0; i < kGuardBytes; i++) {
+        uint16_t offset = static_cast<uint16_t>(i);
+        dos_poke(hole.guard, offset, guard_byte(offset));
+    }
     release(hole_block);
     return hole;
 }
@@ -209,13 +216,14 @@ bool guard_intact(const Hole& hole, uint16_t owner) {
     uint32_t frame = (static_cast<uint32_t>(child_psp(hole.block, owner)) << 4) + 0xFFFA;
     uint32_t base = static_cast<uint32_t>(mcb) << 4;
     auto in_frame = [frame](uint32_t linear) { return linear >= frame && linear < frame + 6; };
-    for (uint16_t i = 16; i < 16 + kGuardParagraphs * 16; i++) {
-        if (in_frame(base + i)) continue;
-        uint16_t offset = static_cast<uint16_t>(i - 16);
+    for (uint32_t i = 0; i < kGuardBytes; i++) {
+        if (in_frame(base + 16 + i)) continue;
+        uint16_t offset = static_cast<uint16_t>(i);
         if (dos_peek(hole.guard, offset) != guard_byte(offset)) return false;
     }
     uint8_t expected[5] = {'M', static_cast<uint8_t>(owner), static_cast<uint8_t>(owner >> 8),
-                           kGuardParagraphs, 0};
+                           static_cast<uint8_t>(kGuardParagraphs),
+                           static_cast<uint8_t>(kGuardParagraphs >> 8)};
     for (uint16_t i = 0; i < 5; i++) {
         if (in_frame(base + i)) continue;
         if (dos_peek(mcb, i) != expected[i]) return false;

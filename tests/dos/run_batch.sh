@@ -92,6 +92,9 @@ case $job in
     expect_line "$work/e/Q_OTHER.TXT" Q "$q_free"
     [ "$(head -n 1 "$work/e/HELP.TXT")" = "$(printf 'Usage: diskroom DRIVE BYTES\r')" ] ||
       { echo "FAIL: DISKROOM /? printed: $(head -n 2 "$work/e/HELP.TXT")"; failed=1; }
+    # The usage text names the document of the DOS package.
+    [ "$(tail -n 1 "$work/e/HELP.TXT")" = "$(printf 'See DISKROOM.TXT.\r')" ] ||
+      { echo "FAIL: DISKROOM /? ends: $(tail -n 1 "$work/e/HELP.TXT")"; failed=1; }
     expect "$work/e/VERSION.TXT" "$(printf 'diskroom %s\r' "$(sh "$here/../../packaging/version.sh")")
 "
     # The JSON documents, exactly, then as a validator reads them.

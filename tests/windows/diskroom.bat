@@ -97,6 +97,8 @@ REM The help and version words, as the only word, answer with status 0.
 IF ERRORLEVEL 1 GOTO help_failed
 FIND "Usage: diskroom DRIVE BYTES" help.txt > NUL
 IF ERRORLEVEL 1 GOTO help_failed
+FIND "See diskroom.txt." help.txt > NUL
+IF ERRORLEVEL 1 GOTO help_failed
 %DISKROOM% --version > version.txt
 IF ERRORLEVEL 1 GOTO help_failed
 FIND "diskroom " version.txt > NUL
