@@ -26,7 +26,8 @@ package=${package,,}
 [ "$package" = lmreport ] || fail "the package is named $package, not lmreport"
 
 expected="APPINFO/LMREPORT.LSM BIN/LMREPORT.COM BIN/DISKROOM.COM DOC/LMREPORT/READ.ME \
-DOC/LMREPORT/LMREPORT.TXT DOC/LMREPORT/DISKROOM.TXT DOC/LMREPORT/LICENSE.TXT DOC/LMREPORT/PAYROLL.LM"
+DOC/LMREPORT/LMREPORT.TXT DOC/LMREPORT/DISKROOM.TXT DOC/LMREPORT/DISKROOM.JSN DOC/LMREPORT/LICENSE.TXT \
+DOC/LMREPORT/PAYROLL.LM"
 unzip -Z1 "$zip" >"$work/names"
 names=$(tr '\n' ' ' <"$work/names")
 [ "$names" = "$expected " ] || fail "$name holds: $names"
@@ -53,6 +54,8 @@ for f in APPINFO/LMREPORT.LSM DOC/LMREPORT/READ.ME DOC/LMREPORT/LMREPORT.TXT \
   crlf_only "$tree/$f"
 done
 cmp -s examples/PAYROLL.LM "$tree/DOC/LMREPORT/PAYROLL.LM" || fail "DOC\\LMREPORT\\PAYROLL.LM is not the example"
+cmp -s schema/diskroom.schema.json "$tree/DOC/LMREPORT/DISKROOM.JSN" ||
+  fail "DOC\\LMREPORT\\DISKROOM.JSN is not diskroom's schema"
 readme_version=$(grep -c "version $version" "$tree/DOC/LMREPORT/READ.ME" || true)
 [ "$readme_version" -ge 1 ] || fail "READ.ME does not name version $version"
 
