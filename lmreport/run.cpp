@@ -147,7 +147,9 @@ int lmreport_run(int argc, char** argv) {
     format_reset();
     read_input_reset();
     report_begin();
-    report_renderer = json ? &kJsonReport : &kTextReport;
+    // The document's renderer for this run only; otherwise the one set.
+    const ReportRenderer* text_renderer = report_renderer;
+    if (json) report_renderer = &kJsonReport;
     if (json) {
         report_document_mode();
         json_report_begin(lmreport_version());
@@ -170,6 +172,7 @@ int lmreport_run(int argc, char** argv) {
 
     if (error_number != 0) report(CHANNEL_ECHO, "Error %03d ...\n", error_number);
     if (json) end_document(error_number);
+    report_renderer = text_renderer;
     error_number = report_close(error_number);
     input_close();
     return error_number;
