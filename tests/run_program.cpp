@@ -65,7 +65,10 @@ int drain(pid_t pid, int out_fd, int err_fd, std::string* out, std::string* err,
             waitpid(pid, &wait_status, 0);
             exited = overdue = true;
         }
-        int ready = poll(fds, 2, exited ? 0 : 20);
+        // With both streams at their end only the exit is awaited, in short
+        // steps; otherwise poll wakes for data and looks for the exit between.
+        bool streams_open = fds[0].fd >= 0 || fds[1].fd >= 0;
+        int ready = poll(fds, 2, exited ? 0 : streams_open ? 20 : 1);
         if (ready <= 0) {
             if (exited) break;
             if (waitpid(pid, &wait_status, WNOHANG) == pid) exited = true;
