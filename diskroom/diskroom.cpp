@@ -126,8 +126,8 @@ void print_json(const RoomCheck& check, FILE* out) {
 int diskroom_run(int argc, char** argv, const DriveQueries& drives, FILE* out) {
     bool json = argc >= 2 && strcmp(argv[1], "--json") == 0;
     if (json) {
-        // The words after --json are the words of a plain run.
-        argv[1] = argv[0];
+        // The words after --json are the words of a plain run; the caller's
+        // array stays as it was, since only the words after the first are read.
         argc--;
         argv++;
     } else if (print_usage_if_asked(argc, argv, out)) {
