@@ -134,7 +134,8 @@ int lmreport_run(int argc, char** argv) {
     // --json as the first word: the same run, written as one JSON document.
     bool json = argc >= 2 && strcmp(argv[1], "--json") == 0;
     if (json) {
-        argv[1] = argv[0];
+        // The words after it, in place of the program's: only words from
+        // the name on are read.
         argv++;
         argc--;
     }
