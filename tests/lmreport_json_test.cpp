@@ -232,7 +232,7 @@ TEST_F(JsonReport, CommandLineWords) {
     EXPECT_EQ(OrderedJson::parse(tagged.out)["line_tag"], "~\xCE\xA9       ");
     if (!testing_dos_build()) {
         put("--json.LM", build(example_module()));
-        RunResult dashed = json({"./--json"});
+        RunResult dashed = json({"./--json.LM"});
         EXPECT_EQ(dashed.out, payroll_json("./--json.LM", "", 0));
     }
     // After --json the help words are names like any other.
