@@ -486,9 +486,10 @@ TEST_F(LmreportRun, DateStampIsInLocalTime) {
         const char* zone;
         const char* stamp;
     };
-    const Case cases[] = {{"Asia/Kolkata", "19:30 06/13/24"},  // UTC+5:30, no daylight saving
-                          {"Etc/GMT+11", "03:00 06/13/24"},    // UTC-11
-                          {"Etc/GMT-10", "00:00 06/14/24"}};   // UTC+10, past midnight
+    const Case cases[] = {
+        {"Asia/Kolkata", "19:30 06/13/24"},  // UTC+5:30, no daylight saving
+        {"Etc/GMT+11", "03:00 06/13/24"},    // UTC-11
+        {"Etc/GMT-10", "00:00 06/14/24"}};   // UTC+10, past midnight
     for (const Case& c : cases) {
         RunOptions options;
         options.directory = dir;
