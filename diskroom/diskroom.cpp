@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "json_text.h"
 #include "usage.h"
 
 namespace {
@@ -47,27 +48,96 @@ bool last_component_has_dot(const char* directory) {
     return dot != nullptr && (backslash == nullptr || dot > backslash);
 }
 
-int diskroom_run(int argc, char** argv, const DriveQueries& drives, FILE* out) {
-    if (print_usage_if_asked(argc, argv, out)) return kRoomEnough;
-    if (argc < 3) return kUsageOrFailure;
+namespace {
+
+// What one check found, for either rendering.
+struct RoomCheck {
+    const char* drive_argument = nullptr;  // as typed; null when not given
+    int64_t required = 0;
+    bool has_required = false;
+    bool directory_known = false;  // the current-directory query answered
+    const char* directory = "";
+    bool free_known = false;  // the free-space query answered
+    int64_t free_bytes = 0;
+    int status = kUsageOrFailure;
+};
+
+// The check itself: the queries in their order, the status of the answers.
+RoomCheck check_room(int argc, char** argv, const DriveQueries& drives) {
+    RoomCheck check;
+    if (argc >= 2) check.drive_argument = argv[1];
+    if (argc < 3) return check;
     const char* drive_argument = argv[1];
     unsigned drive = drive_number(drive_argument);
     const char* folder =
         drives.names_folder && drives.names_folder(drive_argument) ? drive_argument : nullptr;
-    int64_t required = parse_bytes(argv[2]);
+    check.required = parse_bytes(argv[2]);
+    check.has_required = true;
 
     static char directory[kDirectoryCapacity];
-    if (!drives.current_directory(drives.context, drive, folder, directory, sizeof directory)) {
-        directory[0] = '\0';
-        fputs("some error", out);
+    check.directory_known =
+        drives.current_directory(drives.context, drive, folder, directory, sizeof directory);
+    if (!check.directory_known) directory[0] = '\0';
+    check.directory = directory;
+    if (last_component_has_dot(directory)) {
+        check.status = kDotDirectory;
+        return check;
     }
-    if (last_component_has_dot(directory)) return kDotDirectory;
 
     uint64_t free_bytes = 0;
-    if (!drives.free_bytes(drives.context, drive, folder, &free_bytes)) return kUsageOrFailure;
-    int64_t room = free_bytes > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX
-                                                                 : static_cast<int64_t>(free_bytes);
-    fprintf(out, " Total disk space available on drive %s: %" PRId64 " bytes.\n", drive_argument,
-            room);
-    return room > required ? kRoomEnough : kRoomShort;
+    if (!drives.free_bytes(drives.context, drive, folder, &free_bytes)) return check;
+    check.free_known = true;
+    check.free_bytes = free_bytes > static_cast<uint64_t>(INT64_MAX)
+                           ? INT64_MAX
+                           : static_cast<int64_t>(free_bytes);
+    check.status = check.free_bytes > check.required ? kRoomEnough : kRoomShort;
+    return check;
+}
+
+// The text the batch files read: "some error" without a line end when the
+// current directory was not had, the line when the free space was.
+void print_text(const RoomCheck& check, FILE* out) {
+    if (check.has_required && !check.directory_known) fputs("some error", out);
+    if (check.free_known)
+        fprintf(out, " Total disk space available on drive %s: %" PRId64 " bytes.\n",
+                check.drive_argument, check.free_bytes);
+}
+
+// The same check as one JSON object, a key to a line.
+void print_json(const RoomCheck& check, FILE* out) {
+    fputs("{\n  \"program\": \"diskroom\",\n  \"version\": ", out);
+    put_json_string(out, diskroom_version());
+    if (check.drive_argument) {
+        fputs(",\n  \"drive\": ", out);
+        put_json_string(out, check.drive_argument);
+    }
+    if (check.has_required) fprintf(out, ",\n  \"required_bytes\": %" PRId64, check.required);
+    if (check.directory_known) {
+        fputs(",\n  \"current_directory\": ", out);
+        put_json_string(out, check.directory);
+    }
+    if (check.free_known) fprintf(out, ",\n  \"free_bytes\": %" PRId64, check.free_bytes);
+    if (check.has_required && !check.directory_known) fputs(",\n  \"error\": \"some error\"", out);
+    fprintf(out, ",\n  \"status\": %d\n}\n", check.status);
+}
+
+}  // namespace
+
+int diskroom_run(int argc, char** argv, const DriveQueries& drives, FILE* out) {
+    bool json = argc >= 2 && strcmp(argv[1], "--json") == 0;
+    if (json) {
+        // The words after --json are the words of a plain run.
+        argv[1] = argv[0];
+        argc--;
+        argv++;
+    } else if (print_usage_if_asked(argc, argv, out)) {
+        return kRoomEnough;
+    }
+    RoomCheck check = check_room(argc, argv, drives);
+    if (json) {
+        print_json(check, out);
+    } else {
+        print_text(check, out);
+    }
+    return check.status;
 }

@@ -16,7 +16,8 @@ constexpr int kUsageOrFailure = 3;  // too few arguments, or the free-space quer
 
 // One run over argv (argv[0] is the program); writes to out and returns the
 // exit status. The words --help, -h, /? and --version alone print the usage
-// text or the version instead, with status 0.
+// text or the version instead, with status 0. With --json as the first word
+// the run is that of the words after it, written as one JSON object.
 int diskroom_run(int argc, char** argv, const DriveQueries& drives, FILE* out);
 
 // The required bytes: leading blanks skipped, an optional sign, decimal digits

@@ -26,6 +26,9 @@ struct DriveQueries {
     const void* context;
 };
 
+// The usage text's lines on DRIVE: what an argument names on this platform.
+extern const char kDriveHelp[];
+
 // Prepares the process before its first write: a write to a pipe whose reader
 // has gone fails (unnoticed, like any failed write) instead of ending the
 // process, so the exit status stays the answer.

@@ -92,6 +92,13 @@ void platform_prepare_process() {
     signal(SIGPIPE, SIG_IGN);
 }
 
+const char kDriveHelp[] =
+    "  DRIVE  a letter A to Z, either case, names that drive's folder, " DISKROOM_DRIVE_ROOT
+    "/c\n"
+    "         for C; an argument with a \"/\" names that folder, as ./build and\n"
+    "         /srv/backup do (build alone is drive B); any other first character\n"
+    "         the file system of the working directory\n";
+
 DriveQueries platform_drive_queries(const char* drive_root) {
     return DriveQueries{names_folder, current_directory, free_bytes, drive_root};
 }

@@ -66,6 +66,10 @@ bool free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes) {
 // Windows has no signal for a closed pipe: a write to it simply fails.
 void platform_prepare_process() {}
 
+const char kDriveHelp[] =
+    "  DRIVE  a letter A to Z, either case, names that drive, with its own\n"
+    "         current directory; any other first character the current drive\n";
+
 DriveQueries platform_drive_queries(const char*) {
     return DriveQueries{nullptr, current_directory, free_bytes, nullptr};
 }

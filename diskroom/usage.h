@@ -9,4 +9,7 @@
 // true when it wrote either.
 bool print_usage_if_asked(int argc, char** argv, FILE* out);
 
+// The program's version, as --version prints it.
+const char* diskroom_version();
+
 #endif

@@ -1,14 +1,14 @@
 // Start-up of a .COM program: DOS loads the image at offset 100h of one
 // segment, with the Program Segment Prefix below it, and jumps to its first
 // byte. This first makes the program live inside the memory block DOS gave
-// it: the block's end is at PSP:0002, and when code, data, .bss and a stack
-// of STACK_ROOM bytes do not fit, it says so on handle 2 and ends with the
-// program's dos_no_memory_status; otherwise the stack goes to the top of the
-// block or to FFFEh, whichever is lower, and a block beyond 64 KiB is shrunk
-// to 64 KiB, the most the program can use. Only then does it clear .bss (DOS
-// does not), run the global constructors, split the command tail into words,
-// call main and exit with its status after every stream is written out and
-// closed.
+// it: the block's end is at PSP:0002, and the stack goes to the top of the
+// block or to FFFEh, whichever is lower, before any call. When code, data,
+// .bss and a stack of STACK_ROOM bytes do not fit, it says so on handle 2
+// and ends with the program's dos_no_memory_status; a block beyond 64 KiB is
+// shrunk to 64 KiB, the most the program can use. Only then does it clear
+// .bss (DOS does not), run the global constructors, split the command tail
+// into words, call main and exit with its status after every stream is
+// written out and closed.
 #include <cstdint>
 
 #include "dos.h"
@@ -39,6 +39,9 @@ extern "C" __attribute__((weak)) const uint8_t dos_no_memory_status = 255;
 // The first bytes of the image, which touch no stack until SP is set. The
 // block runs from the PSP's segment (CS) to the paragraph at PSP:0002; its
 // size in paragraphs, capped at 1000h (64 KiB), gives the top of the stack.
+// SP moves there before the first int 21h on every path, the refusal's
+// included: DOS starts a .COM with SP at FFFEh, which lies beyond a block
+// smaller than 64 KiB, and the interrupt's frame would be written there.
 // __memory_needed (from the linker script) is the end of .bss plus the stack
 // room. The upper half of ESP must be clear: the code addresses its stack
 // with 32-bit registers.
@@ -51,16 +54,18 @@ asm(".section .text.start,\"ax\",@progbits\n"
     "  subw %bx, %ax\n"  // the block's paragraphs
     "  cmpw $0x1000, %ax\n"
     "  jb 1f\n"
-    "  movw $0x1000, %bx\n"  // more than 64 KiB: keep 64 KiB and give back the rest
-    "  movw $0x4a00, %ax\n"  // ES is the PSP's segment, as DOS starts a .COM
+    "  movl $0xfffe, %esp\n"  // 64 KiB or more: the segment's top lies in the block
+    "  movw $0x1000, %bx\n"   // keep 64 KiB and give back the rest
+    "  movw $0x4a00, %ax\n"   // ES is the PSP's segment, as DOS starts a .COM
     "  int $0x21\n"
-    "  movl $0xfffe, %esp\n"
     "  jmp 3f\n"
     "1:\n"
     "  movzwl %ax, %eax\n"
     "  shll $4, %eax\n"  // the block's bytes, below 64 KiB
+    "  movl %eax, %esp\n"
+    "  subl $2, %esp\n"  // the block's top, the stack from here on
     "  cmpl $__memory_needed, %eax\n"
-    "  jae 2f\n"
+    "  jae 3f\n"
     "  movw $0x4000, %ax\n"  // too small: the message on handle 2, then the exit
     "  movw $2, %bx\n"
     "  movw $dos_no_memory_text_end - dos_no_memory_text, %cx\n"
@@ -69,9 +74,6 @@ asm(".section .text.start,\"ax\",@progbits\n"
     "  movb dos_no_memory_status, %al\n"
     "  movb $0x4c, %ah\n"
     "  int $0x21\n"
-    "2:\n"
-    "  subl $2, %eax\n"
-    "  movl %eax, %esp\n"
     "3:\n"
     "  calll dos_start\n"
     ".section .rodata\n"

@@ -140,10 +140,12 @@ void file_stamp(uint16_t* date, uint16_t* time) {
     WORD packed_date;
     WORD packed_time;
     // The local time of the moment itself, with the daylight rule of that date.
+    // A year the date word cannot hold stays 0: the conversion's own check
+    // is not relied on, since some implementations pack 2108 as 1980.
     if (h == INVALID_HANDLE_VALUE || !GetFileTime(h, nullptr, nullptr, &written) ||
         !FileTimeToSystemTime(&written, &universal) ||
-        !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local) ||
-        !SystemTimeToFileTime(&local, &local_time) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local) || local.wYear < 1980 ||
+        local.wYear > 2107 || !SystemTimeToFileTime(&local, &local_time) ||
         !FileTimeToDosDateTime(&local_time, &packed_date, &packed_time))
         return;
     *date = packed_date;

@@ -8,6 +8,9 @@
 #ifndef LMREPORT_VERSION
 #error "the build sets LMREPORT_VERSION from project()"
 #endif
+#ifndef LMREPORT_MANUAL
+#error "the build sets LMREPORT_MANUAL, the document this platform's package ships"
+#endif
 
 namespace {
 
@@ -17,14 +20,15 @@ const char kUsage[] =
     "\".LM\" is added to NAME when its last path component has no \".\".\n"
     "  WORD       one more word, of any content, lists the object module directory;\n"
     "             two list the symbol table as well\n"
-    "  ~TAG       puts TAG (nine characters at most, padded to ten) in front of\n"
-    "             every report line and prints counts in fixed width\n"
+    "  ~TAG       puts the word's first nine characters, the ~ among them,\n"
+    "             padded with blanks to ten, in front of every report line and\n"
+    "             prints counts in fixed width: ~PAYROLL-1 gives \"~PAYROLL- \"\n"
     "  --help, -h, /?  prints this text; --version prints the version\n"
     "Exit status: 0 when the report is complete; otherwise the number of the\n"
     "\"Error NNN ...\" line: 9-11 the header, 18 no NAME, 19 NAME cannot be opened,\n"
     "20 the report cannot be written, 37-38 the code sections, 109-111 the\n"
-    "directory, 209-216 and 225-227 the symbol table. The manual page lmreport(1)\n"
-    "explains every line of the report and every status.\n";
+    "directory, 209-216 and 225-227 the symbol table.\n" LMREPORT_MANUAL
+    " explains every line of the report and every status.\n";
 
 bool is_help_word(const char* word) {
     return strcmp(word, "--help") == 0 || strcmp(word, "-h") == 0 || strcmp(word, "/?") == 0;

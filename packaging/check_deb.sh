@@ -13,19 +13,25 @@ deb=$(ls "$folder"/lmreport-tools_*_amd64.deb)
 
 expected='./usr/bin/diskroom
 ./usr/bin/lmreport
+./usr/share/bash-completion/completions/diskroom
+./usr/share/bash-completion/completions/lmreport
 ./usr/share/doc/lmreport-tools/NEWS.md.gz
 ./usr/share/doc/lmreport-tools/changelog.gz
 ./usr/share/doc/lmreport-tools/copyright
 ./usr/share/doc/lmreport-tools/examples/PAYROLL.LM
 ./usr/share/lintian/overrides/lmreport-tools
+./usr/share/lmreport-tools/diskroom.schema.json
 ./usr/share/man/man1/diskroom.1.gz
 ./usr/share/man/man1/lmreport.1.gz'
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 [ "$files" = "$expected" ] || fail "package holds:
 $files"
 
+# Each output is captured whole, then matched: a reader that quits at its
+# first match would leave the writer to die of SIGPIPE under pipefail.
 for field in Package:lmreport-tools Section:utils Maintainer: Description: Depends:; do
-  dpkg-deb -f "$deb" "${field%%:*}" | grep -q "${field#*:}" || fail "control field $field"
+  value=$(dpkg-deb -f "$deb" "${field%%:*}")
+  [[ $value == *"${field#*:}"* ]] || fail "control field $field: $value"
 done
 version=$(dpkg-deb -f "$deb" Version)
 [ "$version" = "$(sh "$(dirname "$0")/version.sh")" ] || fail "version $version is not the project's"
@@ -39,7 +45,8 @@ for page in lmreport diskroom; do
   header=$(od -An -tx1 -N8 "$gz" | tr -d ' \n')
   [ "${header:6:10}" = "0000000000" ] || fail "$page.1.gz carries a name or a time: $header"
   gzip -t "$gz" || fail "$page.1.gz is damaged"
-  gzip -dc "$gz" | grep -q "^\.Os lmreport-tools $version\$" || fail "$page.1 does not name the package"
+  gzip -dc "$gz" >"$unpacked/$page.1"
+  grep -q "^\.Os lmreport-tools $version\$" "$unpacked/$page.1" || fail "$page.1 does not name the package"
 done
 
 tags=$(lintian --pedantic -I "$changes" 2>/dev/null | grep -E '^[EWI]: ' || true)

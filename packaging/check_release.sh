@@ -5,8 +5,8 @@
 # no others, its text with CR LF line ends; the .exe files carry their
 # version resource and manifest; the programs run on the example module, the
 # .exe files under Wine and the .COM files in DOSBox, and report it as the
-# native build does; the package passes check_deb.sh; SHA256SUMS matches the
-# three.
+# native build does; the DOS zip passes check_dos_package.sh, the Debian
+# package check_deb.sh; SHA256SUMS matches the three.
 #   bash packaging/check_release.sh
 # Needs what release.sh needs, with Wine (a prefix in WINEPREFIX or ~/.wine),
 # DOSBox and unzip.
@@ -17,6 +17,8 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 bash packaging/release.sh "$work/first" >/dev/null
+# The second release a second later, so that a time stamp that leaks into
+# a package shows as a difference.
 sleep 1
 bash packaging/release.sh "$work/second" >/dev/null
 dist=$work/first
@@ -26,7 +28,7 @@ changelog=$(dpkg-parsechangelog -l debian/changelog -SVersion)
   fail "debian/changelog's newest entry is $changelog, project() says $version"
 grep -q "^## $version\$" NEWS.md || fail "NEWS.md has no section for $version"
 windows=$dist/lmreport-tools-$version-windows.zip
-dos=$dist/lmreport-tools-$version-dos.zip
+dos=$dist/LMREPORT.ZIP
 deb=$dist/lmreport-tools_${version}_amd64.deb
 for f in "$windows" "$dos" "$deb" "$dist/SHA256SUMS"; do [ -f "$f" ] || fail "no $(basename "$f")"; done
 for made in "$windows" "$dos" "$deb"; do
@@ -49,29 +51,31 @@ crlf_only() {
   [ "$(tr -cd '\n' <"$1" | wc -c)" = "$(grep -c $'\r$' "$1")" ] || fail "$1 has a bare LF"
   [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$1 does not end with CR LF"
 }
-unpack "$windows" "$work/windows" "lmreport.exe diskroom.exe README.txt lmreport.txt diskroom.txt LICENSE.txt PAYROLL.LM"
+unpack "$windows" "$work/windows" "lmreport.exe diskroom.exe README.txt lmreport.txt diskroom.txt diskroom.schema.json LICENSE.txt PAYROLL.LM"
+cmp -s schema/diskroom.schema.json "$work/windows/diskroom.schema.json" ||
+  fail "the Windows zip's diskroom.schema.json is not the schema"
 for f in README.txt lmreport.txt diskroom.txt LICENSE.txt; do crlf_only "$work/windows/$f"; done
-unpack "$dos" "$work/dos" "LMREPORT.COM DISKROOM.COM READ.ME LMREPORT.TXT DISKROOM.TXT LICENSE.TXT PAYROLL.LM"
-for zip in windows dos; do
+for zip in windows; do
   cmp -s examples/PAYROLL.LM "$work/$zip/PAYROLL.LM" || fail "the $zip zip's PAYROLL.LM is not the example"
 done
 grep -q "lmreport-tools $version" "$work/windows/lmreport.txt" ||
   fail "lmreport.txt does not name the package and its version"
-for f in READ.ME LMREPORT.TXT DISKROOM.TXT LICENSE.TXT; do crlf_only "$work/dos/$f"; done
 grep -q "version $version" "$work/windows/README.txt" || fail "README.txt does not name the version"
-grep -q "version $version" "$work/dos/READ.ME" || fail "READ.ME does not name the version"
 
 # The .exe files say what they are: a resource section whose version
 # information names the product and this version, and a manifest that runs
 # them as invoker.
 for exe in lmreport diskroom; do
   file=$work/windows/$exe.exe
-  x86_64-w64-mingw32-objdump -h "$file" | grep -q ' \.rsrc ' || fail "$exe.exe has no resources"
+  # Captured first, then matched, so that no writer dies of SIGPIPE.
+  x86_64-w64-mingw32-objdump -h "$file" >"$work/$exe.sections"
+  grep -q ' \.rsrc ' "$work/$exe.sections" || fail "$exe.exe has no resources"
   strings -el "$file" >"$work/$exe.strings"
   for value in lmreport-tools "$version" "$exe.exe" "The lmreport developers"; do
     grep -qx -- "$value" "$work/$exe.strings" || fail "$exe.exe's version information lacks $value"
   done
-  strings "$file" | grep -q 'requestedExecutionLevel level="asInvoker"' || fail "$exe.exe has no manifest"
+  strings "$file" >"$work/$exe.ascii"
+  grep -q 'requestedExecutionLevel level="asInvoker"' "$work/$exe.ascii" || fail "$exe.exe has no manifest"
 done
 
 # What the report of the example looks like from a native build, in CR LF.
@@ -95,25 +99,9 @@ status=0
 grep -q $'^ Total disk space available on drive .: [0-9]* bytes.\r$' "$work/windows-room.txt" ||
   fail "diskroom.exe printed: $(cat "$work/windows-room.txt")"
 
-# The .COM files in DOSBox, from the unpacked folder as drive D:.
-cat >"$work/autoexec.txt" <<AUTOEXEC
-mount c "$work/module"
-mount d "$work/dos"
-mount e "$work"
-c:
-D:\\LMREPORT.COM PAYROLL d s > E:\\DOSREP.TXT
-IF ERRORLEVEL 1 GOTO failed
-D:\\DISKROOM.COM C -1 > E:\\DOSROOM.TXT
-IF ERRORLEVEL 1 GOTO failed
-ECHO both complete > E:\\DOSOK.TXT
-:failed
-AUTOEXEC
-TZ=UTC bash tests/dos/dosbox.sh 60 "$work/autoexec.txt"
-[ -f "$work/DOSREP.TXT" ] || fail "LMREPORT.COM did not run"
-[ -f "$work/DOSOK.TXT" ] || fail "in DOSBox a program ended with a status other than 0"
-cmp -s "$work/expected.txt" "$work/DOSREP.TXT" || fail "LMREPORT.COM reports otherwise"
-grep -q $'^ Total disk space available on drive C: [0-9]* bytes.\r$' "$work/DOSROOM.TXT" ||
-  fail "DISKROOM.COM printed: $(cat "$work/DOSROOM.TXT")"
+# The DOS zip, the FreeDOS package: its layout, names, description, and its
+# programs run in DOSBox from the unpacked tree.
+bash packaging/check_dos_package.sh "$dos" "$work/native/lmreport/lmreport"
 
 bash packaging/check_deb.sh "$dist/lmreport-tools_${version}_amd64.changes"
 echo "release $version checked: $(cd "$dist" && ls | tr '\n' ' ')"

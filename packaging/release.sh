@@ -8,8 +8,13 @@
 #                                          README.txt, the manual pages as
 #                                          lmreport.txt and diskroom.txt,
 #                                          LICENSE.txt; text with CR LF
-#   lmreport-tools-<version>-dos.zip       LMREPORT.COM, DISKROOM.COM, READ.ME,
-#                                          LICENSE.TXT; text with CR LF
+#   LMREPORT.ZIP                           the FreeDOS package lmreport:
+#                                          APPINFO\LMREPORT.LSM (its version
+#                                          inside), BIN\LMREPORT.COM and
+#                                          BIN\DISKROOM.COM, and in
+#                                          DOC\LMREPORT\ READ.ME, the manual
+#                                          pages, LICENSE.TXT and PAYROLL.LM;
+#                                          names 8.3, Deflate, text with CR LF
 #   SHA256SUMS                             for the three
 # All are reproducible: SOURCE_DATE_EPOCH is the time of the newest entry of
 # debian/changelog unless it is set, the package's build takes it from there,
@@ -42,7 +47,7 @@ version=$(sh packaging/version.sh)
 mkdir -p "$dist"
 name=lmreport-tools
 rm -f "$dist/${name}_${version}_amd64".* "$dist/${name}-dbgsym_${version}_amd64.deb" \
-  "$dist/$name-$version-windows.zip" "$dist/$name-$version-dos.zip" "$dist/SHA256SUMS"
+  "$dist/$name-$version-windows.zip" "$dist/LMREPORT.ZIP" "$dist/SHA256SUMS"
 # The package from the tree's tracked files, as a distribution builds it.
 mkdir -p "$builds/deb/$name-$version"
 git ls-files -z | tar -c --null -T - | tar -x -C "$builds/deb/$name-$version"
@@ -51,15 +56,23 @@ cp "$builds/deb/${name}_${version}_amd64.deb" "$builds/deb/${name}_${version}_am
   "$builds/deb/${name}_${version}_amd64.buildinfo" \
   "$builds/deb/${name}-dbgsym_${version}_amd64.deb" "$dist/"
 
-# Text for Notepad and DOS's TYPE: CR LF line ends, the version filled in.
-dos_text() { sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$1"; }
-# A manual page as plain text, no overstrikes; the pages name the package and
-# its version themselves.
-page_text() { mandoc -T ascii "$1" | col -bx | sed 's/$/\r/'; }
+# Text for Notepad and DOS's TYPE: CR LF line ends, the version and the
+# release's date filled in.
+day=$(date -u -d "@$epoch" +%Y-%m-%d)
+dos_text() { sed -e "s/@VERSION@/$version/g" -e "s/@DATE@/$day/g" -e 's/$/\r/' "$1"; }
+# A manual page as plain text, as the build renders it (man/CMakeLists.txt);
+# the pages name the package and its version themselves.
+page_text() { sed 's/$/\r/' "$1"; }
 
-# zip_folder ZIP FILE...: the files of the staging folder, in that order,
-# with one time and fixed modes, no extra fields.
+# zip_folder [-k] ZIP FILE...: the files of the staging folder, in that
+# order, with one time and fixed modes, no extra fields; with -k as a DOS
+# zip (DOS attributes, Deflate at its best).
 zip_folder() {
+  local options=
+  if [ "$1" = -k ]; then
+    options="-k -9 -Z deflate"
+    shift
+  fi
   local zip=$1
   shift
   (
@@ -68,7 +81,8 @@ zip_folder() {
       case $f in *.exe | *.EXE | *.COM) chmod 755 "$f" ;; *) chmod 644 "$f" ;; esac
       touch -d "@$epoch" "$f"
     done
-    TZ=UTC zip -X -q -D "$zip" "$@"
+    # shellcheck disable=SC2086
+    TZ=UTC zip -X -q -D $options "$zip" "$@"
   )
 }
 
@@ -76,26 +90,35 @@ stage=$builds/windows-zip
 mkdir "$stage"
 cp "$builds/windows/lmreport/lmreport.exe" "$builds/windows/diskroom/diskroom.exe" "$stage/"
 dos_text packaging/README-windows.txt >"$stage/README.txt"
-page_text "$builds/linux/man/lmreport.1" >"$stage/lmreport.txt"
-page_text "$builds/linux/man/diskroom.1" >"$stage/diskroom.txt"
+page_text "$builds/linux/man/lmreport.txt" >"$stage/lmreport.txt"
+page_text "$builds/linux/man/diskroom.txt" >"$stage/diskroom.txt"
 dos_text LICENSE >"$stage/LICENSE.txt"
-cp examples/PAYROLL.LM "$stage/"
+cp schema/diskroom.schema.json examples/PAYROLL.LM "$stage/"
 zip_folder "$dist/$name-$version-windows.zip" lmreport.exe diskroom.exe README.txt \
-  lmreport.txt diskroom.txt LICENSE.txt PAYROLL.LM
+  lmreport.txt diskroom.txt diskroom.schema.json LICENSE.txt PAYROLL.LM
 
+# The DOS zip is the FreeDOS package lmreport, laid out as its package
+# manager installs it: the description in APPINFO, the programs in BIN, the
+# documents in DOC\LMREPORT. The package manager takes the package's name
+# from the zip's, so the zip is LMREPORT.ZIP and its version is in the LSM.
 stage=$builds/dos-zip
-mkdir "$stage"
-cp "$builds/dos/lmreport/LMREPORT.COM" "$builds/dos/diskroom/DISKROOM.COM" "$stage/"
-dos_text packaging/READ.ME >"$stage/READ.ME"
-page_text "$builds/linux/man/lmreport.1" >"$stage/LMREPORT.TXT"
-page_text "$builds/linux/man/diskroom.1" >"$stage/DISKROOM.TXT"
-dos_text LICENSE >"$stage/LICENSE.TXT"
-cp examples/PAYROLL.LM "$stage/"
-zip_folder "$dist/$name-$version-dos.zip" LMREPORT.COM DISKROOM.COM READ.ME LMREPORT.TXT \
-  DISKROOM.TXT LICENSE.TXT PAYROLL.LM
+mkdir -p "$stage/APPINFO" "$stage/BIN" "$stage/DOC/LMREPORT"
+dos_text packaging/LMREPORT.LSM >"$stage/APPINFO/LMREPORT.LSM"
+cp "$builds/dos/lmreport/LMREPORT.COM" "$builds/dos/diskroom/DISKROOM.COM" "$stage/BIN/"
+doc=$stage/DOC/LMREPORT
+dos_text packaging/READ.ME >"$doc/READ.ME"
+page_text "$builds/linux/man/lmreport.txt" >"$doc/LMREPORT.TXT"
+page_text "$builds/linux/man/diskroom.txt" >"$doc/DISKROOM.TXT"
+dos_text LICENSE >"$doc/LICENSE.TXT"
+# The JSON Schema of diskroom --json, in an 8.3 name.
+cp schema/diskroom.schema.json "$doc/DISKROOM.JSN"
+cp examples/PAYROLL.LM "$doc/"
+zip_folder -k "$dist/LMREPORT.ZIP" APPINFO/LMREPORT.LSM BIN/LMREPORT.COM BIN/DISKROOM.COM \
+  DOC/LMREPORT/READ.ME DOC/LMREPORT/LMREPORT.TXT DOC/LMREPORT/DISKROOM.TXT \
+  DOC/LMREPORT/DISKROOM.JSN DOC/LMREPORT/LICENSE.TXT DOC/LMREPORT/PAYROLL.LM
 
 (cd "$dist" && sha256sum "${name}_${version}_amd64.deb" "$name-$version-windows.zip" \
-  "$name-$version-dos.zip" >SHA256SUMS)
+  LMREPORT.ZIP >SHA256SUMS)
 echo "made in $dist:"
 (cd "$dist" && ls -l "${name}_${version}_amd64.deb" "$name-$version-windows.zip" \
-  "$name-$version-dos.zip" SHA256SUMS)
+  LMREPORT.ZIP SHA256SUMS)

@@ -1,6 +1,7 @@
 // diskroom's run against a fake pair of drive queries (every exit status, the
-// bytes argument, the "." rule, how the drive argument is read and printed),
-// and the POSIX drive queries for real on folders made by the test.
+// bytes argument, the "." rule, how the drive argument is read and printed,
+// the same runs as JSON), and the POSIX drive queries for real on folders
+// made by the test.
 #include "diskroom.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "diskroom_in_process.h"
+#include "json_check.h"
 #include "run_program.h"
 
 namespace {
@@ -113,6 +115,10 @@ TEST(DiskroomRun, HelpAndVersionWordsAloneAnswerWithZero) {
         Outcome o = run(fake, {word});
         EXPECT_EQ(o.out.rfind("Usage: diskroom DRIVE BYTES\n", 0), 0u) << word;
         EXPECT_NE(o.out.find("\n  3  fewer than two arguments"), std::string::npos) << word;
+        EXPECT_NE(o.out.find("names that folder, as ./build and\n         /srv/backup do"),
+                  std::string::npos)
+            << o.out;
+        EXPECT_NE(o.out.find("\nSee the manual page diskroom(1).\n"), std::string::npos) << o.out;
         EXPECT_EQ(o.status, 0) << word;
     }
     Outcome version = run(fake, {"--version"});
@@ -474,6 +480,130 @@ TEST_F(PosixDrives, ClosedPipeKeepsTheStatus) {
     EXPECT_EQ(run_program(DISKROOM_PATH, {".", "9223372036854775807"}, options).status, 2);
     options.directory = root + "/c/tools.old";
     EXPECT_EQ(run_program(DISKROOM_PATH, {".", "-1"}, options).status, 1);
+}
+
+// --json: every outcome as one object, keys in their order, valid under the
+// shipped schema, the status that of the plain run.
+TEST(DiskroomJson, EveryOutcomeAsOneObject) {
+    struct Case {
+        const char* what;
+        FakeDrives fake;
+        std::vector<std::string> args;
+        const char* keys;  // after program and version
+        int status;
+    };
+    FakeDrives plain;
+    plain.directory = "TOOLS\\BIN";
+    FakeDrives no_directory;
+    no_directory.directory_works = false;
+    FakeDrives no_free = plain;
+    no_free.free_works = false;
+    FakeDrives neither = no_directory;
+    neither.free_works = false;
+    FakeDrives dotted;
+    dotted.directory = "TOOLS.OLD";
+    const Case cases[] = {
+        {"more than asked",
+         plain,
+         {"c:", "999"},
+         R"("drive":"c:","required_bytes":999,"current_directory":"TOOLS\\BIN","free_bytes":1000)",
+         0},
+        {"exactly as asked",
+         plain,
+         {"C", "1000"},
+         R"("drive":"C","required_bytes":1000,"current_directory":"TOOLS\\BIN","free_bytes":1000)",
+         2},
+        {"bytes as converted",
+         plain,
+         {"C", " -12abc"},
+         R"("drive":"C","required_bytes":-12,"current_directory":"TOOLS\\BIN","free_bytes":1000)",
+         0},
+        {"dot in the last component",
+         dotted,
+         {"C", "0"},
+         R"("drive":"C","required_bytes":0,"current_directory":"TOOLS.OLD")",
+         1},
+        {"free-space query fails",
+         no_free,
+         {"C", "0"},
+         R"("drive":"C","required_bytes":0,"current_directory":"TOOLS\\BIN")",
+         3},
+        {"directory query fails, run goes on",
+         no_directory,
+         {"C", "0"},
+         R"("drive":"C","required_bytes":0,"free_bytes":1000,"error":"some error")",
+         0},
+        {"both fail",
+         neither,
+         {"C", "0"},
+         R"("drive":"C","required_bytes":0,"error":"some error")",
+         3},
+        {"one argument", plain, {"C"}, R"("drive":"C")", 3},
+        {"no argument", plain, {}, "", 3},
+        {"help words are drives here",
+         plain,
+         {"--help", "5"},
+         R"("drive":"--help","required_bytes":5,"current_directory":"TOOLS\\BIN","free_bytes":1000)",
+         0},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDrives text_fake = c.fake;
+        const int text_status = run(text_fake, c.args).status;
+        std::vector<std::string> words = c.args;
+        words.insert(words.begin(), "--json");
+        Outcome o = run(c.fake, words);
+        const std::string keys = std::string(c.keys).empty() ? "" : std::string(c.keys) + ",";
+        const std::string want = R"({"program":"diskroom","version":")" PROJECT_VERSION_TEXT
+                                 R"(",)" +
+                                 keys + R"("status":)" + std::to_string(c.status) + "}";
+        EXPECT_EQ(OrderedJson::parse(o.out).dump(), want);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.status, text_status);
+        EXPECT_EQ(c.fake.asked, text_fake.asked);
+        EXPECT_EQ(schema_faults("diskroom", o.out), "");
+    }
+}
+
+// Strings hold the bytes they were given: valid UTF-8 as it is, any other
+// byte as the character of its own code point, JSON's escapes where needed.
+TEST(DiskroomJson, StringsAreValidUtf8ThatGivesTheBytesBack) {
+    FakeDrives fake;
+    fake.directory = std::string("CAF\xC9\\\x01\\\"Q\"\\\xCE\xA9\\\xED\xA0\x80");
+    Outcome o = run(fake, {"--json", "\xE9\tC\x7F", "1"});
+    EXPECT_NE(o.out.find("\n  \"drive\": \"\xC3\xA9\\tC\x7F\",\n"), std::string::npos) << o.out;
+    EXPECT_NE(
+        o.out.find(
+            "\n  \"current_directory\": "
+            "\"CAF\xC3\x89\\\\\\u0001\\\\\\\"Q\\\"\\\\\xCE\xA9\\\\\xC3\xAD\xC2\xA0\xC2\x80\",\n"),
+        std::string::npos)
+        << o.out;
+    OrderedJson doc = OrderedJson::parse(o.out);
+    EXPECT_EQ(doc["drive"], "\xC3\xA9\tC\x7F");
+    EXPECT_EQ(schema_faults("diskroom", o.out), "");
+}
+
+// The built program, as a script runs it: one key a line, the figures of the
+// plain run.
+TEST_F(PosixDrives, BuiltProgramWritesJson) {
+    RunOptions options;
+    options.directory = root + "/c";
+    RunResult r = run_program(DISKROOM_PATH, {"--json", ".", "-1"}, options);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.out.rfind("{\n  \"program\": \"diskroom\",\n  \"version\": \"", 0), 0u) << r.out;
+    OrderedJson doc = OrderedJson::parse(r.out);
+    EXPECT_EQ(doc["drive"], ".");
+    EXPECT_EQ(doc["required_bytes"], -1);
+    EXPECT_EQ(doc["current_directory"].get<std::string>().substr(0, 1) != "\\", true);
+    EXPECT_GT(doc["free_bytes"].get<long long>(), 0);
+    EXPECT_EQ(doc["status"], 0);
+    options.directory = root + "/c/tools.old";
+    RunResult dotted = run_program(DISKROOM_PATH, {"--json", ".", "-1"}, options);
+    EXPECT_EQ(OrderedJson::parse(dotted.out)["status"], 1);
+    EXPECT_EQ(dotted.status, 1);
+    EXPECT_EQ(schema_faults("diskroom", r.out), "");
+    EXPECT_EQ(schema_faults("diskroom", dotted.out), "");
 }
 
 }  // namespace

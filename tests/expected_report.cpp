@@ -43,19 +43,25 @@ const std::string kPayrollReport =
     "    Code section  1:  MAINSEG - length 2048 bytes (resident)\n"
     "    Code section  2:     UTIL - length just 1 byte\n";
 
-const std::string kPayrollDirectory =
-    "\f\n\n"
-    " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n"
-    "    1 PAYMAIN   01   1536   512   13:58 06/20/89   1.17\n"
-    "    1 TAXCALC   00    512  3584   09:12 05/02/89    1.2\n"
-    "    2 UTIL      00      1     0   08:00 11/30/88       \n";
+const std::string kListingOpener = "\f\n\n";
+const std::string kDirectoryColumns = " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n";
+const std::string kSymbolColumns = " fl iC sect offs ownx symbol-name\n";
+const std::string kNoDirectory = "** no object module directory in load module **\n";
+const std::string kNoSymbols = "** no symbol table in load module **\n";
 
-const std::string kPayrollSymbols =
-    "\f\n\n"
-    " fl iC sect offs ownx symbol-name\n"
-    " 01 02 0001 0000 0004 MAIN\n"
-    " 00 00 0001 02B0 0000 COMPUTE_TAX\n"
-    " 00 00 0002 0010 0000 FORMAT_CHECK\n";
+const std::string kPayrollDirectory = kListingOpener + kDirectoryColumns +
+                                      "    1 PAYMAIN   01   1536   512   13:58 06/20/89   1.17\n"
+                                      "    1 TAXCALC   00    512  3584   09:12 05/02/89    1.2\n"
+                                      "    2 UTIL      00      1     0   08:00 11/30/88       \n";
+
+const std::string kPayrollSymbols = kListingOpener + kSymbolColumns +
+                                    " 01 02 0001 0000 0004 MAIN\n"
+                                    " 00 00 0001 02B0 0000 COMPUTE_TAX\n"
+                                    " 00 00 0002 0010 0000 FORMAT_CHECK\n";
+
+const std::string kNoFilename = "No filename specified";
+const std::string kNotLatestVersion = "(NOT THE LATEST VERSION)";
+const std::string kNotEnoughMemory = "Not enough memory";
 
 std::string error_line(int status) {
     char line[32];

@@ -25,6 +25,15 @@ std::string default_header(const std::string& name = "TEST", const std::string& 
 // The code section heading for count sections, untagged.
 std::string section_heading(const std::string& count_text);
 
+// What opens each listing (a form feed and two line ends), the column
+// headers of the directory and of the symbol table, and the lines that take
+// a listing's place when the module has no such table; untagged.
+extern const std::string kListingOpener;
+extern const std::string kDirectoryColumns;
+extern const std::string kSymbolColumns;
+extern const std::string kNoDirectory;
+extern const std::string kNoSymbols;
+
 // The example module's report without its listings (header and code
 // sections), its object module directory listing and its symbol table
 // listing, each listing from its opener on.
@@ -34,6 +43,14 @@ extern const std::string kPayrollSymbols;
 
 // The error line of a run that ended with status.
 std::string error_line(int status);
+
+// The messages besides the report's own lines, each without its line end:
+// no file name given, a format version other than the latest (after the
+// format line's text), and the DOS build's refusal of a memory block too
+// small.
+extern const std::string kNoFilename;
+extern const std::string kNotLatestVersion;
+extern const std::string kNotEnoughMemory;
 
 // Every status a run over a file that opens can end with.
 extern const std::vector<int> kReportStatuses;

@@ -10,7 +10,9 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-files="bin/lmreport bin/diskroom share/man/man1/lmreport.1.gz share/man/man1/diskroom.1.gz"
+files="bin/lmreport bin/diskroom share/man/man1/lmreport.1.gz share/man/man1/diskroom.1.gz
+  share/bash-completion/completions/lmreport share/bash-completion/completions/diskroom
+  share/lmreport-tools/diskroom.schema.json"
 [ "$docs" = 1 ] && files="$files share/doc/lmreport-tools/LICENSE share/doc/lmreport-tools/NEWS.md
   share/doc/lmreport-tools/examples/PAYROLL.LM"
 for f in $files; do
@@ -26,5 +28,6 @@ status=0
 [ "$status" -eq 0 ] || fail "diskroom exit status $status"
 grep -q '^ Total disk space available on drive \.: [0-9]* bytes\.$' "$prefix/room" || fail "diskroom line"
 
-gzip -dc "$prefix/share/man/man1/lmreport.1.gz" | grep -q '^\.Nm lmreport$' || fail "lmreport page"
+gzip -dc "$prefix/share/man/man1/lmreport.1.gz" >"$prefix/page"
+grep -q '^\.Nm lmreport$' "$prefix/page" || fail "lmreport page"
 echo "installed and ran from $prefix"

@@ -82,6 +82,19 @@ TEST_F(LmreportRun, TagPrefixesReportLinesAndFixesTheCountWidth) {
     EXPECT_EQ(r.status, 0);
 }
 
+TEST_F(LmreportRun, TagIsTheWordsFirstNineCharactersAsTheUsageTextSays) {
+    // The usage text's example: the ~ is one of the nine.
+    RunResult help = run({"--help"});
+    EXPECT_NE(help.out.find("~PAYROLL-1 gives \"~PAYROLL- \"\n"), std::string::npos) << help.out;
+    put("PAYROLL.LM", build(example_module()));
+    RunResult r = run({"PAYROLL.LM", "~PAYROLL-1"});
+    EXPECT_EQ(r.out.find(kBanner + stamp("PAYROLL.LM", "~PAYROLL- ") +
+                         "~PAYROLL- Load Module: PAYROLL\n"),
+              0u)
+        << r.out;
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST_F(LmreportRun, HeaderFieldsPrintAsTheyAreStored) {
     struct Case {
         const char* what;
@@ -190,7 +203,12 @@ TEST_F(LmreportRun, HelpAndVersionWordsAloneAnswerOnStandardOutput) {
         if (c.help) {
             EXPECT_EQ(r.out.rfind("Usage: lmreport NAME [WORD [WORD]] [~TAG]\n", 0), 0u) << r.out;
             EXPECT_NE(r.out.find("\nExit status: "), std::string::npos);
-            EXPECT_NE(r.out.find("lmreport(1)"), std::string::npos);
+            // The document that this platform's package ships.
+            const std::string manual = testing_dos_build() ? "\nLMREPORT.TXT explains"
+                                       : testing_windows_build()
+                                           ? "\nlmreport.txt explains"
+                                           : "\nThe manual page lmreport(1) explains";
+            EXPECT_NE(r.out.find(manual), std::string::npos) << r.out;
         } else {
             EXPECT_EQ(r.out, "lmreport " PROJECT_VERSION_TEXT "\n");
         }
@@ -280,8 +298,11 @@ TEST_F(LmreportRun, DosProgramLivesInsideTheMemoryBlockItIsGiven) {
     // DOSBox-X 8.4.2 itself sometimes aborts ("RuntimeError: null function or
     // function signature mismatch") when a program ends in a 16 KiB block
     // while other sessions run beside it, so only DOSBox tests the refusal.
-    if (!testing_dosbox_x()) {
-        options.dos_memory_kib = 16;
+    // Both blocks are refused; the refusal's own calls stay inside them.
+    for (unsigned kib : {16u, 40u}) {
+        if (testing_dosbox_x()) break;
+        SCOPED_TRACE(kib);
+        options.dos_memory_kib = kib;
         RunResult small = run_program(lmreport_program(), {"PAYROLL", "d", "s"}, options);
         EXPECT_EQ(small.out, "");
         EXPECT_EQ(small.err, "Not enough memory\n");
@@ -486,10 +507,9 @@ TEST_F(LmreportRun, DateStampIsInLocalTime) {
         const char* zone;
         const char* stamp;
     };
-    const Case cases[] = {
-        {"Asia/Kolkata", "19:30 06/13/24"},  // UTC+5:30, no daylight saving
-        {"Etc/GMT+11", "03:00 06/13/24"},    // UTC-11
-        {"Etc/GMT-10", "00:00 06/14/24"}};   // UTC+10, past midnight
+    const Case cases[] = {{"Asia/Kolkata", "19:30 06/13/24"},  // UTC+5:30, no daylight saving
+                          {"Etc/GMT+11", "03:00 06/13/24"},    // UTC-11
+                          {"Etc/GMT-10", "00:00 06/14/24"}};   // UTC+10, past midnight
     for (const Case& c : cases) {
         RunOptions options;
         options.directory = dir;
@@ -521,17 +541,26 @@ TEST_F(LmreportRun, ClosedPipesLoseNoReportAndEndWithTwenty) {
 
 TEST_F(LmreportRun, TimeOutsideTheDateRangeShowsZeros) {
     std::string path = put("OLD.LM", build(Module()));
-    // DOSBox itself packs a year before 1980 into the date word as it comes.
-    if (!testing_dos_build()) {
-        set_mtime(path, 157766400);  // 1975-01-01
+    struct Case {
+        long long mtime;
+        const char* stamp;
+        bool on_dos;  // DOSBox itself packs a year outside the range as it comes
+    };
+    const Case cases[] = {
+        {157766400, "00:00 00/00/80", false},      // 1975-01-01
+        {315532799, "00:00 00/00/80", false},      // 1979-12-31 23:59:59
+        {315532800 + 59, "00:00 01/01/80", true},  // the first time that packs
+        {4354819198, "23:59 12/31/07", true},      // 2107-12-31 23:59:58, the last
+        {4354819200, "00:00 00/00/80", false},     // 2108-01-01
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mtime);
+        if (testing_dos_build() && !c.on_dos) continue;
+        set_mtime(path, c.mtime);
         RunResult r = run({"OLD.LM"});
         EXPECT_EQ(r.out.substr(kBanner.size(), 46),
-                  "\nFile OLD.LM last modified at 00:00 00/00/80\n\n");
+                  std::string("\nFile OLD.LM last modified at ") + c.stamp + "\n\n");
     }
-    set_mtime(path, 315532800 + 59);  // 1980-01-01 00:00:59, the first time that packs
-    RunResult r = run({"OLD.LM"});
-    EXPECT_EQ(r.out.substr(kBanner.size(), 46),
-              "\nFile OLD.LM last modified at 00:00 01/01/80\n\n");
 }
 
 TEST_F(LmreportRun, ReportThatCannotBeWrittenIsAFailure) {

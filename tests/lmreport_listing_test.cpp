@@ -16,12 +16,6 @@ using namespace expected;
 
 namespace {
 
-const std::string kOpener = "\f\n\n";
-const std::string kDirectoryHeader = " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n";
-const std::string kSymbolHeader = " fl iC sect offs ownx symbol-name\n";
-const std::string kNoDirectory = "** no object module directory in load module **\n";
-const std::string kNoSymbols = "** no symbol table in load module **\n";
-
 // What lmreport prints for a module with no code sections, up to its listings.
 std::string report_top(const std::string& tag = "") {
     return kBanner + stamp("M.LM", tag) + default_header("TEST", tag) + tag +
@@ -87,7 +81,7 @@ TEST_F(Listings, DirectoryFieldsAndVersionColumn) {
     };
     m.directory = d;
     RunResult r = run(m, {"M", "x"});
-    EXPECT_EQ(r.out, report_top() + kOpener + kDirectoryHeader +
+    EXPECT_EQ(r.out, report_top() + kListingOpener + kDirectoryColumns +
                          "    1 EIGHTCHR  A5  65535     0   23:59 12/31/23       \n"
                          "   -1 AB        00      1     2   00:00 00/00/80 0.1001\n"
                          "-32768 IN        FF      0     0   00:00 00/00/80 0.1023\n"
@@ -113,12 +107,12 @@ TEST_F(Listings, ColumnHeaderBeforeEverySixtyLines) {
             std::string shown_tag = tag.empty() ? "" : "~LONGTAG1 ";
             std::vector<std::string> words = {"M", "d", "s"};
             if (!tag.empty()) words.insert(words.begin() + 2, tag);
-            std::string directory = kOpener;
-            std::string symbols = kOpener;
+            std::string directory = kListingOpener;
+            std::string symbols = kListingOpener;
             for (int i = 1; i <= count; i++) {
                 if (i % 60 == 1) {
-                    directory += shown_tag + kDirectoryHeader;
-                    symbols += shown_tag + kSymbolHeader;
+                    directory += shown_tag + kDirectoryColumns;
+                    symbols += shown_tag + kSymbolColumns;
                 }
                 directory += shown_tag + numbered_line(i);
                 symbols += shown_tag + numbered_symbol_line(i);
@@ -142,7 +136,8 @@ TEST_F(Listings, SymbolRecordsFillersAndNames) {
     t.after_records = {0};
     m.symbols = t;
     RunResult r = run(m, {"M", "x", "y"});
-    EXPECT_EQ(r.out, report_top() + kOpener + kNoDirectory + kOpener + kSymbolHeader +
+    EXPECT_EQ(r.out, report_top() + kListingOpener + kNoDirectory + kListingOpener +
+                         kSymbolColumns +
                          " 01 02 0003 02B0 0004 START\n"
                          " FF FE FFFF ABCD 1234 " +
                          std::string(31, 'N') + "\n" + " 00 00 0000 0000 0000 IN\n");
@@ -152,7 +147,7 @@ TEST_F(Listings, SymbolRecordsFillersAndNames) {
 TEST_F(Listings, EmptyAndAbsentTables) {
     Module absent;
     RunResult none = run(absent, {"M", "x", "y"});
-    EXPECT_EQ(none.out, report_top() + kOpener + kNoDirectory + kOpener + kNoSymbols);
+    EXPECT_EQ(none.out, report_top() + kListingOpener + kNoDirectory + kListingOpener + kNoSymbols);
     EXPECT_EQ(none.status, 0);
 
     // Counts of zero or below list nothing, not even the column header.
@@ -166,7 +161,7 @@ TEST_F(Listings, EmptyAndAbsentTables) {
         t.count = count;
         m.symbols = t;
         RunResult r = run(m, {"M", "x", "y"});
-        EXPECT_EQ(r.out, report_top() + kOpener + kOpener) << count;
+        EXPECT_EQ(r.out, report_top() + kListingOpener + kListingOpener) << count;
         EXPECT_EQ(r.status, 0) << count;
     }
 
@@ -180,7 +175,7 @@ TEST_F(Listings, EmptyAndAbsentTables) {
     bytes.insert(bytes.end(), head.begin(), head.end());
     bytes.insert(bytes.end(), one.begin(), one.end());
     RunResult r = run_module(bytes, {"M", "x"});
-    EXPECT_EQ(r.out, report_top() + kOpener + kDirectoryHeader + numbered_line(7));
+    EXPECT_EQ(r.out, report_top() + kListingOpener + kDirectoryColumns + numbered_line(7));
 
     // So is a symbol table offset of 65536: head, no word table, one record,
     // the final zero and the end mark.
@@ -194,14 +189,15 @@ TEST_F(Listings, EmptyAndAbsentTables) {
     for (const Bytes* part : {&symbol_head, &record, &end})
         table.insert(table.end(), part->begin(), part->end());
     RunResult s = run_module(table, {"M", "x", "y"});
-    EXPECT_EQ(s.out, report_top() + kOpener + kNoDirectory + kOpener + kSymbolHeader +
-                         numbered_symbol_line(9));
+    EXPECT_EQ(s.out, report_top() + kListingOpener + kNoDirectory + kListingOpener +
+                         kSymbolColumns + numbered_symbol_line(9));
     EXPECT_EQ(s.status, 0);
 
     // With a tag, both "no table" lines carry it; the openers do not.
     const std::string t = "~T        ";
     RunResult tagged = run(absent, {"M", "x", "~T", "y"});
-    EXPECT_EQ(tagged.out, report_top(t) + kOpener + t + kNoDirectory + kOpener + t + kNoSymbols);
+    EXPECT_EQ(tagged.out,
+              report_top(t) + kListingOpener + t + kNoDirectory + kListingOpener + t + kNoSymbols);
     EXPECT_EQ(tagged.err, kBanner);
     EXPECT_EQ(tagged.status, 0);
 }
@@ -230,8 +226,8 @@ TEST_F(Listings, WordsAfterTheNameDecideTheListings) {
     for (const Case& c : cases) {
         RunResult r = run_module(bytes, c.words);
         std::string out = r.out;
-        size_t directory = out.find(std::string(c.tag) + kDirectoryHeader);
-        size_t symbols = out.find(std::string(c.tag) + kSymbolHeader);
+        size_t directory = out.find(std::string(c.tag) + kDirectoryColumns);
+        size_t symbols = out.find(std::string(c.tag) + kSymbolColumns);
         std::string trace = c.words.back() + " " + std::to_string(c.words.size());
         EXPECT_EQ(directory != std::string::npos, c.listings >= 1) << trace;
         EXPECT_EQ(symbols != std::string::npos, c.listings >= 2) << trace;
@@ -308,18 +304,18 @@ TEST_F(Listings, DirectoryErrors) {
     Module beyond = directory_module();
     beyond.header.directory_offset = 100000;
     const Damage cases[] = {
-        {"negative offset", build(negative), kOpener, 109},
-        {"offset beyond the end", build(beyond), kOpener, 110},
-        {"head cut", cut(good, at.directory + 3), kOpener, 110},
-        {"first entry cut", cut(good, at.directory + 4 + 29), kOpener, 110},
+        {"negative offset", build(negative), kListingOpener, 109},
+        {"offset beyond the end", build(beyond), kListingOpener, 110},
+        {"head cut", cut(good, at.directory + 3), kListingOpener, 110},
+        {"first entry cut", cut(good, at.directory + 4 + 29), kListingOpener, 110},
         {"second entry cut", cut(good, at.directory + 4 + 30 + 1),
-         kOpener + kDirectoryHeader + numbered_line(1), 110},
-        {"wrong mark", build(directory_module(0xBBBA)), kOpener, 111},
+         kListingOpener + kDirectoryColumns + numbered_line(1), 110},
+        {"wrong mark", build(directory_module(0xBBBA)), kListingOpener, 111},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.what);
         RunResult r = run_module(c.bytes, {"M", "x", "y"});
-        std::string error = "Error " + std::to_string(c.status) + " ...\n";
+        const std::string error = error_line(c.status);
         EXPECT_EQ(r.out, report_top() + c.listing + error);
         EXPECT_EQ(r.err, kBanner + error);
         EXPECT_EQ(r.status, c.status);
@@ -344,10 +340,10 @@ TEST_F(Listings, SymbolTableErrors) {
     negative.header.symbol_table_offset = 0xFFFFFFF0u;
     Module beyond = table(keep);
     beyond.header.symbol_table_offset = 100000;
-    const std::string first = kSymbolHeader + numbered_symbol_line(1);
+    const std::string first = kSymbolColumns + numbered_symbol_line(1);
     // Every listing below follows the directory's opener and absence line and
     // the symbol table's opener.
-    const std::string top = kOpener + kNoDirectory + kOpener;
+    const std::string top = kListingOpener + kNoDirectory + kListingOpener;
     const Damage cases[] = {
         {"negative offset", build(negative), "", 209},
         {"offset beyond the end", build(beyond), "", 210},
@@ -384,7 +380,7 @@ TEST_F(Listings, SymbolTableErrors) {
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.what);
         RunResult r = run_module(c.bytes, {"M", "x", "y"});
-        std::string error = "Error " + std::to_string(c.status) + " ...\n";
+        const std::string error = error_line(c.status);
         EXPECT_EQ(r.out, report_top() + top + c.listing + error);
         EXPECT_EQ(r.err, kBanner + error);
         EXPECT_EQ(r.status, c.status);
@@ -396,7 +392,7 @@ TEST_F(Listings, AFailedDirectoryStopsTheRun) {
     SymbolTable t;
     m.symbols = t;
     RunResult r = run(m, {"M", "x", "y"});
-    EXPECT_EQ(r.out, report_top() + kOpener + "Error 111 ...\n");
+    EXPECT_EQ(r.out, report_top() + kListingOpener + error_line(111));
     EXPECT_EQ(r.status, 111);
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -21,16 +22,49 @@
 
 namespace {
 
+double now_seconds() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The deadline of one run: RunOptions' own, or 60 s natively and 300 s under
+// an emulator (Wine's first start, DOSBox), far above what a run takes on a
+// busy machine and far below CTest's own timeout of the test.
+int deadline_of(const RunOptions& options) {
+    if (options.deadline_seconds > 0) return options.deadline_seconds;
+    const char* emulator = getenv("TEST_EMULATOR");
+    return emulator && *emulator ? 300 : 60;
+}
+
+// Past the deadline the program's whole process group is killed (an emulator
+// and what it started go with it) and the test fails, saying so.
+void kill_overdue(pid_t pid, int seconds, const std::string& what) {
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    ADD_FAILURE() << what << " did not end within " << seconds
+                  << " s: its process group was killed";
+}
+
 // Collects both streams until the program has exited and its pipes are
-// empty. The end is taken from the exit, not from end of file, because helper
-// processes the program leaves behind (Wine's services) may hold the pipes open.
-int drain(pid_t pid, int out_fd, int err_fd, std::string* out, std::string* err) {
+// empty, or until the deadline. The end is taken from the exit, not from end
+// of file, because helper processes the program leaves behind (Wine's
+// services) may hold the pipes open.
+int drain(pid_t pid, int out_fd, int err_fd, std::string* out, std::string* err, int seconds,
+          const std::string& what) {
     struct pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     std::string* sinks[2] = {out, err};
     char buffer[65536];
     int wait_status = 0;
     bool exited = false;
+    bool overdue = false;
+    const double deadline = now_seconds() + seconds;
     for (;;) {
+        if (!exited && now_seconds() > deadline) {
+            kill_overdue(pid, seconds, what);
+            waitpid(pid, &wait_status, 0);
+            exited = overdue = true;
+        }
         int ready = poll(fds, 2, exited ? 0 : 20);
         if (ready <= 0) {
             if (exited) break;
@@ -48,13 +82,10 @@ int drain(pid_t pid, int out_fd, int err_fd, std::string* out, std::string* err)
                 fds[i].fd = -1;
             }
         }
-        if (fds[0].fd < 0 && fds[1].fd < 0 && !exited) {
-            waitpid(pid, &wait_status, 0);
-            exited = true;
-        }
     }
     for (struct pollfd& f : fds)
         if (f.fd >= 0) close(f.fd);
+    if (overdue) return -1;
     return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
 }
 
@@ -169,6 +200,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork");
     if (pid == 0) {
+        setpgid(0, 0);  // a group of its own, killed whole at the deadline
         if (out_child >= 0) {
             dup2(out_child, 1);
         } else {
@@ -185,13 +217,15 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         execv(argv[0], argv.data());
         _exit(127);
     }
+    setpgid(pid, pid);  // as the child does, whichever runs first
     close(err_pipe[1]);
     if (err_child != err_pipe[1]) close(err_child);
     if (out_child >= 0 && out_child != out_file) close(out_child);
     if (options.while_running) options.while_running();
 
     RunResult result;
-    result.status = drain(pid, out_read, err_pipe[0], &result.out, &result.err);
+    result.status =
+        drain(pid, out_read, err_pipe[0], &result.out, &result.err, deadline_of(options), program);
     if (out_file >= 0) {
         result.out = read_all(out_file);
         close(out_file);
@@ -234,15 +268,22 @@ std::vector<RunResult> run_many(const std::string& program,
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork");
     if (pid == 0) {
+        setpgid(0, 0);
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
         setenv("TZ", options.time_zone.c_str(), 1);
         execl(emulator, emulator, "--many", (work + "/runs.txt").c_str(), work.c_str(),
               program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    int wait_status = 0;
-    waitpid(pid, &wait_status, 0);
-    EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0) << "the runner failed";
+    setpgid(pid, pid);
+    // One session for all runs: the runner's own allowance for each.
+    RunOptions many = options;
+    if (many.deadline_seconds <= 0)
+        many.deadline_seconds = deadline_of(options) + 5 * static_cast<int>(runs.size());
+    std::string ignored_out, ignored_err;
+    int status = drain(pid, -1, -1, &ignored_out, &ignored_err, many.deadline_seconds,
+                       std::string(emulator) + " --many");
+    EXPECT_EQ(status, 0) << "the runner failed";
     for (size_t n = 0; n < runs.size(); n++) {
         std::string folder = work + "/R" + std::to_string(n);
         RunResult r;

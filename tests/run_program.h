@@ -31,6 +31,7 @@ struct RunOptions {
     bool error_to_output = false;         // standard error where standard output goes (2>&1)
     unsigned dos_memory_kib = 0;          // DOS build: run in a memory block of this size
     std::function<void()> while_running;  // called once the program has started
+    int deadline_seconds = 0;             // 0: 60 s natively, 300 s under an emulator
 };
 
 // The lmreport under test: the native build's, or the one the environment
@@ -52,7 +53,8 @@ bool testing_dos_build();
 bool testing_dosbox_x();
 
 // The program runs with TZ=UTC unless the options say otherwise, so file
-// times print the same everywhere.
+// times print the same everywhere. A program still running at its deadline
+// is killed with its process group, and the calling test fails saying so.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
 

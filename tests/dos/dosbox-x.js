@@ -1,26 +1,68 @@
 // Runs DOSBox-X, the WebAssembly build of the npm package "emulators"
-// (pinned at 8.4.2), headless under Node, with the contract of dosbox.sh:
-// the autoexec lines of a file, at most SECONDS, exit status 0, the caller
-// judging the run by the files it left. DOSBox-X has no host-folder mounts,
-// so each "mount X "PATH" [options]" line has the folder's files copied into
-// its in-memory file system (with their modification times, which reports
-// print) and mounted from there; at the end the files that are new or
-// changed are copied back. The end of the run shows on its standard output.
+// (pinned with its integrity in emulators/package-lock.json), headless under
+// Node, with the contract of dosbox.sh: the autoexec lines of a file, at most
+// SECONDS, exit status 0, the caller judging the run by the files it left; a
+// failure of this runner itself ends it with status 1 and its message.
+// DOSBox-X has no host-folder mounts, so each "mount X "PATH" [options]" line
+// has the folder's files copied into its in-memory file system (with their
+// modification times, which reports print) and mounted from there; at the
+// end the files that are new or changed are copied back. The end of the run
+// shows on its standard output.
 //   node dosbox-x.js SECONDS AUTOEXEC-FILE
-// EMULATORS_PACKAGE names the package's folder (default
-// /opt/lmreport-tools-ci/node_modules/emulators); DOSBOX_X_ECHO=1 shows what
-// DOSBox-X prints, for debugging a run.
+//   node dosbox-x.js --install      installs the pinned package with npm ci
+// The package lives outside the source tree, in kToolsFolder or in the
+// folder that EMULATORS_PACKAGE names: either an npm prefix (holding
+// node_modules/emulators) or the package's own folder. DOSBOX_X_ECHO=1 shows
+// what DOSBox-X prints, for debugging a run.
 "use strict";
 const fs = require("fs");
 const path = require("path");
 
-const packageDir =
-  process.env.EMULATORS_PACKAGE || "/opt/lmreport-tools-ci/node_modules/emulators";
-if (!fs.existsSync(path.join(packageDir, "dist", "emulators.js"))) {
-  console.error(`dosbox-x.js: the npm package emulators@8.4.2 is not in ${packageDir}` +
-                " (npm install --prefix /opt/lmreport-tools-ci emulators@8.4.2, or set EMULATORS_PACKAGE)");
-  process.exit(2);
+const kToolsFolder = "/opt/lmreport-tools-ci";
+const kLockFolder = path.join(__dirname, "emulators");
+const installCommand = `node ${path.join(__dirname, "dosbox-x.js")} --install`;
+
+function fail(message) {
+  console.error(`dosbox-x.js: ${message}`);
+  process.exit(1);
 }
+
+// The npm prefix the package is installed into, and the folders where the
+// package itself may be found, in order.
+const prefix = process.env.EMULATORS_PACKAGE || kToolsFolder;
+const candidates = [path.join(prefix, "node_modules", "emulators"), prefix];
+
+// npm ci into the prefix, from the committed manifest and lock file; nothing
+// is done when the prefix already holds exactly that install.
+function install() {
+  fs.mkdirSync(prefix, { recursive: true });
+  const same = (name) => {
+    const installed = path.join(prefix, name);
+    return fs.existsSync(installed) &&
+           fs.readFileSync(installed).equals(fs.readFileSync(path.join(kLockFolder, name)));
+  };
+  const entry = path.join(candidates[0], "dist", "emulators.js");
+  if (same("package.json") && same("package-lock.json") && fs.existsSync(entry)) return;
+  for (const name of ["package.json", "package-lock.json"])
+    fs.copyFileSync(path.join(kLockFolder, name), path.join(prefix, name));
+  const npm = require("child_process").spawnSync(
+    "npm", ["ci", "--no-audit", "--no-fund", "--prefix", prefix], { stdio: "inherit" });
+  if (npm.error) fail(`npm could not be started (${npm.error.message}; Debian: npm)`);
+  if (npm.status !== 0) fail(`npm ci in ${prefix} ended with status ${npm.status}`);
+}
+
+if (process.argv[2] === "--install") {
+  install();
+  process.exit(0);
+}
+
+const packageDir = candidates.find((d) => fs.existsSync(path.join(d, "dist", "emulators.js")));
+if (!packageDir)
+  fail(`the npm package emulators is not in ${candidates[0]}` +
+       (process.env.EMULATORS_PACKAGE ? ` nor in ${prefix}` : "") +
+       `; install it with: ${process.env.EMULATORS_PACKAGE ? `EMULATORS_PACKAGE=${prefix} ` : ""}` +
+       installCommand +
+       (process.env.EMULATORS_PACKAGE ? "" : " (or set EMULATORS_PACKAGE to its folder)"));
 require(path.join(packageDir, "dist", "emulators.js"));
 const emulators = globalThis.emulators;
 emulators.pathPrefix = path.join(packageDir, "dist") + "/";
@@ -124,7 +166,4 @@ function walk(folder, relative, files, folders) {
   for (const drive of drives) copyBack(drive, "");
   await ci.exit();
   process.exit(0);
-})().catch((error) => {
-  console.error("dosbox-x.js:", error);
-  process.exit(0);
-});
+})().catch((error) => fail(error && error.stack ? error.stack : String(error)));

@@ -10,7 +10,9 @@
 // program runs in a hole of that many KiB: below it this program, above it a
 // guard block of a known pattern and then the rest of memory, both taken by
 // this program; when the guard or its memory control block has changed after
-// the run, the status is 254 whatever the program's.
+// the run, the status is 254 whatever the program's. The status, the
+// program's or this helper's own (249 to 254), is also written as a decimal
+// line to RC.TXT beside ERRFILE, where a batch file cannot read it exactly.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -120,7 +122,11 @@ void write_file(const char* name, const char* text) {
     dos_call(&r);
 }
 
-constexpr uint16_t kGuardParagraphs = 16;
+// 64 KiB: whatever the hole's size, the guard reaches past the end of the
+// child's 64 KiB segment, so that no write the child can address beyond its
+// block escapes it.
+constexpr uint16_t kGuardParagraphs = 0x1000;
+constexpr uint32_t kGuardBytes = kGuardParagraphs * 16u;
 
 uint8_t guard_byte(uint16_t offset) {
     return static_cast<uint8_t>(0xA5 ^ offset);
@@ -181,7 +187,10 @@ Hole make_hole(unsigned kib) {
     // Small free blocks elsewhere stay taken until the exit frees them.
     for (uint16_t left = largest_free(); left != 0 && allocate(left) != 0; left = largest_free()) {
     }
-    for (uint16_t i = 0; i < kGuardParagraphs * 16; i++) dos_poke(hole.guard, i, guard_byte(i));
+    for (uint32_t i = 0; i < kGuardBytes; i++) {
+        uint16_t offset = static_cast<uint16_t>(i);
+        dos_poke(hole.guard, offset, guard_byte(offset));
+    }
     release(hole_block);
     return hole;
 }
@@ -207,13 +216,14 @@ bool guard_intact(const Hole& hole, uint16_t owner) {
     uint32_t frame = (static_cast<uint32_t>(child_psp(hole.block, owner)) << 4) + 0xFFFA;
     uint32_t base = static_cast<uint32_t>(mcb) << 4;
     auto in_frame = [frame](uint32_t linear) { return linear >= frame && linear < frame + 6; };
-    for (uint16_t i = 16; i < 16 + kGuardParagraphs * 16; i++) {
-        if (in_frame(base + i)) continue;
-        uint16_t offset = static_cast<uint16_t>(i - 16);
+    for (uint32_t i = 0; i < kGuardBytes; i++) {
+        if (in_frame(base + 16 + i)) continue;
+        uint16_t offset = static_cast<uint16_t>(i);
         if (dos_peek(hole.guard, offset) != guard_byte(offset)) return false;
     }
     uint8_t expected[5] = {'M', static_cast<uint8_t>(owner), static_cast<uint8_t>(owner >> 8),
-                           kGuardParagraphs, 0};
+                           static_cast<uint8_t>(kGuardParagraphs),
+                           static_cast<uint8_t>(kGuardParagraphs >> 8)};
     for (uint16_t i = 0; i < 5; i++) {
         if (in_frame(base + i)) continue;
         if (dos_peek(mcb, i) != expected[i]) return false;
@@ -267,9 +277,9 @@ bool execute(const char* path, const uint16_t* block) {
     return carry == 0;
 }
 
-}  // namespace
-
-int main(int, char**) {
+// Runs the program as the command tail says; returns its exit status or this
+// helper's own failure status.
+int run() {
     unsigned end = __psp[0x80];
     unsigned at = 0;
     char word[8];
@@ -351,5 +361,18 @@ int main(int, char**) {
         release(hole.guard);
         if (hole.rest != 0) release(hole.rest);
     }
+    return status;
+}
+
+}  // namespace
+
+int main(int, char**) {
+    int status = run();
+    static char line[8];
+    static char status_name[80];
+    snprintf(line, sizeof line, "%d\r\n", status);
+    strcpy(status_name, output_name);  // ...\OUT.TXT, set before any return of run()
+    strcpy(status_name + strlen(status_name) - 7, "RC.TXT");
+    write_file(status_name, line);
     return status;
 }

@@ -61,26 +61,16 @@ dos_tail() {
   }'
 }
 
-# The runs, each followed by a ladder of IF ERRORLEVEL lines that records the
-# status exactly (ERRORLEVEL n holds for every status of n or more).
+# The runs; DOSRUN.COM leaves each one's exit status in RC.TXT.
 n=0
 {
   printf '@ECHO OFF\r\n'
   while IFS= read -r line; do
     mkdir -p "$results/R$n"
     printf 'D:\\DOSRUN.COM %s E:\\R%d\\ERR.TXT D:\\PROG.COM%s\r\n' "$mode" $n "$(dos_tail "$line")"
-    printf 'CALL E:\\LADDER.BAT E:\\R%d\r\n' $n
     n=$((n + 1))
   done <"$list"
 } >"$results/RUN.BAT"
-{
-  printf '@ECHO OFF\r\n'
-  s=255
-  while [ $s -ge 0 ]; do printf 'IF ERRORLEVEL %d GOTO S%d\r\n' $s $s; s=$((s - 1)); done
-  s=255
-  while [ $s -ge 0 ]; do printf ':S%d\r\nECHO %d >%%1\\RC.TXT\r\nGOTO END\r\n' $s $s; s=$((s - 1)); done
-  printf ':END\r\n'
-} >"$results/LADDER.BAT"
 
 cat >"$work/autoexec.txt" <<AUTOEXEC
 mount c "$(pwd)"
@@ -89,7 +79,12 @@ mount e "$results"
 c:
 CALL E:\\RUN.BAT
 AUTOEXEC
-"$(dirname "$0")/dosbox.sh" $((60 + 2 * n)) "$work/autoexec.txt"
+emulator=0
+"$(dirname "$0")/dosbox.sh" $((60 + 2 * n)) "$work/autoexec.txt" || emulator=$?
+if [ $emulator != 0 ]; then
+  echo "run.sh: the DOS emulator failed with status $emulator" >&2
+  exit 125
+fi
 $many && exit 0
 
 one=$results/R0

@@ -57,7 +57,7 @@ failed=0
 expect() {
   if ! printf '%s' "$2" | cmp -s - "$1"; then
     echo "FAIL: $1 is not as expected:"
-    od -c "$1" 2>&1 | head -20
+    od -c "$1" 2>&1 | sed -n 1,20p
     failed=1
   fi
 }
@@ -66,7 +66,7 @@ expect_line() {
   printf ' Total disk space available on drive %s: %s bytes.\r\n' "$2" "$3" >"$work/line"
   if ! cmp -s "$work/line" "$1"; then
     echo "FAIL: $1 is not the line for drive $2 with $3 bytes:"
-    od -c "$1" 2>&1 | head -10
+    od -c "$1" 2>&1 | sed -n 1,10p
     failed=1
   fi
 }
@@ -92,8 +92,28 @@ case $job in
     expect_line "$work/e/Q_OTHER.TXT" Q "$q_free"
     [ "$(head -n 1 "$work/e/HELP.TXT")" = "$(printf 'Usage: diskroom DRIVE BYTES\r')" ] ||
       { echo "FAIL: DISKROOM /? printed: $(head -n 2 "$work/e/HELP.TXT")"; failed=1; }
+    # The usage text names the document of the DOS package.
+    [ "$(tail -n 1 "$work/e/HELP.TXT")" = "$(printf 'See DISKROOM.TXT.\r')" ] ||
+      { echo "FAIL: DISKROOM /? ends: $(tail -n 1 "$work/e/HELP.TXT")"; failed=1; }
     expect "$work/e/VERSION.TXT" "$(printf 'diskroom %s\r' "$(sh "$here/../../packaging/version.sh")")
 "
+    # The JSON documents, exactly, then as a validator reads them.
+    version=$(sh "$here/../../packaging/version.sh")
+    json_head=$(printf '{\r\n  "program": "diskroom",\r\n  "version": "%s",\r' "$version")
+    expect "$work/e/C_ROOM.JSN" "$json_head
+$(printf '  "drive": "C",\r\n  "required_bytes": 1000000,\r\n  "current_directory": "",\r')
+$(printf '  "free_bytes": %s,\r\n  "status": 0\r\n}\r' "$c_free")
+"
+    expect "$work/e/C_DOT.JSN" "$json_head
+$(printf '  "drive": "C",\r\n  "required_bytes": 0,\r\n  "current_directory": "TOOLS.OLD",\r')
+$(printf '  "status": 1\r\n}\r')
+"
+    expect "$work/e/R_NONE.JSN" "$json_head
+$(printf '  "drive": "R",\r\n  "required_bytes": 0,\r\n  "error": "some error",\r')
+$(printf '  "status": 3\r\n}\r')
+"
+    /usr/bin/python3 "$here/../validate_json.py" "$here/../../schema/diskroom.schema.json" \
+      "$work/e/C_ROOM.JSN" "$work/e/C_DOT.JSN" "$work/e/R_NONE.JSN" || failed=1
     ;;
   lmreport)
     banner=$(printf '%s\n' \

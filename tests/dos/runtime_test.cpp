@@ -30,9 +30,12 @@ void conversions() {
     char buffer[8];
     int n = snprintf(buffer, sizeof buffer, "%5u", 42u);
     fprintf(stdout, "[%s] %d\n", buffer, n);
-    // A room the compiler cannot see, for it would warn of the truncation.
+    // A room and words the compiler cannot see, for it would warn of the
+    // truncation that is tested here.
     size_t room = buffer_room;
-    n = snprintf(buffer, room, "%s-%s", "truncated", "text");
+    const char* volatile first = "truncated";
+    const char* volatile second = "text";
+    n = snprintf(buffer, room, "%s-%s", first, second);
     fprintf(stdout, "[%s] %d\n", buffer, n);
     fputs("fputs line\n", stdout);
     fprintf(stdout, "%u\n", static_cast<unsigned>(fwrite("fwrite\nbytes\n", 1, 13, stdout)));

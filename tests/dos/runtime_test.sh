@@ -18,7 +18,7 @@ printf 'one\ttwo words\t50%%\n' >"$work/runs.txt"
 mkdir "$work/results"
 (cd "$work" && "$here/run.sh" --many "$work/runs.txt" "$work/results" "$dos")
 failed=0
-cmp "$work/want.out" "$work/results/R0/OUT.TXT" || { diff "$work/want.out" "$work/results/R0/OUT.TXT" | head -20; failed=1; }
+cmp "$work/want.out" "$work/results/R0/OUT.TXT" || { diff "$work/want.out" "$work/results/R0/OUT.TXT" | sed -n 1,20p; failed=1; }
 cmp "$work/want.err" "$work/results/R0/ERR.TXT" || failed=1
 dos_status=$(tr -dc 0-9 <"$work/results/R0/RC.TXT")
 [ "$dos_status" = "$native_status" ] || { echo "status $dos_status, not $native_status"; failed=1; }

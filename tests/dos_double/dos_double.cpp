@@ -1,7 +1,7 @@
 // The DOS call double; see dos.h beside it.
-#include "dos.h"
-
 #include <vector>
+
+#include "dos.h"
 
 namespace {
 

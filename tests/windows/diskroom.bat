@@ -97,6 +97,8 @@ REM The help and version words, as the only word, answer with status 0.
 IF ERRORLEVEL 1 GOTO help_failed
 FIND "Usage: diskroom DRIVE BYTES" help.txt > NUL
 IF ERRORLEVEL 1 GOTO help_failed
+FIND "See diskroom.txt." help.txt > NUL
+IF ERRORLEVEL 1 GOTO help_failed
 %DISKROOM% --version > version.txt
 IF ERRORLEVEL 1 GOTO help_failed
 FIND "diskroom " version.txt > NUL
@@ -107,5 +109,12 @@ GOTO help_done
 ECHO FAIL: diskroom /? or --version
 SET FAILED=1
 :help_done
+
+REM The same check for a script, as JSON; run_batch.sh reads the documents.
+CD /D Q:\
+%DISKROOM% --json Q -1 > room.jsn
+CD /D Q:\BUILD.OLD
+%DISKROOM% --json Q 0 > Q:\dotted.jsn
+CD /D Q:\
 
 EXIT %FAILED%

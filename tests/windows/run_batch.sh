@@ -22,4 +22,30 @@ for path in "$@"; do args="$args $(winpath "$path")"; done
 batch=$(winpath "$batch")
 cd "$work"
 # shellcheck disable=SC2086
-"$wine" cmd /c "$batch" $args
+status=0
+"$wine" cmd /c "$batch" $args || status=$?
+# diskroom.bat leaves two JSON documents: CR LF line ends, valid under the
+# schema, and the drive, directory and status of their runs.
+case $batch in
+  *diskroom.bat)
+    here=$(cd "$(dirname "$0")" && pwd)
+    for f in room.jsn dotted.jsn; do
+      [ "$(tr -cd '\r' <"$f" | wc -c)" = "$(tr -cd '\n' <"$f" | wc -c)" ] ||
+        { echo "FAIL: $f has a bare LF"; status=1; }
+    done
+    /usr/bin/python3 "$here/../validate_json.py" "$here/../../schema/diskroom.schema.json" \
+      room.jsn dotted.jsn || status=1
+    /usr/bin/python3 - room.jsn dotted.jsn <<'CHECK' || status=1
+import json, sys
+want = [("Q", "", -1, 0), ("Q", "BUILD.OLD", 0, 1)]
+for name, (drive, directory, required, status) in zip(sys.argv[1:], want):
+    d = json.load(open(name, encoding="utf-8"))
+    got = (d["drive"], d["current_directory"], d["required_bytes"], d["status"])
+    if got != (drive, directory, required, status):
+        print(f"FAIL: {name} holds {got}")
+        sys.exit(1)
+print("json: as expected")
+CHECK
+    ;;
+esac
+exit $status

@@ -8,7 +8,8 @@
 #   - with Wine's own messages off (WINEDEBUG) and no installer dialog for
 #     .NET or Gecko (WINEDLLOVERRIDES), unless the caller set them;
 #   - in a prefix (WINEPREFIX, or ~/.wine) made first, once, quietly, so that
-#     the first run's messages never mix into a program's output.
+#     the first run's messages never mix into a program's output;
+#   - with a Wine server that holds none of the caller's streams.
 #   wine.sh PROGRAM [ARG...]
 #   wine.sh --prepare        only makes the prefix
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
@@ -31,4 +32,9 @@ if [ ! -f "$prefix/system.reg" ]; then
   ) 9>"${TMPDIR:-/tmp}/lmreport-wine-prefix-$(id -u).lock"
 fi
 [ "${1:-}" = "--prepare" ] && exit 0
+# The Wine server, started here with no stream of the caller's (or found
+# running: it then declines to start): a server that the program's own start
+# began would hold the caller's output open until it ends, seconds after
+# the last Wine program, so a test's output would not end with its run.
+"$wineserver" </dev/null >/dev/null 2>&1 || true
 exec setarch "$(uname -m)" -R "$wine" "$@"
