@@ -21,3 +21,4 @@ ASSERT(__bss_end <= 0x10000 - STACK_ROOM, "image, data and stack do not fit in 6
 /* The least memory block the program runs in: everything up to the end of
    .bss, and the stack. The start-up refuses a smaller block. */
 __memory_needed = __bss_end + STACK_ROOM;
+__stack_room = STACK_ROOM;

@@ -35,6 +35,11 @@ inline void dos_poke(uint16_t segment, uint16_t offset, uint8_t value) {
                  : "memory");
 }
 
+// The memory of the block between the end of the program's data and the
+// room its stack keeps (STACK_ROOM below the stack's top), free for the
+// program's use: sets *start and returns its size, 0 when there is none.
+unsigned dos_free_memory(char** start);
+
 // Ends the program with the status (int 21h function 4Ch). Does not return.
 [[noreturn]] void dos_exit(int status);
 

@@ -27,7 +27,11 @@ extern Constructor __init_array_start[], __init_array_end[];
 extern const uint8_t dos_no_memory_status;
 }
 
-void dos_close_streams();
+// Writes out and closes the streams of the runtime's stdio, where a program
+// uses them; a program that writes through its own calls links none.
+__attribute__((weak)) void dos_close_streams();
+
+extern "C" char __stack_room[];  // its address is the linker script's STACK_ROOM
 
 // Helper programs of the tests that define no status of their own end so.
 extern "C" __attribute__((weak)) const uint8_t dos_no_memory_status = 255;
@@ -143,6 +147,20 @@ void find_program_name() {
 
 }  // namespace
 
+// The stack's top as the start-up set it: the top of the block, or FFFEh.
+unsigned dos_free_memory(char** start) {
+    uint16_t segment;
+    asm("movw %%cs, %0" : "=r"(segment));
+    const volatile uint8_t* psp = __psp;
+    uint16_t beyond = static_cast<uint16_t>(psp[2] | (psp[3] << 8));
+    uint16_t paragraphs = static_cast<uint16_t>(beyond - segment);
+    uint32_t top = paragraphs >= 0x1000 ? 0xFFFEu : (static_cast<uint32_t>(paragraphs) << 4) - 2;
+    uint32_t low = reinterpret_cast<uintptr_t>(__bss_end);
+    uint32_t stack_room = reinterpret_cast<uintptr_t>(__stack_room);
+    *start = __bss_end;
+    return top > low + stack_room ? static_cast<unsigned>(top - low - stack_room) : 0;
+}
+
 void dos_start() {
     for (char* p = __bss_start; p < __bss_end; p++) *p = 0;
     for (Constructor* c = __init_array_start; c < __init_array_end; c++) (*c)();
@@ -151,6 +169,6 @@ void dos_start() {
     int argc = 1 + split_tail(argv_table + 1);
     argv_table[argc] = nullptr;
     int status = main(argc, argv_table);
-    dos_close_streams();
+    if (dos_close_streams) dos_close_streams();
     dos_exit(status);
 }

@@ -36,6 +36,13 @@ int memcmp(const void* a, const void* b, size_t n) {
     return 0;
 }
 
+void* memchr(const void* s, int c, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(s);
+    for (; n--; p++)
+        if (*p == static_cast<unsigned char>(c)) return const_cast<unsigned char*>(p);
+    return nullptr;
+}
+
 size_t strlen(const char* s) {
     size_t n = 0;
     while (s[n]) n++;

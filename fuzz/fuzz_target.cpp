@@ -1,6 +1,7 @@
 // The report fuzz target: the input bytes as the load module, with both
-// listings asked for, once untagged and once tagged, over the in-memory
-// platform, output discarded.
+// listings asked for, once untagged and once tagged, through the real reader
+// and its read-ahead over the in-memory file, at the native and at the DOS
+// buffer size, output discarded.
 #include "fuzz_target.h"
 
 #include <algorithm>
@@ -20,10 +21,8 @@ bool is_known_status(int status) {
 }
 
 void run_once(char** argv, int argc) {
-    FILE* out = fopen("/dev/null", "w");
-    FILE* err = fopen("/dev/null", "w");
-    if (out == nullptr || err == nullptr) abort();
-    int status = lmreport_run(argc, argv, out, err);
+    memory_platform::new_streams();
+    int status = lmreport_run(argc, argv);
     if (!is_known_status(status)) {
         fprintf(stderr, "unexpected exit status %d\n", status);
         abort();
@@ -33,8 +32,6 @@ void run_once(char** argv, int argc) {
 }  // namespace
 
 void fuzz_input(const uint8_t* data, size_t size) {
-    memory_platform::reset();
-    memory_platform::add_file("FUZZ.LM", data, size);
     char program[] = "lmreport";
     char name[] = "FUZZ.LM";
     char directory[] = "d";
@@ -42,6 +39,11 @@ void fuzz_input(const uint8_t* data, size_t size) {
     char tag[] = "~FUZZ";
     char* plain[] = {program, name, directory, symbols, nullptr};
     char* tagged[] = {program, name, tag, directory, symbols, nullptr};
-    run_once(plain, 4);
-    run_once(tagged, 5);
+    for (const auto& read_ahead : {memory_platform::kNative, memory_platform::kDos}) {
+        memory_platform::reset();
+        memory_platform::set_read_ahead(read_ahead);
+        memory_platform::add_file("FUZZ.LM", data, size);
+        run_once(plain, 4);
+        run_once(tagged, 5);
+    }
 }

@@ -1,15 +1,12 @@
-// The object module directory listing.
+// The object module directory: its head and each entry decoded and rendered.
 #include "directory.h"
 
 #include <cstring>
 
 #include "bytes.h"
 #include "errors.h"
-#include "format.h"
 #include "input.h"
-#include "listing.h"
-#include "print_format.h"
-#include "report.h"
+#include "records.h"
 
 // DirectoryHead, 4 bytes at directory_offset, little-endian:
 //   0  2  mark   0xBBBB
@@ -28,66 +25,45 @@
 //  26  4  (not interpreted)
 namespace {
 
-constexpr unsigned kHeadCount = 2;
-constexpr unsigned kEntrySect = 0;
-constexpr unsigned kEntryModName = 2;
 constexpr unsigned kModNameSize = 9;
-constexpr unsigned kEntryFl = 11;
-constexpr unsigned kEntryCLen = 14;
-constexpr unsigned kEntryDLen = 18;
-constexpr unsigned kEntryVer = 20;
-constexpr unsigned kEntryModTime = 22;
-constexpr unsigned kEntryModDate = 24;
-
-const char kColumnHeader[] = " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n";
-constexpr uint16_t kVersionThreshold = 1000;  // words up to this leave the column blank
 constexpr TableErrors kOpenErrors = {kErrorDirectorySeek, kErrorDirectoryRead, kErrorDirectoryMark};
 
-// The "ver" column: major.minor for words above 1000, else empty. Room for
-// 63.1023, the longest text the rule gives.
-void format_version(uint16_t ver, char (&version_text)[8]) {
-    version_text[0] = '\0';
-    if (ver > kVersionThreshold)
-        format_text(version_text, sizeof version_text, "%u.%u", static_cast<unsigned>(ver >> 10),
-                    static_cast<unsigned>(ver & 0x3FF));
-}
-
-void print_entry(const unsigned char* entry) {
-    // A name that fills all nine bytes without a NUL prints those nine bytes.
-    char name[kModNameSize + 1];
-    memcpy(name, entry + kEntryModName, kModNameSize);
-    name[kModNameSize] = '\0';
-    format_time(get_u16(entry + kEntryModTime));
-    format_date(get_u16(entry + kEntryModDate));
-    char version_text[8];
-    format_version(get_u16(entry + kEntryVer), version_text);
-    report(CHANNEL_TAGGED, "%5d %-8s  %02X  %5u %5u   %s %s %6s\n",
-           static_cast<int>(get_s16(entry + kEntrySect)), name,
-           static_cast<unsigned>(entry[kEntryFl]),
-           static_cast<unsigned>(get_u16(entry + kEntryCLen)),
-           static_cast<unsigned>(get_u16(entry + kEntryDLen)), time_text, date_text, version_text);
+// A name that fills all nine bytes without a NUL keeps those nine bytes.
+void decode_entry(const unsigned char* bytes, DirectoryEntry* entry) {
+    entry->sect = get_s16(bytes + 0);
+    memcpy(entry->mod_name, bytes + 2, kModNameSize);
+    entry->mod_name[kModNameSize] = '\0';
+    entry->fl = bytes[11];
+    entry->c_len = get_u16(bytes + 14);
+    entry->d_len = get_u16(bytes + 18);
+    entry->ver = get_u16(bytes + 20);
+    entry->mod_time = get_u16(bytes + 22);
+    entry->mod_date = get_u16(bytes + 24);
 }
 
 }  // namespace
 
 int report_directory(uint32_t directory_offset) {
-    listing_open();
+    report_renderer->directory_opened();
     if (directory_offset == 0) {
-        report(CHANNEL_TAGGED, "** no object module directory in load module **\n");
+        report_renderer->no_directory();
         return 0;
     }
-    unsigned char head[kDirectoryHeadSize];
-    int result = input_open_table(directory_offset, kDirectoryMark, head, sizeof head, kOpenErrors);
+    unsigned char bytes[kDirectoryHeadSize];
+    int result =
+        input_open_table(directory_offset, kDirectoryMark, bytes, sizeof bytes, kOpenErrors);
     if (result != 0) return result;
-    int count = get_s16(head + kHeadCount);
+    DirectoryHead head = {get_u16(bytes), get_s16(bytes + 2)};
+    report_renderer->directory_head(head);
 
-    ListingPage page;
-    listing_start(&page, kColumnHeader);
-    unsigned char entry[kDirectoryEntrySize];
-    for (int i = 0; i < count; i++) {
-        if (input_read(entry, sizeof entry) != INPUT_WHOLE) return kErrorDirectoryRead;
-        listing_next_line(&page);
-        print_entry(entry);
+    // Each entry is decoded where the read-ahead holds it.
+    unsigned char scratch[kDirectoryEntrySize];
+    for (int i = 0; i < head.count; i++) {
+        const unsigned char* at = input_fetch_in_place(kDirectoryEntrySize, scratch, &result);
+        if (result != INPUT_WHOLE) return kErrorDirectoryRead;
+        DirectoryEntry entry;
+        decode_entry(at, &entry);
+        report_renderer->directory_entry(entry);
     }
     return 0;
 }

@@ -12,17 +12,6 @@ const char* plural_suffix = "";
 char time_text[6] = "00:00";
 char date_text[9] = "00/00/00";
 
-namespace {
-
-// Writes a value of 0 to 99 as two digits at text[0] and text[1].
-void put_two_digits(char* text, unsigned value) {
-    unsigned tens = value / 10;
-    text[0] = static_cast<char>('0' + tens);
-    text[1] = static_cast<char>('0' + (value - 10 * tens));
-}
-
-}  // namespace
-
 void format_reset() {
     count_buffer[0] = '\0';
     count_text = "";
@@ -43,7 +32,7 @@ void count_words(uint16_t count) {
         count_text = "just 1";
         plural_suffix = "";
     } else {
-        format_text(count_buffer, sizeof count_buffer, "%u", static_cast<unsigned>(count));
+        *put_decimal(count_buffer, count) = '\0';
         count_text = count_buffer;
         plural_suffix = "s";
     }

@@ -4,28 +4,69 @@
 #include "bytes.h"
 #include "platform.h"
 
-int input_handle = -1;
+InputFile input_handle;
 
-int input_read(unsigned char* buffer, unsigned count) {
-    if (count == 0) return INPUT_WHOLE;
-    long got = platform_read(input_handle, buffer, count);
+namespace {
+
+const RawFile kPlatformFile = {platform_read, platform_refill, platform_seek};
+
+int read_result(long got, unsigned count) {
     if (got < 0) return INPUT_FAILED;
     return got == static_cast<long>(count) ? INPUT_WHOLE : INPUT_SHORT;
 }
 
+}  // namespace
+
+int input_open(const char* name) {
+    input_handle.open = false;
+    ReadAheadRoom room = {nullptr, 0};
+    if (platform_open_input(name, &room) != 0) return -1;
+    input_handle.open = true;
+    input_handle.buffered = room.buffer != nullptr;
+    if (input_handle.buffered)
+        read_ahead_start(&input_handle.ahead, &kPlatformFile, room.buffer, room.capacity);
+    return 0;
+}
+
+void input_close() {
+    if (input_handle.open) platform_close_input();
+    input_handle.open = false;
+}
+
+int input_fetch(unsigned char* buffer, unsigned count) {
+    if (count == 0) return INPUT_WHOLE;
+    long got = input_handle.buffered ? read_ahead_read(&input_handle.ahead, buffer, count)
+                                     : platform_read(buffer, count);
+    return read_result(got, count);
+}
+
+int input_skip_zeros(unsigned char* byte) {
+    if (input_handle.buffered)
+        return read_result(read_ahead_skip_zeros(&input_handle.ahead, byte), 1);
+    do {
+        int result = read_result(platform_read(byte, 1), 1);
+        if (result != INPUT_WHOLE) return result;
+    } while (*byte == 0);
+    return INPUT_WHOLE;
+}
+
 int input_seek_start(int64_t offset) {
-    return platform_seek_start(input_handle, offset) < 0 ? -1 : 0;
+    int64_t position = input_handle.buffered ? read_ahead_seek(&input_handle.ahead, offset, true)
+                                             : platform_seek(offset, true);
+    return position < 0 ? -1 : 0;
 }
 
 int input_seek_current(int64_t offset) {
-    return platform_seek_current(input_handle, offset) < 0 ? -1 : 0;
+    int64_t position = input_handle.buffered ? read_ahead_seek(&input_handle.ahead, offset, false)
+                                             : platform_seek(offset, false);
+    return position < 0 ? -1 : 0;
 }
 
 int input_open_table(uint32_t offset, uint16_t mark, unsigned char* head, unsigned head_size,
                      const TableErrors& errors) {
     int32_t position = static_cast<int32_t>(offset);
     if (position < 0 || input_seek_start(position) != 0) return errors.seek;
-    if (input_read(head, head_size) != INPUT_WHOLE) return errors.head;
+    if (input_fetch(head, head_size) != INPUT_WHOLE) return errors.head;
     if (get_u16(head) != mark) return errors.mark;
     return 0;
 }

@@ -1,12 +1,30 @@
-// The reader of the open load module. Every report section reads and
-// positions the input through it, and opens its table the same way; it never
-// prints, so each section decides what a failure means for its report.
+// The reader of the open load module. It owns input_handle and its
+// read-ahead; every report section reads and positions the input through it,
+// and opens its table the same way. It never prints, so each section decides
+// what a failure means for its report.
 #ifndef LMREPORT_INPUT_H
 #define LMREPORT_INPUT_H
 
 #include <cstdint>
 
-extern int input_handle;  // -1 until the open succeeds
+#include "read_ahead.h"
+
+// The open load module: read ahead when it is a disk file, else read as it
+// comes, each read and seek one call of the platform's.
+struct InputFile {
+    bool open;
+    bool buffered;
+    ReadAhead ahead;
+};
+
+extern InputFile input_handle;
+
+// Opens the named file as input_handle. Returns 0, or -1 when it cannot be
+// opened or is a folder.
+int input_open(const char* name);
+
+// Closes input_handle, when it is open.
+void input_close();
 
 // How an exact read ended.
 enum InputRead {
@@ -15,9 +33,29 @@ enum InputRead {
     INPUT_FAILED = 2,  // the system reported a read error
 };
 
-// Reads exactly count bytes (0 to 65535) from the current position into
-// buffer, in one platform read. Returns an InputRead.
-int input_read(unsigned char* buffer, unsigned count);
+// Fetches exactly count bytes (0 to 65535) from the current position into
+// buffer. Returns an InputRead.
+int input_fetch(unsigned char* buffer, unsigned count);
+
+// The next count bytes in place, where the read-ahead holds them whole, else
+// fetched into scratch (count bytes). *result is an InputRead; the bytes are
+// valid until the next call of the reader.
+inline const unsigned char* input_fetch_in_place(unsigned count, unsigned char* scratch,
+                                                 int* result) {
+    if (input_handle.buffered) {
+        const unsigned char* bytes = read_ahead_take(&input_handle.ahead, count);
+        if (bytes != nullptr) {
+            *result = INPUT_WHOLE;
+            return bytes;
+        }
+    }
+    *result = input_fetch(scratch, count);
+    return scratch;
+}
+
+// Passes over zero bytes and fetches the first byte that is not zero.
+// Returns INPUT_WHOLE, or how the read that found no such byte ended.
+int input_skip_zeros(unsigned char* byte);
 
 // Positions the input at offset bytes from its start, or from where it
 // stands. Returns 0, or -1 when the platform reports failure.

@@ -1,10 +1,8 @@
 // lmreport: prints the report of a load module. See run.h.
-#include <cstdio>
-
 #include "platform.h"
 #include "run.h"
 
 int main(int argc, char** argv) {
     platform_prepare_process(&argc, &argv);
-    return lmreport_run(argc, argv, stdout, stderr);
+    return lmreport_run(argc, argv);
 }

@@ -4,7 +4,6 @@
 #define LMREPORT_PLATFORM_H
 
 #include <cstdint>
-#include <cstdio>
 
 // Room for the longest path the platforms accept, terminator included. A name
 // that needs more cannot be opened on any of them.
@@ -22,40 +21,66 @@ const char* platform_path_separators();
 // other services take names in.
 void platform_prepare_process(int* argc, char*** argv);
 
-// Opens the file read-only, bytes exactly as stored, without waiting for a
-// writer of a FIFO. Returns a handle of 0 or more, or -1 when the file cannot
-// be opened or is a folder.
-int platform_open_input(const char* name);
+// Where a disk file is read ahead: a buffer of the platform's.
+struct ReadAheadRoom {
+    unsigned char* buffer;  // null: the file is read as it comes
+    unsigned capacity;
+};
 
-// Closes a handle that platform_open_input gave.
-void platform_close(int handle);
+// Opens the load module read-only, bytes exactly as stored, without waiting
+// for a writer of a FIFO; one input is open at a time. Returns 0, with room
+// set when the file may be read ahead (a disk file), or -1 when the file
+// cannot be opened or is a folder.
+int platform_open_input(const char* name, ReadAheadRoom* room);
 
-// Reads up to count bytes at the current position, retrying until all have
-// come or the file ends. Returns the number read (short only at end of file),
-// or -1 when the system reports a read error.
-long platform_read(int handle, unsigned char* buffer, unsigned count);
+// Closes the input that platform_open_input opened.
+void platform_close_input();
 
-// Positions the file at offset bytes from its start, or from where it stands.
-// Returns the new position, or -1 on failure.
-int64_t platform_seek_start(int handle, int64_t offset);
-int64_t platform_seek_current(int handle, int64_t offset);
+// The raw operations on the open input. platform_read is exact: it retries
+// until all count bytes have come or the file ends, and returns the number
+// read (short only at end of file), or -1 when the system reports a read
+// error. platform_refill is one system read of at most count bytes, 0 only at
+// the end of the file. platform_seek positions the file at offset bytes from
+// its start or from where it stands and returns the new position, or -1 on
+// failure (always for what cannot be positioned).
+long platform_read(unsigned char* buffer, unsigned count);
+long platform_refill(unsigned char* buffer, unsigned count);
+int64_t platform_seek(int64_t offset, bool from_start);
 
-// The last-write date and time of the open file in local time, as the packed
+// The last-write date and time of the open input in local time, as the packed
 // date and time words of the load module format. Both are 0 when the time
 // cannot be had or packed.
-void file_stamp(int handle, uint16_t* date, uint16_t* time);
+void file_stamp(uint16_t* date, uint16_t* time);
+
+// The output streams, by their numbers.
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+// The line end of text on this system: "\n", or "\r\n" (Windows, DOS).
+bool platform_line_end_is_crlf();
 
 // Whether the stream is a character device (console, null device) rather than
 // a file or a pipe. Returns false with the system's error code (0 to 255) in
 // *error_code when the system cannot tell.
-bool platform_is_device(FILE* stream, bool* is_device, int* error_code);
+bool platform_is_device(int stream, bool* is_device, int* error_code);
 
-// Whether the two streams write to one and the same file or pipe, as after
-// "> log 2>&1". False when the system cannot tell.
-bool platform_same_file(FILE* a, FILE* b);
+// Whether the stream is a terminal (the console), whose output goes out as
+// it is made rather than in large blocks.
+bool platform_is_terminal(int stream);
 
-// Gives a redirected stream (a file or a pipe) large output blocks. Called
-// before anything is written to it.
-void platform_buffer_output(FILE* stream);
+// Whether standard output and standard error write to one and the same file
+// or pipe, as after "> log 2>&1". False when the system cannot tell.
+bool platform_same_file();
+
+// The room standard output is gathered in before it is written: 64 KiB, or
+// on DOS what the memory block leaves free. Sets *capacity.
+char* platform_output_buffer(unsigned* capacity);
+
+// Writes all count bytes to the stream, as many system writes as it takes.
+// False when one fails or writes nothing.
+bool platform_write(int stream, const char* bytes, unsigned count);
+
+// Closes the stream; false when the system reports failure.
+bool platform_close_output(int stream);
 
 #endif

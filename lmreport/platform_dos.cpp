@@ -1,10 +1,7 @@
 // The MS-DOS implementation of lmreport's system services, through
 // interrupt 21h. A failed call's DOS error code is what the caller reports.
-#include <cstdio>
-
 #include "dos.h"
 #include "platform.h"
-#include "platform_input.h"
 
 // The status of a start in a memory block too small for the program: 8, the
 // number DOS gives that failure, which no other end of lmreport uses.
@@ -18,58 +15,25 @@ constexpr unsigned kMostAtOnce = 0x8000;  // 32 KiB: the largest count a DOS rea
 // the records of a table then cost no call of their own.
 unsigned char read_ahead_buffer[16384];
 
+uint16_t input = 0;   // the open input's handle
+bool device = false;  // whether it is a character device, which cannot be positioned
+
 // One DOS read of at most kMostAtOnce bytes.
-long read_once(int handle, unsigned char* buffer, unsigned count) {
+long read_once(unsigned char* buffer, unsigned count) {
     DosRegisters r = {};
     r.ax = 0x3F00;
-    r.bx = static_cast<uint16_t>(handle);
+    r.bx = input;
     r.cx = static_cast<uint16_t>(count);
     r.dx = dos_offset(buffer);
     dos_call(&r);
     return r.carry ? -1 : static_cast<long>(r.ax);
 }
 
-long raw_read(int handle, unsigned char* buffer, unsigned count) {
-    unsigned done = 0;
-    while (done < count) {
-        unsigned want = count - done < kMostAtOnce ? count - done : kMostAtOnce;
-        long got = read_once(handle, buffer + done, want);
-        if (got < 0) return -1;
-        if (got == 0) break;
-        done += static_cast<unsigned>(got);
-    }
-    return static_cast<long>(done);
-}
+constexpr uint16_t kCharacterDevice = 0x80;  // device information: a character device
+constexpr uint16_t kConsole = 0x03;          // ... that is the console's input or output
 
-long raw_refill(int handle, unsigned char* buffer, unsigned count) {
-    return read_once(handle, buffer, count < kMostAtOnce ? count : kMostAtOnce);
-}
-
-// DOS positions take 32 bits; from the start they must be 0 to 7FFFFFFFh.
-int64_t raw_seek(int handle, int64_t offset, bool from_start) {
-    if (from_start && (offset < 0 || offset > 0x7FFFFFFF)) return -1;
-    DosRegisters r = {};
-    r.ax = static_cast<uint16_t>(0x4200 | (from_start ? 0 : 1));
-    r.bx = static_cast<uint16_t>(handle);
-    r.cx = static_cast<uint16_t>(static_cast<uint32_t>(offset) >> 16);
-    r.dx = static_cast<uint16_t>(offset);
-    dos_call(&r);
-    if (r.carry) return -1;
-    uint32_t position = (static_cast<uint32_t>(r.dx) << 16) | r.ax;
-    return position > 0x7FFFFFFFu ? -1 : static_cast<int64_t>(position);
-}
-
-// DOS answers a seek on a character device with success and the read then
-// waits for the device: a device cannot be positioned, as on POSIX.
-int64_t no_seek(int, int64_t, bool) {
-    return -1;
-}
-
-const RawFile kDiskFile = {raw_read, raw_refill, raw_seek};
-const RawFile kDevice = {raw_read, raw_refill, no_seek};
-
-// Function 4400h: bit 7 of the device information marks a character device.
-bool is_device(uint16_t handle, bool* device, int* error_code) {
+// Function 4400h, the device information of a handle.
+bool device_information(uint16_t handle, uint16_t* information, int* error_code) {
     DosRegisters r = {};
     r.ax = 0x4400;
     r.bx = handle;
@@ -78,7 +42,14 @@ bool is_device(uint16_t handle, bool* device, int* error_code) {
         *error_code = r.ax & 0xFF;
         return false;
     }
-    *device = (r.dx & 0x80) != 0;
+    *information = r.dx;
+    return true;
+}
+
+bool is_device(uint16_t handle, bool* device, int* error_code) {
+    uint16_t information = 0;
+    if (!device_information(handle, &information, error_code)) return false;
+    *device = (information & kCharacterDevice) != 0;
     return true;
 }
 
@@ -92,50 +63,121 @@ const char* platform_path_separators() {
 // DOS has no signals: a failed write is a failed write.
 void platform_prepare_process(int*, char***) {}
 
-int platform_open_input(const char* name) {
+int platform_open_input(const char* name, ReadAheadRoom* room) {
     DosRegisters r = {};
     r.ax = 0x3D00;  // read only; DOS handles carry no text translation
     r.dx = dos_offset(name);
     dos_call(&r);
     if (r.carry) return -1;
-    uint16_t handle = r.ax;
-    bool device = false;
+    input = r.ax;
     int error_code = 0;
-    if (!is_device(handle, &device, &error_code)) device = true;  // unknown: read as it comes
-    if (device) {
-        platform_input_open(handle, &kDevice, nullptr, 0);
-    } else {
-        platform_input_open(handle, &kDiskFile, read_ahead_buffer, sizeof read_ahead_buffer);
-    }
-    return handle;
+    if (!is_device(input, &device, &error_code)) device = true;  // unknown: read as it comes
+    room->buffer = device ? nullptr : read_ahead_buffer;
+    room->capacity = sizeof read_ahead_buffer;
+    return 0;
 }
 
-void platform_close(int handle) {
-    platform_input_close(handle);
+void platform_close_input() {
     DosRegisters r = {};
     r.ax = 0x3E00;
-    r.bx = static_cast<uint16_t>(handle);
+    r.bx = input;
     dos_call(&r);
 }
 
-void file_stamp(int handle, uint16_t* date, uint16_t* time) {
+long platform_read(unsigned char* buffer, unsigned count) {
+    unsigned done = 0;
+    while (done < count) {
+        unsigned want = count - done < kMostAtOnce ? count - done : kMostAtOnce;
+        long got = read_once(buffer + done, want);
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<unsigned>(got);
+    }
+    return static_cast<long>(done);
+}
+
+long platform_refill(unsigned char* buffer, unsigned count) {
+    return read_once(buffer, count < kMostAtOnce ? count : kMostAtOnce);
+}
+
+// DOS positions take 32 bits; from the start they must be 0 to 7FFFFFFFh.
+// DOS answers a seek on a character device with success and the read then
+// waits for the device: a device cannot be positioned, as on POSIX.
+int64_t platform_seek(int64_t offset, bool from_start) {
+    if (device) return -1;
+    if (from_start && (offset < 0 || offset > 0x7FFFFFFF)) return -1;
+    DosRegisters r = {};
+    r.ax = static_cast<uint16_t>(0x4200 | (from_start ? 0 : 1));
+    r.bx = input;
+    r.cx = static_cast<uint16_t>(static_cast<uint32_t>(offset) >> 16);
+    r.dx = static_cast<uint16_t>(offset);
+    dos_call(&r);
+    if (r.carry) return -1;
+    uint32_t position = (static_cast<uint32_t>(r.dx) << 16) | r.ax;
+    return position > 0x7FFFFFFFu ? -1 : static_cast<int64_t>(position);
+}
+
+void file_stamp(uint16_t* date, uint16_t* time) {
     DosRegisters r = {};
     r.ax = 0x5700;
-    r.bx = static_cast<uint16_t>(handle);
+    r.bx = input;
     dos_call(&r);
     *date = r.carry ? 0 : r.dx;
     *time = r.carry ? 0 : r.cx;
 }
 
-bool platform_is_device(FILE* stream, bool* device, int* error_code) {
-    return is_device(static_cast<uint16_t>(fileno(stream)), device, error_code);
+bool platform_line_end_is_crlf() {
+    return true;
+}
+
+bool platform_is_device(int stream, bool* device, int* error_code) {
+    return is_device(static_cast<uint16_t>(stream), device, error_code);
+}
+
+bool platform_is_terminal(int stream) {
+    uint16_t information = 0;
+    int error_code = 0;
+    return device_information(static_cast<uint16_t>(stream), &information, &error_code) &&
+           (information & kCharacterDevice) && (information & kConsole);
 }
 
 // DOS tells nothing of which file a handle writes to. Its own shell cannot
 // redirect standard error anyway.
-bool platform_same_file(FILE*, FILE*) {
+bool platform_same_file() {
     return false;
 }
 
-// The runtime's streams have fixed buffers of their own.
-void platform_buffer_output(FILE*) {}
+// Standard output is gathered in the memory between the program's data and
+// its stack, as much as the block leaves there; in a block with no more
+// than the program needs, in a small buffer of its own.
+char* platform_output_buffer(unsigned* capacity) {
+    static char least[1024];
+    char* room = nullptr;
+    unsigned size = dos_free_memory(&room);
+    if (size > sizeof least) {
+        *capacity = size;
+        return room;
+    }
+    *capacity = sizeof least;
+    return least;
+}
+
+// One call: on DOS a write that takes fewer bytes than it was given means
+// a full disk, and what a later write would take is not to be trusted.
+bool platform_write(int stream, const char* bytes, unsigned count) {
+    DosRegisters r = {};
+    r.ax = 0x4000;
+    r.bx = static_cast<uint16_t>(stream);
+    r.cx = static_cast<uint16_t>(count);
+    r.dx = dos_offset(bytes);
+    dos_call(&r);
+    return !r.carry && r.ax == count;
+}
+
+bool platform_close_output(int stream) {
+    DosRegisters r = {};
+    r.ax = 0x3E00;
+    r.bx = static_cast<uint16_t>(stream);
+    dos_call(&r);
+    return !r.carry;
+}

@@ -8,42 +8,13 @@
 #include <cerrno>
 
 #include "platform.h"
-#include "platform_input.h"
 
 namespace {
 
-long raw_read(int handle, unsigned char* buffer, unsigned count) {
-    unsigned done = 0;
-    while (done < count) {
-        ssize_t got = read(handle, buffer + done, count - done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (got == 0) break;
-        done += static_cast<unsigned>(got);
-    }
-    return static_cast<long>(done);
-}
+int input = -1;  // the open input's descriptor
 
-long raw_refill(int handle, unsigned char* buffer, unsigned count) {
-    ssize_t got;
-    do {
-        got = read(handle, buffer, count);
-    } while (got < 0 && errno == EINTR);
-    return got < 0 ? -1 : static_cast<long>(got);
-}
-
-int64_t raw_seek(int handle, int64_t offset, bool from_start) {
-    off_t position = lseek(handle, static_cast<off_t>(offset), from_start ? SEEK_SET : SEEK_CUR);
-    return position < 0 ? -1 : static_cast<int64_t>(position);
-}
-
-const RawFile kRawFile = {raw_read, raw_refill, raw_seek};
-
-// A regular file is read ahead 64 KiB at a time: the symbol table's one-byte
-// reads make the size matter little beyond a few pages, and 64 KiB keeps the
-// system calls of a large module few.
+// A regular file is read ahead 64 KiB at a time: large enough that the
+// system calls of a large module are few, small enough to stay in the cache.
 unsigned char read_ahead_buffer[65536];
 
 }  // namespace
@@ -59,7 +30,7 @@ void platform_prepare_process(int*, char***) {
     signal(SIGPIPE, SIG_IGN);
 }
 
-int platform_open_input(const char* name) {
+int platform_open_input(const char* name, ReadAheadRoom* room) {
     // Without O_NONBLOCK a FIFO with no writer would hold the open for good.
     int fd;
     do {
@@ -72,27 +43,56 @@ int platform_open_input(const char* name) {
         close(fd);  // a folder is not an input file
         return -1;
     }
-    bool regular = known && S_ISREG(status.st_mode);
-    platform_input_open(fd, &kRawFile, regular ? read_ahead_buffer : nullptr,
-                        sizeof read_ahead_buffer);
-    if (!regular) {
+    input = fd;
+    if (known && S_ISREG(status.st_mode)) {
+        room->buffer = read_ahead_buffer;
+        room->capacity = sizeof read_ahead_buffer;
+    } else {
         // A FIFO or a device is read as it comes, so blocking is set back.
+        room->buffer = nullptr;
         int flags = fcntl(fd, F_GETFL);
         if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
-    return fd;
+    return 0;
 }
 
-void platform_close(int handle) {
-    platform_input_close(handle);
-    close(handle);
+void platform_close_input() {
+    close(input);
+    input = -1;
 }
 
-void file_stamp(int handle, uint16_t* date, uint16_t* time) {
+long platform_read(unsigned char* buffer, unsigned count) {
+    unsigned done = 0;
+    while (done < count) {
+        ssize_t got = read(input, buffer + done, count - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (got == 0) break;
+        done += static_cast<unsigned>(got);
+    }
+    return static_cast<long>(done);
+}
+
+long platform_refill(unsigned char* buffer, unsigned count) {
+    ssize_t got;
+    do {
+        got = read(input, buffer, count);
+    } while (got < 0 && errno == EINTR);
+    return got < 0 ? -1 : static_cast<long>(got);
+}
+
+int64_t platform_seek(int64_t offset, bool from_start) {
+    off_t position = lseek(input, static_cast<off_t>(offset), from_start ? SEEK_SET : SEEK_CUR);
+    return position < 0 ? -1 : static_cast<int64_t>(position);
+}
+
+void file_stamp(uint16_t* date, uint16_t* time) {
     *date = 0;
     *time = 0;
     struct stat status;
-    if (fstat(handle, &status) != 0) return;
+    if (fstat(input, &status) != 0) return;
     struct tm local;
     time_t seconds = status.st_mtime;
     if (localtime_r(&seconds, &local) == nullptr) return;
@@ -103,9 +103,13 @@ void file_stamp(int handle, uint16_t* date, uint16_t* time) {
     *time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
 }
 
-bool platform_is_device(FILE* stream, bool* is_device, int* error_code) {
+bool platform_line_end_is_crlf() {
+    return false;
+}
+
+bool platform_is_device(int stream, bool* is_device, int* error_code) {
     struct stat status;
-    if (fstat(fileno(stream), &status) != 0) {
+    if (fstat(stream, &status) != 0) {
         *error_code = errno & 0xFF;
         return false;
     }
@@ -113,14 +117,34 @@ bool platform_is_device(FILE* stream, bool* is_device, int* error_code) {
     return true;
 }
 
-bool platform_same_file(FILE* a, FILE* b) {
+bool platform_is_terminal(int stream) {
+    return isatty(stream) == 1;
+}
+
+bool platform_same_file() {
     struct stat first;
     struct stat second;
-    return fstat(fileno(a), &first) == 0 && fstat(fileno(b), &second) == 0 &&
+    return fstat(kStandardOutput, &first) == 0 && fstat(kStandardError, &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-void platform_buffer_output(FILE* stream) {
+char* platform_output_buffer(unsigned* capacity) {
     static char buffer[65536];
-    setvbuf(stream, buffer, _IOFBF, sizeof buffer);
+    *capacity = sizeof buffer;
+    return buffer;
+}
+
+bool platform_write(int stream, const char* bytes, unsigned count) {
+    while (count > 0) {
+        ssize_t put = write(stream, bytes, count);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        bytes += put;
+        count -= static_cast<unsigned>(put);
+    }
+    return true;
+}
+
+bool platform_close_output(int stream) {
+    return close(stream) == 0;
 }

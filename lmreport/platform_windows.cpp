@@ -12,40 +12,15 @@
 #include <cstring>
 
 #include "platform.h"
-#include "platform_input.h"
 
 namespace {
+
+int input = -1;  // the open input's descriptor
 
 bool is_disk_file(int handle) {
     HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
     return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK;
 }
-
-long raw_read(int handle, unsigned char* buffer, unsigned count) {
-    unsigned done = 0;
-    while (done < count) {
-        int got = _read(handle, buffer + done, count - done);
-        if (got < 0) return -1;
-        if (got == 0) break;
-        done += static_cast<unsigned>(got);
-    }
-    return static_cast<long>(done);
-}
-
-long raw_refill(int handle, unsigned char* buffer, unsigned count) {
-    int got = _read(handle, buffer, count);
-    return got < 0 ? -1 : got;
-}
-
-// Only a disk file can be positioned: a pipe or a device fails here, whatever
-// the C library's seek would answer for it.
-int64_t raw_seek(int handle, int64_t offset, bool from_start) {
-    if (!is_disk_file(handle)) return -1;
-    __int64 position = _lseeki64(handle, offset, from_start ? SEEK_SET : SEEK_CUR);
-    return position < 0 ? -1 : static_cast<int64_t>(position);
-}
-
-const RawFile kRawFile = {raw_read, raw_refill, raw_seek};
 
 // A disk file is read ahead 64 KiB at a time, as on POSIX.
 unsigned char read_ahead_buffer[65536];
@@ -111,7 +86,7 @@ void platform_prepare_process(int* argc, char*** argv) {
     *argv = words;
 }
 
-int platform_open_input(const char* name) {
+int platform_open_input(const char* name, ReadAheadRoom* room) {
     // The name is UTF-8. One that is not, or that holds what no Windows name
     // can, opens nothing.
     static wchar_t wide_name[kPathCapacity];
@@ -119,20 +94,45 @@ int platform_open_input(const char* name) {
         return -1;
     int fd = _wopen(wide_name, _O_RDONLY | _O_BINARY);
     if (fd < 0) return -1;
-    platform_input_open(fd, &kRawFile, is_disk_file(fd) ? read_ahead_buffer : nullptr,
-                        sizeof read_ahead_buffer);
-    return fd;
+    input = fd;
+    room->buffer = is_disk_file(fd) ? read_ahead_buffer : nullptr;
+    room->capacity = sizeof read_ahead_buffer;
+    return 0;
 }
 
-void platform_close(int handle) {
-    platform_input_close(handle);
-    _close(handle);
+void platform_close_input() {
+    _close(input);
+    input = -1;
 }
 
-void file_stamp(int handle, uint16_t* date, uint16_t* time) {
+long platform_read(unsigned char* buffer, unsigned count) {
+    unsigned done = 0;
+    while (done < count) {
+        int got = _read(input, buffer + done, count - done);
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<unsigned>(got);
+    }
+    return static_cast<long>(done);
+}
+
+long platform_refill(unsigned char* buffer, unsigned count) {
+    int got = _read(input, buffer, count);
+    return got < 0 ? -1 : got;
+}
+
+// Only a disk file can be positioned: a pipe or a device fails here, whatever
+// the C library's seek would answer for it.
+int64_t platform_seek(int64_t offset, bool from_start) {
+    if (!is_disk_file(input)) return -1;
+    __int64 position = _lseeki64(input, offset, from_start ? SEEK_SET : SEEK_CUR);
+    return position < 0 ? -1 : static_cast<int64_t>(position);
+}
+
+void file_stamp(uint16_t* date, uint16_t* time) {
     *date = 0;
     *time = 0;
-    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(input));
     FILETIME written;
     SYSTEMTIME universal;
     SYSTEMTIME local;
@@ -152,8 +152,20 @@ void file_stamp(int handle, uint16_t* date, uint16_t* time) {
     *time = packed_time;
 }
 
-bool platform_is_device(FILE* stream, bool* is_device, int* error_code) {
-    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+bool platform_line_end_is_crlf() {
+    return true;
+}
+
+namespace {
+
+HANDLE stream_handle(int stream) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(stream));
+}
+
+}  // namespace
+
+bool platform_is_device(int stream, bool* is_device, int* error_code) {
+    HANDLE h = stream_handle(stream);
     if (h == INVALID_HANDLE_VALUE || h == nullptr) {
         *error_code = ERROR_INVALID_HANDLE;
         return false;
@@ -167,6 +179,12 @@ bool platform_is_device(FILE* stream, bool* is_device, int* error_code) {
     }
     *is_device = type == FILE_TYPE_CHAR;
     return true;
+}
+
+// A console answers GetConsoleMode; NUL and other devices do not.
+bool platform_is_terminal(int stream) {
+    DWORD mode = 0;
+    return GetConsoleMode(stream_handle(stream), &mode) != 0;
 }
 
 namespace {
@@ -197,9 +215,9 @@ bool file_identity(HANDLE h, unsigned char (&identity)[24]) {
 // Two handles are one file when they have one volume and file identity; where
 // the system gives none (a pipe, on some versions), it compares the objects
 // (CompareObjectHandles, Windows 10 and later).
-bool platform_same_file(FILE* a, FILE* b) {
-    HANDLE first = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(a)));
-    HANDLE second = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(b)));
+bool platform_same_file() {
+    HANDLE first = stream_handle(kStandardOutput);
+    HANDLE second = stream_handle(kStandardError);
     if (first == INVALID_HANDLE_VALUE || second == INVALID_HANDLE_VALUE) return false;
     if (GetFileType(first) != GetFileType(second)) return false;
     unsigned char one[24];
@@ -215,7 +233,25 @@ bool platform_same_file(FILE* a, FILE* b) {
     return compare(first, second) != FALSE;
 }
 
-void platform_buffer_output(FILE* stream) {
+char* platform_output_buffer(unsigned* capacity) {
     static char buffer[65536];
-    setvbuf(stream, buffer, _IOFBF, sizeof buffer);
+    *capacity = sizeof buffer;
+    return buffer;
+}
+
+// Straight to the system, bytes as they are: the line ends are made already.
+bool platform_write(int stream, const char* bytes, unsigned count) {
+    HANDLE h = stream_handle(stream);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    while (count > 0) {
+        DWORD put = 0;
+        if (!WriteFile(h, bytes, count, &put, nullptr) || put == 0) return false;
+        bytes += put;
+        count -= put;
+    }
+    return true;
+}
+
+bool platform_close_output(int stream) {
+    return _close(stream) == 0;
 }

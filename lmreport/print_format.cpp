@@ -1,196 +1,513 @@
 // The formatter of lmreport; see print_format.h.
 #include "print_format.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-constexpr size_t kShortPiece = 16;
+enum PieceKind : uint8_t {
+    PIECE_TEXT,      // a literal run, in the format itself, with no "\n" in it
+    PIECE_LINE_END,  // "\n"
+    PIECE_STRING,    // %s
+    PIECE_SIGNED,    // %d
+    PIECE_UNSIGNED,  // %u
+    PIECE_HEX,       // %X
+};
 
-// Where formatted bytes go: a chunk written out to the streams whenever it
-// is full and at the end (a text longer than the chunk, a long file name,
-// goes out in pieces), or a caller's text, which keeps what fits.
-struct Output {
-    FILE* first = nullptr;  // null: into text
-    FILE* second = nullptr;
-    bool failed = false;
-    char* start = chunk;  // the room being filled, from start to end
-    char* at = chunk;
-    char* end = chunk + sizeof chunk;
-    char chunk[512];
+constexpr uint8_t kLeft = 1;   // "-": pad on the right
+constexpr uint8_t kZeros = 2;  // "0": pad numbers with zeros after the sign
 
-    void flush() {
-        size_t length = static_cast<size_t>(at - start);
-        if (length == 0) return;
-        if (fwrite(start, 1, length, first) != length) failed = true;
-        if (second) {
-            if (fflush(first) != 0) failed = true;
-            fwrite(start, 1, length, second);
+constexpr unsigned kMostWidth = 64;  // a wider conversion is written out as it stands
+
+// Widths known when the format is parsed: a number below limit fills its
+// field exactly (%02X, %04X, %03d) or with blanks in front (%5u, %2d).
+constexpr uint8_t kFillsWithZeros = 4;
+constexpr uint8_t kFillsWithBlanks = 8;
+
+struct Piece {
+    const char* text;  // PIECE_TEXT: where the run begins
+    uint16_t size;     // PIECE_TEXT: the run's length; a conversion: its width
+    uint8_t kind;
+    uint8_t flags;
+    uint32_t limit;  // kFillsWithZeros, kFillsWithBlanks: the least number that does not fit
+    // A conversion: the short text in front of it, written with it.
+    uint8_t prefix_length;
+    char prefix[8];
+};
+
+// "00" to "99", and "00" to "FF": two digits a lookup. They are made at the
+// first use rather than stored, which keeps the DOS program's image small.
+struct DigitPairs {
+    bool made;
+    char decimal[200];
+    char hex[512];
+};
+DigitPairs pairs;
+
+__attribute__((noinline)) void make_pairs() {
+    for (int i = 0; i < 256; i++) {
+        if (i < 100) {
+            pairs.decimal[2 * i] = static_cast<char>('0' + i / 10);
+            pairs.decimal[2 * i + 1] = static_cast<char>('0' + i % 10);
         }
-        at = start;
+        pairs.hex[2 * i] = "0123456789ABCDEF"[i >> 4];
+        pairs.hex[2 * i + 1] = "0123456789ABCDEF"[i & 15];
     }
-    // Room for at least one more byte: false when a text is full.
-    bool make_room() {
-        if (first == nullptr) return false;
-        flush();
-        return true;
+    pairs.made = true;
+}
+
+constexpr uint32_t kPowersOfTen[10] = {1,      10,      100,      1000,      10000,
+                                       100000, 1000000, 10000000, 100000000, 1000000000};
+
+inline unsigned decimal_digits(uint32_t value) {
+    unsigned n = 1;
+    while (n < 10 && value >= kPowersOfTen[n]) n++;
+    return n;
+}
+
+unsigned hex_digits(uint32_t value) {
+    unsigned n = 1;
+    while (n < 8 && (value >> (4 * n)) != 0) n++;
+    return n;
+}
+
+// Writes the last n digits of value at to, two a step, zeros in front where
+// n is more than it has; returns their end.
+inline char* digits_at(char* to, uint32_t value, unsigned n, bool hex) {
+    char* end = to + n;
+    char* at = end;
+    if (hex) {
+        for (; at - to >= 2; value >>= 8) {
+            const char* pair = pairs.hex + 2 * (value & 0xFF);
+            at -= 2;
+            at[0] = pair[0];
+            at[1] = pair[1];
+        }
+        if (at > to) *--at = pairs.hex[2 * (value & 0xF) + 1];
+    } else {
+        while (at - to >= 2) {
+            uint32_t rest = value / 100;
+            const char* pair = pairs.decimal + 2 * (value - 100 * rest);
+            at -= 2;
+            at[0] = pair[0];
+            at[1] = pair[1];
+            value = rest;
+        }
+        if (at > to) *--at = static_cast<char>('0' + value % 10);
     }
-    void put(char c) {
-        if (at == end && !make_room()) return;
-        *at++ = c;
+    return end;
+}
+
+// Writes a conversion's whole field at to, which has room for kMostWidth + 11
+// bytes; returns its end.
+char* number_field(char* to, const Piece& piece, uint32_t magnitude, bool negative) {
+    bool hex = piece.kind == PIECE_HEX;
+    unsigned n = hex ? hex_digits(magnitude) : decimal_digits(magnitude);
+    unsigned used = n + (negative ? 1 : 0);
+    unsigned pad = piece.size > used ? piece.size - used : 0;
+    if (piece.flags & kLeft) {
+        if (negative) *to++ = '-';
+        to = digits_at(to, magnitude, n, hex);
+        for (; pad > 0; pad--) *to++ = ' ';
+        return to;
     }
-    // Most pieces are a few bytes and fit: a plain loop copies those faster
-    // than a call would.
-    void put_bytes(const char* from, size_t n) {
-        if (n <= static_cast<size_t>(end - at)) {
-            if (n <= kShortPiece) {
-                for (size_t i = 0; i < n; i++) at[i] = from[i];
-            } else {
-                memcpy(at, from, n);
-            }
-            at += n;
+    if (piece.flags & kZeros) {
+        if (negative) *to++ = '-';
+        return digits_at(to, magnitude, n + pad, hex);  // the zeros are leading digits
+    }
+    for (; pad > 0; pad--) *to++ = ' ';
+    if (negative) *to++ = '-';
+    return digits_at(to, magnitude, n, hex);
+}
+
+// Copies n bytes in a few wide moves, which may reach 8 bytes beyond them
+// where the room holds those: no byte is copied one at a time.
+inline void copy_bytes(char* to, const char* from, size_t n) {
+    if (n >= 8) {
+        if (n > 16) {
+            memcpy(to, from, n);
             return;
         }
-        while (n > 0) {
-            if (at == end && !make_room()) return;
-            size_t room = static_cast<size_t>(end - at);
-            size_t take = n < room ? n : room;
-            memcpy(at, from, take);
-            at += take;
-            from += take;
-            n -= take;
-        }
-    }
-    void put_run(char c, int n) {
-        for (; n > 0; n--) put(c);
-    }
-    void finish() {
-        if (first == nullptr) {
-            *at = '\0';
-        } else {
-            flush();
-        }
-    }
-};
-
-struct Conversion {
-    bool left = false;   // "-": pad on the right
-    bool zeros = false;  // "0": pad numbers with zeros after the sign
-    int width = 0;
-    char kind = 0;  // s, d, u, X or %
-};
-
-// Reads the conversion after a "%"; returns the character after it, or null
-// when it is not one of ours.
-const char* read_conversion(const char* f, Conversion* c) {
-    for (;; f++) {
-        if (*f == '-') {
-            c->left = true;
-        } else if (*f == '0') {
-            c->zeros = true;
-        } else {
-            break;
-        }
-    }
-    while (*f >= '0' && *f <= '9') c->width = c->width * 10 + (*f++ - '0');
-    if (*f != 's' && *f != 'd' && *f != 'u' && *f != 'X' && *f != '%') return nullptr;
-    c->kind = *f;
-    return f + 1;
-}
-
-// The digits of magnitude, most significant first, at the end of the 12-byte
-// room that ends at to; returns where they begin. Decimal and hexadecimal
-// each get a loop of their own, so that both divide by a constant.
-char* to_digits(unsigned magnitude, bool hexadecimal, char* to) {
-    if (hexadecimal) {
-        do {
-            *--to = "0123456789ABCDEF"[magnitude & 0xF];
-            magnitude >>= 4;
-        } while (magnitude != 0);
+        __builtin_memcpy(to, from, 8);
+        __builtin_memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        __builtin_memcpy(to, from, 4);
+        __builtin_memcpy(to + n - 4, from + n - 4, 4);
     } else {
-        do {
-            *--to = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
+        for (size_t i = 0; i < n; i++) to[i] = from[i];
     }
-    return to;
 }
 
-void put_number(Output& out, const Conversion& c, unsigned magnitude, bool negative) {
-    char digits[12];
-    char* last = digits + sizeof digits;
-    char* first = to_digits(magnitude, c.kind == 'X', last);
-    int n = static_cast<int>(last - first);
-    int pad = c.width - n - (negative ? 1 : 0);
-    if (!c.left && !c.zeros) out.put_run(' ', pad);
-    if (negative) out.put('-');
-    if (!c.left && c.zeros) out.put_run('0', pad);
-    out.put_bytes(first, static_cast<size_t>(n));
-    if (c.left) out.put_run(' ', pad);
+const char kBlanks[] = "                ";  // 16
+
+// A number that fits a known field: to the field's end, two digits a step.
+inline char* known_field(char* to, const Piece& piece, uint32_t value, bool hex) {
+    if (piece.flags & kFillsWithZeros) return digits_at(to, value, piece.size, hex);
+    __builtin_memcpy(to, kBlanks, 8);  // the widest such field
+    char* end = to + piece.size;
+    char* at = end;
+    if (hex) {
+        do {
+            *--at = pairs.hex[2 * (value & 0xF) + 1];
+            value >>= 4;
+        } while (value != 0);
+        return end;
+    }
+    for (; value >= 100; value /= 100) {
+        const char* pair = pairs.decimal + 2 * (value % 100);
+        at -= 2;
+        at[0] = pair[0];
+        at[1] = pair[1];
+    }
+    if (value >= 10) {
+        at[-2] = pairs.decimal[2 * value];
+        at[-1] = pairs.decimal[2 * value + 1];
+    } else {
+        at[-1] = static_cast<char>('0' + value);
+    }
+    return end;
 }
 
-void put_string(Output& out, const Conversion& c, const char* text) {
-    size_t n = strlen(text);
-    int pad = c.width - static_cast<int>(n);
-    if (!c.left) out.put_run(' ', pad);
-    out.put_bytes(text, n);
-    if (c.left) out.put_run(' ', pad);
+// Whether the sink has room for n bytes, once it has written out what it
+// holds when it had not.
+inline bool room_for(FormatSink* sink, size_t n) {
+    if (static_cast<size_t>(sink->end - sink->at) >= n) return true;
+    return sink->drain(sink) && static_cast<size_t>(sink->end - sink->at) >= n;
 }
 
-void format_into(Output& out, const char* f, va_list values) {
-    while (*f != '\0') {
-        if (*f != '%') {
-            const char* literal = f;
-            while (*f != '\0' && *f != '%') f++;
-            out.put_bytes(literal, static_cast<size_t>(f - literal));
-            continue;
+// Bytes where the room may be short for good: what fits, then the rest
+// after each drain, until a sink that cannot drain is full.
+__attribute__((noinline)) void put_long(FormatSink* sink, const char* from, size_t n) {
+    while (n > 0) {
+        if (sink->at == sink->end && !sink->drain(sink)) return;
+        size_t room = static_cast<size_t>(sink->end - sink->at);
+        size_t take = n < room ? n : room;
+        memcpy(sink->at, from, take);
+        sink->at += take;
+        from += take;
+        n -= take;
+    }
+}
+
+// The wide moves of copy_bytes reach this far beyond what they copy.
+constexpr size_t kReach = 16;
+
+inline void put_bytes(FormatSink* sink, const char* from, size_t n) {
+    if (room_for(sink, n + kReach)) {
+        copy_bytes(sink->at, from, n);
+        sink->at += n;
+    } else {
+        put_long(sink, from, n);
+    }
+}
+
+void put_line_end(FormatSink* sink) {
+    put_bytes(sink, &"\r\n"[sink->crlf ? 0 : 1], sink -> crlf ? 2 : 1);
+}
+
+void put_run(FormatSink* sink, char c, unsigned n) {
+    for (; n > 0; n--) put_bytes(sink, &c, 1);
+}
+
+// A text's bytes, each "\n" as the sink's line end.
+void put_text(FormatSink* sink, const char* text, size_t n) {
+    for (;;) {
+        const char* line_end =
+            sink->crlf ? static_cast<const char*>(memchr(text, '\n', n)) : nullptr;
+        size_t before = line_end ? static_cast<size_t>(line_end - text) : n;
+        put_bytes(sink, text, before);
+        if (line_end == nullptr) return;
+        put_line_end(sink);
+        text = line_end + 1;
+        n -= before + 1;
+    }
+}
+
+void put_string(FormatSink* sink, const Piece& piece, const char* text, size_t n) {
+    unsigned width = piece.size;
+    bool left = (piece.flags & kLeft) != 0;
+    unsigned pad = n < width ? width - static_cast<unsigned>(n) : 0;
+    if (!left) put_run(sink, ' ', pad);
+    put_text(sink, text, n);
+    if (left) put_run(sink, ' ', pad);
+}
+
+// A field of kMostWidth and a sign and 10 digits, and the reach of the wide
+// moves.
+constexpr size_t kNumberRoom = kMostWidth + 11 + kReach;
+
+void put_number(FormatSink* sink, const Piece& piece, uint32_t magnitude, bool negative) {
+    char field[kNumberRoom];
+    char* end = number_field(field, piece, magnitude, negative);
+    put_bytes(sink, field, static_cast<size_t>(end - field));
+}
+
+// The room a piece is written in without a test of its own: the widest
+// number's field, a short text or value of %s, and the reach of the wide
+// moves.
+constexpr size_t kPieceRoom = kNumberRoom + sizeof(Piece::prefix);
+
+// Runs the pieces with the sink's room in hand: a piece that needs more
+// room than is left, or care (a long text, a value of %s holding a line end
+// that becomes two bytes), goes through the sink's own tests instead.
+void run(FormatSink* sink, const Piece* piece, const Piece* last, va_list* values) {
+    char* at = sink->at;
+    for (; piece < last; piece++) {
+        if (static_cast<size_t>(sink->end - at) < kPieceRoom) {
+            sink->at = at;
+            sink->drain(sink);
+            at = sink->at;
         }
-        Conversion c;
-        const char* next = read_conversion(f + 1, &c);
-        if (next == nullptr) {
-            out.put(*f++);  // unknown: the "%" and what follows print as text
-            continue;
+        bool room = static_cast<size_t>(sink->end - at) >= kPieceRoom;
+        if (room) {
+            __builtin_memcpy(at, piece->prefix, sizeof piece->prefix);
+            at += piece->prefix_length;
+        } else if (piece->prefix_length != 0) {
+            sink->at = at;
+            put_bytes(sink, piece->prefix, piece->prefix_length);
+            at = sink->at;
         }
-        f = next;
-        switch (c.kind) {
-            case 's':
-                put_string(out, c, va_arg(values, const char*));
+        switch (piece->kind) {
+            case PIECE_TEXT:
+                if (room && piece->size <= kPieceRoom - kReach) {
+                    copy_bytes(at, piece->text, piece->size);
+                    at += piece->size;
+                    continue;
+                }
+                sink->at = at;
+                put_bytes(sink, piece->text, piece->size);
                 break;
-            case 'd': {
-                int value = va_arg(values, int);
-                unsigned magnitude =
-                    value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-                put_number(out, c, magnitude, value < 0);
+            case PIECE_LINE_END:
+                if (room) {
+                    if (sink->crlf) *at++ = '\r';
+                    *at++ = '\n';
+                    continue;
+                }
+                sink->at = at;
+                put_line_end(sink);
+                break;
+            case PIECE_STRING: {
+                const char* text = va_arg(*values, const char*);
+                size_t n = strlen(text);
+                unsigned width = piece->size;
+                if (room && n <= kNumberRoom - kReach - 16 &&
+                    !(sink->crlf && memchr(text, '\n', n) != nullptr)) {
+                    if (n >= width) {
+                        copy_bytes(at, text, n);
+                        at += n;
+                        continue;
+                    }
+                    if (width <= 16) {
+                        __builtin_memcpy(at, kBlanks, 16);
+                        copy_bytes((piece->flags & kLeft) ? at : at + width - n, text, n);
+                        at += width;
+                        continue;
+                    }
+                }
+                sink->at = at;
+                put_string(sink, *piece, text, n);
                 break;
             }
+            case PIECE_SIGNED: {
+                int value = va_arg(*values, int);
+                uint32_t magnitude =
+                    value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+                if (room) {
+                    at = value >= 0 && magnitude < piece->limit
+                             ? known_field(at, *piece, magnitude, false)
+                             : number_field(at, *piece, magnitude, value < 0);
+                    continue;
+                }
+                sink->at = at;
+                put_number(sink, *piece, magnitude, value < 0);
+                break;
+            }
+            default: {
+                unsigned value = va_arg(*values, unsigned);
+                bool hex = piece->kind == PIECE_HEX;
+                if (room) {
+                    at = value < piece->limit ? known_field(at, *piece, value, hex)
+                                              : number_field(at, *piece, value, false);
+                    continue;
+                }
+                sink->at = at;
+                put_number(sink, *piece, value, false);
+                break;
+            }
+        }
+        at = sink->at;
+    }
+    sink->at = at;
+}
+
+// Parses format into at most room pieces; returns where it stopped, the end
+// of the format when all of it was parsed.
+const char* parse(const char* f, Piece* pieces, unsigned room, unsigned* made) {
+    unsigned n = 0;
+    while (*f != '\0' && n < room) {
+        Piece& piece = pieces[n++];
+        piece.flags = 0;
+        piece.limit = 0;
+        piece.prefix_length = 0;
+        if (*f == '\n') {
+            piece.kind = PIECE_LINE_END;
+            f++;
+            continue;
+        }
+        piece.kind = PIECE_TEXT;
+        piece.text = f;
+        if (*f != '%') {
+            while (*f != '\0' && *f != '%' && *f != '\n' && f - piece.text < 0xFFFF) f++;
+            piece.size = static_cast<uint16_t>(f - piece.text);
+            continue;
+        }
+        const char* c = f + 1;
+        uint8_t flags = 0;
+        for (;; c++) {
+            if (*c == '-') {
+                flags |= kLeft;
+            } else if (*c == '0') {
+                flags |= kZeros;
+            } else {
+                break;
+            }
+        }
+        unsigned width = 0;
+        for (; *c >= '0' && *c <= '9' && width <= kMostWidth; c++)
+            width = width * 10 + static_cast<unsigned>(*c - '0');
+        piece.size = static_cast<uint16_t>(width);
+        piece.flags = flags;
+        // The fields of a number whose width is known, written without a
+        // count of its digits: up to 8 digits, as 32 bits hold.
+        if ((*c == 'd' || *c == 'u' || *c == 'X') && !(flags & kLeft) && width >= 1 && width <= 8) {
+            piece.limit =
+                *c == 'X' ? (width == 8 ? 0xFFFFFFFFu : 1u << (4 * width)) : kPowersOfTen[width];
+            piece.flags |= (flags & kZeros) ? kFillsWithZeros : kFillsWithBlanks;
+        }
+        switch (width > kMostWidth ? '?' : *c) {
+            case 's':
+                piece.kind = PIECE_STRING;
+                break;
+            case 'd':
+                piece.kind = PIECE_SIGNED;
+                break;
             case 'u':
+                piece.kind = PIECE_UNSIGNED;
+                break;
             case 'X':
-                put_number(out, c, va_arg(values, unsigned), false);
+                piece.kind = PIECE_HEX;
                 break;
-            default:
-                out.put('%');
+            case '%':  // "%%" is the "%" it ends with
+                piece.text = c;
+                piece.size = 1;
                 break;
+            default:  // unknown: the "%" as text, and what follows as text
+                piece.size = 1;
+                f++;
+                continue;
+        }
+        f = c + 1;
+        // A short text just before a conversion becomes its prefix.
+        Piece* text = &piece - 1;
+        if (piece.kind != PIECE_TEXT && n >= 2 && text->kind == PIECE_TEXT &&
+            text->size <= sizeof text->prefix) {
+            memcpy(piece.prefix, text->text, text->size);
+            piece.prefix_length = static_cast<uint8_t>(text->size);
+            memcpy(text, &piece, sizeof piece);
+            n--;
         }
     }
-    out.finish();
+    *made = n;
+    return f;
+}
+
+// The formats seen so far, each with its pieces, found by address.
+constexpr unsigned kKeptFormats = 64;
+constexpr unsigned kKeptPieces = 160;
+
+struct KeptFormat {
+    const char* format;  // null: a free place
+    uint16_t first;
+    uint16_t count;
+};
+
+KeptFormat kept[kKeptFormats];
+Piece kept_pieces[kKeptPieces];
+unsigned pieces_used = 0;
+
+// The kept pieces of format, parsed now when it is new; null when the room
+// for keeping them is used up.
+const KeptFormat* find_format(const char* format) {
+    uintptr_t address = reinterpret_cast<uintptr_t>(format);
+    unsigned at = static_cast<unsigned>((address ^ (address >> 6)) % kKeptFormats);
+    for (unsigned tries = 0; tries < kKeptFormats; tries++) {
+        KeptFormat& place = kept[at];
+        if (place.format == format) return &place;
+        if (place.format == nullptr) {
+            unsigned made = 0;
+            const char* stop =
+                parse(format, kept_pieces + pieces_used, kKeptPieces - pieces_used, &made);
+            if (*stop != '\0') return nullptr;
+            place.format = format;
+            place.first = static_cast<uint16_t>(pieces_used);
+            place.count = static_cast<uint16_t>(made);
+            pieces_used += made;
+            return &place;
+        }
+        at = (at + 1) % kKeptFormats;
+    }
+    return nullptr;
+}
+
+bool cannot_drain(FormatSink*) {
+    return false;
 }
 
 }  // namespace
 
-bool print_format(FILE* first, FILE* second, const char* format, va_list values) {
-    Output out;
-    out.first = first;
-    out.second = second;
-    format_into(out, format, values);
-    return !out.failed;
+void format_to(FormatSink* sink, const char* format, va_list* values) {
+    if (!pairs.made) make_pairs();
+    // A listing's lines come one format after another: the last one found
+    // is tried first.
+    static const KeptFormat* last = nullptr;
+    const KeptFormat* found =
+        last != nullptr && last->format == format ? last : find_format(format);
+    last = found;
+    if (found != nullptr) {
+        const Piece* first = kept_pieces + found->first;
+        run(sink, first, first + found->count, values);
+        return;
+    }
+    // No room to keep it: parsed and run a few pieces at a time.
+    Piece pieces[16];
+    while (*format != '\0') {
+        unsigned made = 0;
+        format = parse(format, pieces, 16, &made);
+        run(sink, pieces, pieces + made, values);
+    }
+}
+
+void format_put_text(FormatSink* sink, const char* text, unsigned count) {
+    put_text(sink, text, count);
 }
 
 void format_text(char* text, unsigned capacity, const char* format, ...) {
-    Output out;
-    out.start = out.at = text;
-    out.end = text + capacity - 1;  // the terminator's place stays free
+    FormatSink sink = {text, text + capacity - 1, false, cannot_drain};  // room for the terminator
     va_list values;
     va_start(values, format);
-    format_into(out, format, values);
+    format_to(&sink, format, &values);
     va_end(values);
+    *sink.at = '\0';
+}
+
+char* put_decimal(char* to, uint32_t value) {
+    if (!pairs.made) make_pairs();
+    return digits_at(to, value, decimal_digits(value), false);
+}
+
+void put_two_digits(char* to, unsigned value) {
+    if (!pairs.made) make_pairs();
+    to[0] = pairs.decimal[2 * value];
+    to[1] = pairs.decimal[2 * value + 1];
 }

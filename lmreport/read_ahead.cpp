@@ -21,7 +21,7 @@ void lose_position(ReadAhead* file) {
 // A read of at least a buffer goes straight from the file to the caller.
 long read_through(ReadAhead* file, unsigned char* to, unsigned count) {
     int64_t position = file->base + file->length;
-    long got = file->raw->read(file->handle, to, count);
+    long got = file->raw->read(to, count);
     if (got < 0) {
         lose_position(file);
         return -1;
@@ -38,14 +38,14 @@ long read_more(ReadAhead* file, unsigned char* to, unsigned count) {
     unsigned done = 0;
     while (done < count) {
         int64_t position = file->base + file->length;
-        long got = file->raw->refill(file->handle, file->buffer, file->capacity);
+        long got = file->raw->refill(file->buffer, file->capacity);
         if (got < 0) {
             // The region beyond what was asked may be what failed: read
             // exactly the bytes still asked for, so that only a read that
             // touches bad bytes fails.
             long exact = -1;
-            if (file->raw->seek(file->handle, position, true) == position)
-                exact = file->raw->read(file->handle, to + done, count - done);
+            if (file->raw->seek(position, true) == position)
+                exact = file->raw->read(to + done, count - done);
             if (exact < 0) {
                 lose_position(file);
                 return -1;
@@ -67,17 +67,16 @@ long read_more(ReadAhead* file, unsigned char* to, unsigned count) {
 
 }  // namespace
 
-void read_ahead_start(ReadAhead* file, const RawFile* raw, int handle, unsigned char* buffer,
+void read_ahead_start(ReadAhead* file, const RawFile* raw, unsigned char* buffer,
                       unsigned capacity) {
     file->raw = raw;
-    file->handle = handle;
     file->buffer = buffer;
     file->capacity = capacity;
     empty_at(file, 0);
 }
 
-// The common case, a read the buffer holds whole, costs a few instructions:
-// a symbol table's filler comes one byte a call. After a failed read the
+// The common case, a read the buffer holds whole, costs a few instructions.
+// After a failed read the
 // position is not known: reads then go straight to the system until a seek
 // settles it.
 long read_ahead_read(ReadAhead* file, unsigned char* to, unsigned count) {
@@ -85,14 +84,10 @@ long read_ahead_read(ReadAhead* file, unsigned char* to, unsigned count) {
     if (count <= file->length - cursor) {
         const unsigned char* from = file->buffer + cursor;
         file->cursor = cursor + count;
-        if (count == 1) {
-            *to = *from;
-        } else {
-            memcpy(to, from, count);
-        }
+        memcpy(to, from, count);
         return static_cast<long>(count);
     }
-    if (!file->known) return file->raw->read(file->handle, to, count);
+    if (!file->known) return file->raw->read(to, count);
     // The buffer holds less than asked: all of it, then the rest from the file.
     unsigned held = file->length - cursor;
     memcpy(to, file->buffer + cursor, held);
@@ -103,7 +98,7 @@ long read_ahead_read(ReadAhead* file, unsigned char* to, unsigned count) {
 
 int64_t read_ahead_seek(ReadAhead* file, int64_t offset, bool from_start) {
     if (!file->known) {
-        int64_t position = file->raw->seek(file->handle, offset, from_start);
+        int64_t position = file->raw->seek(offset, from_start);
         if (position >= 0) empty_at(file, position);
         return position;
     }
@@ -113,7 +108,43 @@ int64_t read_ahead_seek(ReadAhead* file, int64_t offset, bool from_start) {
         file->cursor = static_cast<unsigned>(target - file->base);
         return target;
     }
-    int64_t position = file->raw->seek(file->handle, target, true);
+    int64_t position = file->raw->seek(target, true);
     if (position >= 0) empty_at(file, position);
     return position;
+}
+
+namespace {
+
+// The offset of the first byte that is not zero in from[0..count), or count.
+// Whole words are tested while four of them fit.
+unsigned first_not_zero(const unsigned char* from, unsigned count) {
+    using Word = unsigned long;  // the widest the processor tests at once
+    constexpr unsigned kSize = sizeof(Word);
+    unsigned at = 0;
+    while (count - at >= 4 * kSize) {
+        Word w[4];
+        __builtin_memcpy(w, from + at, sizeof w);  // a load, even where memcpy is a call
+        if ((w[0] | w[1] | w[2] | w[3]) != 0) break;
+        at += 4 * kSize;
+    }
+    while (at < count && from[at] == 0) at++;
+    return at;
+}
+
+}  // namespace
+
+long read_ahead_skip_zeros(ReadAhead* file, unsigned char* byte) {
+    for (;;) {
+        unsigned held = file->length - file->cursor;
+        unsigned skip = first_not_zero(file->buffer + file->cursor, held);
+        file->cursor += skip;
+        if (skip < held) {
+            *byte = file->buffer[file->cursor++];
+            return 1;
+        }
+        // The buffer is passed over: one read refills it (or fails, or finds
+        // the end) as a one-byte read at this position would.
+        long got = read_ahead_read(file, byte, 1);
+        if (got != 1 || *byte != 0) return got;
+    }
 }

@@ -7,16 +7,16 @@
 
 #include <cstdint>
 
-// The system operations on a handle that a platform layer supplies.
+// The system operations on the one open file that a platform layer supplies.
 struct RawFile {
     // An exact read: retries until all bytes have come or the file ends.
     // Returns the number read, or -1 on a system error.
-    long (*read)(int handle, unsigned char* buffer, unsigned count);
+    long (*read)(unsigned char* buffer, unsigned count);
     // One system read of at most count bytes: 0 only at the end of the file.
-    long (*refill)(int handle, unsigned char* buffer, unsigned count);
+    long (*refill)(unsigned char* buffer, unsigned count);
     // A seek from the start or from the current position: the new position,
     // or -1.
-    int64_t (*seek)(int handle, int64_t offset, bool from_start);
+    int64_t (*seek)(int64_t offset, bool from_start);
 };
 
 // The state of one file read ahead. The buffer holds the bytes from file
@@ -24,7 +24,6 @@ struct RawFile {
 // the caller's position is base + cursor.
 struct ReadAhead {
     const RawFile* raw;
-    int handle;
     unsigned char* buffer;
     unsigned capacity;  // of buffer; larger reads go straight to the caller
     bool known;         // whether base + length is the system's position
@@ -33,12 +32,27 @@ struct ReadAhead {
     unsigned cursor;  // the caller's position in the buffer
 };
 
-// Starts read-ahead on a handle just opened, positioned at 0.
-void read_ahead_start(ReadAhead* file, const RawFile* raw, int handle, unsigned char* buffer,
+// Starts read-ahead on a file just opened, positioned at 0.
+void read_ahead_start(ReadAhead* file, const RawFile* raw, unsigned char* buffer,
                       unsigned capacity);
 
 // As RawFile's read and seek.
 long read_ahead_read(ReadAhead* file, unsigned char* to, unsigned count);
 int64_t read_ahead_seek(ReadAhead* file, int64_t offset, bool from_start);
+
+// The next count bytes where the buffer holds them whole, taken as read; null
+// when it does not, with nothing taken.
+inline const unsigned char* read_ahead_take(ReadAhead* file, unsigned count) {
+    unsigned cursor = file->cursor;
+    if (count > file->length - cursor) return nullptr;
+    file->cursor = cursor + count;
+    return file->buffer + cursor;
+}
+
+// Passes over zero bytes and reads the first byte that is not zero into
+// *byte, as one-byte reads would until one gave a byte other than zero, but
+// by scanning the buffer. Returns 1, 0 when the file ends first, or -1 when a
+// read fails first.
+long read_ahead_skip_zeros(ReadAhead* file, unsigned char* byte);
 
 #endif

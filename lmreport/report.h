@@ -4,8 +4,6 @@
 #ifndef LMREPORT_REPORT_H
 #define LMREPORT_REPORT_H
 
-#include <cstdio>
-
 enum ReportChannel {
     // Standard output, untagged.
     CHANNEL_PLAIN = 0,
@@ -16,8 +14,9 @@ enum ReportChannel {
     CHANNEL_TAGGED = 8,
 };
 
-// Starts a run: the streams to write to, and the device test not yet made.
-void report_begin(FILE* out, FILE* err);
+// Starts a run on standard output and standard error, the device test not
+// yet made.
+void report_begin();
 
 // Writes the formatted text on the channel.
 void report(int channel, const char* format, ...)
@@ -26,9 +25,9 @@ void report(int channel, const char* format, ...)
 #endif
     ;
 
-// The last call of a run: flushes and closes standard output, then standard
-// error. A report that could not be written out is a failure: when a write,
-// the flush or the close of standard output failed and error_number is still
+// The last call of a run: writes out and closes standard output, then
+// standard error. A report that could not be written out is a failure: when a write,
+// or the close of standard output failed and error_number is still
 // 0, "Error 020 ...\n" goes to standard error and 20 is returned. Otherwise
 // error_number is returned unchanged.
 int report_close(int error_number);

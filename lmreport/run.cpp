@@ -11,6 +11,7 @@
 #include "header.h"
 #include "input.h"
 #include "platform.h"
+#include "records.h"
 #include "report.h"
 #include "symbols.h"
 #include "usage.h"
@@ -47,8 +48,7 @@ int open_input(const char* word) {
     }
     strcpy(input_name, word);
     add_default_extension(input_name, sizeof input_name, kDefaultExtension);
-    input_handle = platform_open_input(input_name);
-    if (input_handle >= 0) return 0;
+    if (input_open(input_name) == 0) return 0;
     report(CHANNEL_ECHO, "Unable to open input file %s\n", input_name);
     return kErrorOpen;
 }
@@ -56,11 +56,9 @@ int open_input(const char* word) {
 void print_date_stamp() {
     uint16_t date = 0;
     uint16_t time = 0;
-    file_stamp(input_handle, &date, &time);
-    format_time(time);
-    format_date(date);
+    file_stamp(&date, &time);
     report(CHANNEL_PLAIN, "\n");
-    report(CHANNEL_TAGGED, "File %s last modified at %s %s\n\n", input_name, time_text, date_text);
+    report_renderer->file_stamp(input_name, date, time);
 }
 
 // The report sections in the order their data lies in the file.
@@ -98,13 +96,13 @@ int take_line_tag(int argument_count, char* const* words) {
     return argument_count;
 }
 
-int lmreport_run(int argc, char** argv, FILE* out, FILE* err) {
+int lmreport_run(int argc, char** argv) {
     int error_number = 0;
     int argument_count = argc;
     line_tag[0] = '\0';
-    input_handle = -1;
+    input_handle.open = false;
     format_reset();
-    report_begin(out, err);
+    report_begin();
     if (print_usage_if_asked(argc, argv)) return report_close(0);
 
     report(CHANNEL_ECHO, "%s %s\n%s\n", kProduct, kTitle, kNotice);
@@ -122,7 +120,6 @@ int lmreport_run(int argc, char** argv, FILE* out, FILE* err) {
 
     if (error_number != 0) report(CHANNEL_ECHO, "Error %03d ...\n", error_number);
     error_number = report_close(error_number);
-    if (input_handle >= 0) platform_close(input_handle);
-    input_handle = -1;
+    input_close();
     return error_number;
 }

@@ -3,12 +3,11 @@
 #ifndef LMREPORT_RUN_H
 #define LMREPORT_RUN_H
 
-#include <cstdio>
-
-// One whole run over the words of argv (argv[0] is the program). Writes to out
-// and err, closes both, and returns the exit status. Every call starts from a
+// One whole run over the words of argv (argv[0] is the program). Writes to
+// standard output and standard error, closes both, and returns the exit
+// status. Every call starts from a
 // fresh state, so a process may run it more than once.
-int lmreport_run(int argc, char** argv, FILE* out, FILE* err);
+int lmreport_run(int argc, char** argv);
 
 // Appends extension to name when the last path component (after the last of
 // the characters platform_path_separators gives) has no ".". Returns 0, or -1 when the result would

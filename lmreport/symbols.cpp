@@ -1,11 +1,12 @@
-// The symbol table listing.
+// The symbol table: its head and each record decoded and rendered.
 #include "symbols.h"
+
+#include <cstring>
 
 #include "bytes.h"
 #include "errors.h"
 #include "input.h"
-#include "listing.h"
-#include "report.h"
+#include "records.h"
 
 // At symbol_table_offset, with nothing between the parts:
 //   SymbolTableHead, 6 bytes, little-endian:
@@ -24,54 +25,42 @@
 //   one zero byte, then the end mark 0xEEEE.
 //
 // Each record is fetched by one read that also takes the byte after it: that
-// byte is the next record's length (or filler, or the final zero), and a NUL
-// takes its place to end the name.
+// byte is the next record's length (or filler, or the final zero).
 namespace {
 
-constexpr unsigned kHeadCount = 2;
-constexpr unsigned kHeadTableWords = 4;
-constexpr unsigned kRecordLength = 0;
-constexpr unsigned kRecordIC = 1;
-constexpr unsigned kRecordOwnx = 2;
-constexpr unsigned kRecordSect = 4;
-constexpr unsigned kRecordOffs = 6;
-constexpr unsigned kRecordFl = 8;
-constexpr unsigned kRecordName = kSymbolFixedSize;
-
-const char kColumnHeader[] = " fl iC sect offs ownx symbol-name\n";
 constexpr TableErrors kOpenErrors = {kErrorSymbolSeek, kErrorSymbolHead, kErrorSymbolMark};
 
-// The length byte, the fixed fields, the longest name and the byte after it.
-constexpr unsigned kRecordBufferSize = kSymbolFixedSize + kSymbolNameMax + 1;
+// The record's bytes after its length byte, and the byte that follows it.
+constexpr unsigned kRecordReadMost = kSymbolFixedSize - 1 + kSymbolNameMax + 1;
 
-void print_record(const unsigned char* record) {
-    report(CHANNEL_TAGGED, " %02X %02X %04X %04X %04X %s\n",
-           static_cast<unsigned>(record[kRecordFl]), static_cast<unsigned>(record[kRecordIC]),
-           static_cast<unsigned>(get_u16(record + kRecordSect)),
-           static_cast<unsigned>(get_u16(record + kRecordOffs)),
-           static_cast<unsigned>(get_u16(record + kRecordOwnx)),
-           reinterpret_cast<const char*>(record + kRecordName));
+// bytes holds the record from its offset 1 on; returns the byte after it.
+unsigned char decode_record(unsigned length, const unsigned char* bytes, SymbolRecord* record) {
+    record->name_length = static_cast<uint8_t>(length);
+    record->iC = bytes[0];
+    record->ownx = get_u16(bytes + 1);
+    record->sect = get_u16(bytes + 3);
+    record->offs = get_u16(bytes + 5);
+    record->fl = bytes[7];
+    memcpy(record->symbol_name, bytes + 8, length);
+    record->symbol_name[length] = '\0';
+    return bytes[8 + length];
 }
 
 // Reads the records, each preceded by its filler bytes; pending_length holds
 // the length byte read ahead. Returns 0 or the error number.
 int list_records(int count, unsigned char* pending_length) {
-    ListingPage page;
-    listing_start(&page, kColumnHeader);
-    unsigned char record[kRecordBufferSize];
+    unsigned char scratch[kRecordReadMost];
     for (int i = 0; i < count; i++) {
-        while (*pending_length == 0) {
-            if (input_read(pending_length, 1) != INPUT_WHOLE) return kErrorSymbolFiller;
-        }
+        if (*pending_length == 0 && input_skip_zeros(pending_length) != INPUT_WHOLE)
+            return kErrorSymbolFiller;
         if (*pending_length > kSymbolNameMax) return kErrorSymbolLength;
         unsigned length = *pending_length;
-        record[kRecordLength] = *pending_length;
-        unsigned want = length + kSymbolFixedSize;
-        if (input_read(record + 1, want) != INPUT_WHOLE) return kErrorSymbolRecord;
-        *pending_length = record[want];
-        record[want] = '\0';
-        listing_next_line(&page);
-        print_record(record);
+        int result;
+        const unsigned char* at = input_fetch_in_place(length + kSymbolFixedSize, scratch, &result);
+        if (result != INPUT_WHOLE) return kErrorSymbolRecord;
+        SymbolRecord record;
+        *pending_length = decode_record(length, at, &record);
+        report_renderer->symbol(record);
     }
     return 0;
 }
@@ -79,25 +68,27 @@ int list_records(int count, unsigned char* pending_length) {
 }  // namespace
 
 int report_symbol_table(uint32_t symbol_table_offset) {
-    listing_open();
+    report_renderer->symbol_table_opened();
     if (symbol_table_offset == 0) {
-        report(CHANNEL_TAGGED, "** no symbol table in load module **\n");
+        report_renderer->no_symbol_table();
         return 0;
     }
-    unsigned char head[kSymbolHeadSize];
+    unsigned char bytes[kSymbolHeadSize];
     int result =
-        input_open_table(symbol_table_offset, kSymbolTableMark, head, sizeof head, kOpenErrors);
+        input_open_table(symbol_table_offset, kSymbolTableMark, bytes, sizeof bytes, kOpenErrors);
     if (result != 0) return result;
-    int64_t table_bytes = 2 * static_cast<int64_t>(get_u16(head + kHeadTableWords));
+    SymbolTableHead head = {get_u16(bytes), get_s16(bytes + 2), get_u16(bytes + 4)};
+    report_renderer->symbol_table_head(head);
+    int64_t table_bytes = 2 * static_cast<int64_t>(head.table_words);
     if (input_seek_current(table_bytes) != 0) return kErrorSymbolWords;
 
     unsigned char pending_length = 0;
-    if (input_read(&pending_length, 1) != INPUT_WHOLE) return kErrorSymbolFirst;
-    result = list_records(get_s16(head + kHeadCount), &pending_length);
+    if (input_fetch(&pending_length, 1) != INPUT_WHOLE) return kErrorSymbolFirst;
+    result = list_records(head.count, &pending_length);
     if (result != 0) return result;
     if (pending_length != 0) return kErrorSymbolLast;
     unsigned char end_mark[2];
-    if (input_read(end_mark, sizeof end_mark) != INPUT_WHOLE) return kErrorSymbolEndRead;
+    if (input_fetch(end_mark, sizeof end_mark) != INPUT_WHOLE) return kErrorSymbolEndRead;
     if (get_u16(end_mark) != kSymbolEndMark) return kErrorSymbolEnd;
     return 0;
 }

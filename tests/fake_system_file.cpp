@@ -28,6 +28,7 @@ long refill(int handle, unsigned char* to, unsigned count) {
     unsigned most = period == 0 || f.position % period == 0
                         ? count
                         : 1 + static_cast<unsigned>(f.position % period);
+    if (f.most_per_refill != 0) most = std::min(most, f.most_per_refill);
     return read(handle, to, std::min(count, most));
 }
 
@@ -55,6 +56,29 @@ void set_file(int handle, size_t size, long bad_from, long bad_to) {
     f.bad_to = bad_to;
 }
 
-const RawFile kRawFile = {read, refill, seek};
+namespace {
+
+// The raw operations take no handle: one set for each file.
+template <int handle>
+long read_of(unsigned char* to, unsigned count) {
+    return read(handle, to, count);
+}
+template <int handle>
+long refill_of(unsigned char* to, unsigned count) {
+    return refill(handle, to, count);
+}
+template <int handle>
+int64_t seek_of(int64_t offset, bool from_start) {
+    return seek(handle, offset, from_start);
+}
+
+const RawFile kRawFiles[kFiles] = {{read_of<0>, refill_of<0>, seek_of<0>},
+                                   {read_of<1>, refill_of<1>, seek_of<1>}};
+
+}  // namespace
+
+const RawFile& raw_file(int handle) {
+    return kRawFiles[handle];
+}
 
 }  // namespace fake_system

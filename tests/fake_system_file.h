@@ -20,6 +20,9 @@ struct SystemFile {
     // 0: a single read gives all it can. Otherwise one at a position that is
     // not a multiple of the period stops after 1 + position % period bytes.
     unsigned short_refill_period = 0;
+    // 0: no limit. Otherwise the most one single read gives, as DOS takes at
+    // most 32 KiB a call.
+    unsigned most_per_refill = 0;
 };
 
 constexpr int kFiles = 2;
@@ -31,8 +34,8 @@ SystemFile& file(int handle);
 // given (-1: none); position and calls at 0.
 void set_file(int handle, size_t size, long bad_from = -1, long bad_to = -1);
 
-// The raw operations over these files.
-extern const RawFile kRawFile;
+// The raw operations over the file behind a handle.
+const RawFile& raw_file(int handle);
 
 }  // namespace fake_system
 

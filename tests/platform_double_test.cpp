@@ -1,7 +1,8 @@
-// The report code run in-process over the in-memory platform double: the
-// failures a real file cannot show (a seek that fails, a read that fails in
-// the middle of a table), the reads each table costs, and that every run
-// starts from a fresh state.
+// The report code run in-process over the in-memory platform double, under
+// the real reader: the failures a real file cannot show (a seek that fails, a
+// read that fails in the middle of a table), the reads each table costs, the
+// same report at every read-ahead size, and that every run starts from a
+// fresh state.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "example_module.h"
 #include "expected_report.h"
 #include "fixture_writer.h"
 #include "header.h"
@@ -33,27 +35,26 @@ struct Captured {
 // redirected, so channel 1 lines are copied to err.
 Captured run_module(const Bytes& module, std::vector<std::string> words) {
     memory_platform::add_file("M.LM", module);
-    char* out_text = nullptr;
-    char* err_text = nullptr;
-    size_t out_size = 0;
-    size_t err_size = 0;
-    FILE* out = open_memstream(&out_text, &out_size);
-    FILE* err = open_memstream(&err_text, &err_size);
+    memory_platform::new_streams();
     words.insert(words.begin(), "lmreport");
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(&w[0]);
-    Captured c;
-    c.status = lmreport_run(static_cast<int>(argv.size()), argv.data(), out, err);
-    c.out.assign(out_text, out_size);
-    c.err.assign(err_text, err_size);
-    free(out_text);
-    free(err_text);
+    Captured c{};
+    c.status = lmreport_run(static_cast<int>(argv.size()), argv.data());
+    c.out = memory_platform::written(1);
+    c.err = memory_platform::written(2);
     return c;
 }
 
 class PlatformDouble : public ::testing::Test {
   protected:
-    void SetUp() override { memory_platform::reset(); }
+    // The seeks and reads a section makes are counted where each reaches the
+    // file: with the input read as it comes.
+    void SetUp() override { as_it_comes(); }
+    static void as_it_comes() {
+        memory_platform::reset();
+        memory_platform::set_read_ahead(memory_platform::kAsItComes);
+    }
 };
 
 Module two_sections() {
@@ -87,7 +88,7 @@ TEST_F(PlatformDouble, FailuresInsideTheCodeSectionTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        memory_platform::reset();
+        as_it_comes();
         memory_platform::fail_seek(c.failing_seek);
         memory_platform::fail_read(c.failing_read);
         Captured r = run_module(build(two_sections()), {"M"});
@@ -103,7 +104,7 @@ TEST_F(PlatformDouble, HeaderSeekAndReadFailures) {
     EXPECT_EQ(seek.out, kBanner + stamp("M.LM", "", kNoTime) + "Error 009 ...\n");
     EXPECT_EQ(seek.status, 9);
 
-    memory_platform::reset();
+    as_it_comes();
     memory_platform::fail_read(1);
     Captured read = run_module(build(two_sections()), {"M"});
     EXPECT_EQ(read.out, kBanner + stamp("M.LM", "", kNoTime) +
@@ -130,13 +131,9 @@ TEST_F(PlatformDouble, FailedSeekPastTheWordTableEndsWith212) {
 TEST_F(PlatformDouble, ReadInputIsOneExactReadThatNamesItsFailure) {
     std::vector<unsigned char> bytes(40000, 0x5A);
     memory_platform::add_file("BIG", bytes);
-    input_handle = platform_open_input("BIG");
+    ASSERT_EQ(input_open("BIG"), 0);
     std::vector<unsigned char> buffer(65535);
-    char* err_text = nullptr;
-    size_t err_size = 0;
-    char* out_text = nullptr;
-    size_t out_size = 0;
-    report_begin(open_memstream(&out_text, &out_size), open_memstream(&err_text, &err_size));
+    report_begin();
 
     EXPECT_EQ(read_input(buffer.data(), 0), 0);
     EXPECT_TRUE(memory_platform::read_sizes().empty());
@@ -148,12 +145,11 @@ TEST_F(PlatformDouble, ReadInputIsOneExactReadThatNamesItsFailure) {
     EXPECT_EQ(read_input(buffer.data(), 1), 1);
     EXPECT_EQ(memory_platform::read_sizes(), (std::vector<unsigned>{16385, 65535, 1}));
     report_close(0);
+    input_close();
     const std::string lines =
         "*** Unexpected end-of-file on input file\n*** Read Error on input file\n";
-    EXPECT_EQ(std::string(out_text, out_size), lines);
-    EXPECT_EQ(std::string(err_text, err_size), lines);
-    free(out_text);
-    free(err_text);
+    EXPECT_EQ(memory_platform::written(1), lines);
+    EXPECT_EQ(memory_platform::written(2), lines);
 }
 
 TEST_F(PlatformDouble, ListingsReadEachRecordInOneRead) {
@@ -191,6 +187,163 @@ TEST_F(PlatformDouble, EveryRunStartsFresh) {
     EXPECT_EQ(failed.out, plain.out.substr(0, failed.out.size()));
     memory_platform::set_device(true, true);
     EXPECT_EQ(run_module(module, {"NOSUCH"}).err, "");
+}
+
+const memory_platform::ReadAheadSize kSizes[] = {memory_platform::kNative, memory_platform::kDos,
+                                                 memory_platform::kAsItComes};
+
+// Modules that cross the read-ahead's buffers: tables beyond 16 and 64 KiB,
+// a table that lies before the one read last, filler runs across a buffer's
+// end.
+Module large_module() {
+    Module m;
+    for (int i = 0; i < 700; i++) m.sections.push_back({"S" + std::to_string(i), 0, 7});
+    Directory d;
+    for (int i = 0; i < 2500; i++)
+        d.entries.push_back(entry(static_cast<int16_t>(i), "M", 1, 2, 3, 0, 0, 0x0411));
+    m.directory = d;
+    SymbolTable t;
+    t.words.assign(9000, 0xABCD);
+    for (int i = 0; i < 300; i++)
+        t.symbols.push_back(
+            symbol(1, 2, 3, 4, 5, std::string(1 + i % 31, 'N'), i % 7 == 0 ? 70000 : i % 3));
+    m.symbols = t;
+    return m;
+}
+
+TEST_F(PlatformDouble, EveryReadAheadSizeGivesTheSameReport) {
+    const Bytes modules[] = {build(example_module()), build(large_module())};
+    for (const Bytes& module : modules) {
+        for (const std::vector<std::string>& words :
+             {std::vector<std::string>{"M", "d", "s"}, {"M", "~TAG", "d", "s"}}) {
+            as_it_comes();
+            Captured want = run_module(module, words);
+            EXPECT_EQ(want.status, 0);
+            for (const auto& size : kSizes) {
+                SCOPED_TRACE(size.capacity);
+                memory_platform::reset();
+                memory_platform::set_read_ahead(size);
+                Captured got = run_module(module, words);
+                EXPECT_EQ(got.out, want.out);
+                EXPECT_EQ(got.err, want.err);
+                EXPECT_EQ(got.status, want.status);
+            }
+        }
+    }
+}
+
+// A read that touches a bad byte fails, at every size, and only that read:
+// the lines before it are all printed.
+TEST_F(PlatformDouble, ABadRegionFailsTheReadThatTouchesIt) {
+    Module m = large_module();
+    Layout at;
+    Bytes module = build(m, &at);
+    struct Case {
+        const char* what;
+        int64_t bad;
+        int status;
+        std::string last;  // the last line before the error line
+    };
+    const int64_t first_symbol = static_cast<int64_t>(at.symbol_table) + 6 + 2 * 9000;
+    const Case cases[] = {
+        {"the second code section", 0x40 + 32 + 5, 38, "*** Read Error on input file\n"},
+        {"directory entry 2000", static_cast<int64_t>(at.directory) + 4 + 30 * 1999 + 29, 110,
+         " 1998 " + std::string("M") + std::string(7 + 2, ' ') +
+             "01      2     3   00:00 00/00/80   1.17\n"},
+        {"the filler before the first symbol", first_symbol + 1, 214, "\f\n\n"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& size : kSizes) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(size.capacity));
+            memory_platform::reset();
+            memory_platform::set_read_ahead(size);
+            memory_platform::fail_bytes(c.bad, c.bad + 1);
+            Captured r = run_module(module, {"M", "d", "s"});
+            EXPECT_EQ(r.status, c.status);
+            std::string tail = c.last + error_line(c.status);
+            ASSERT_GE(r.out.size(), tail.size());
+            EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+        }
+    }
+}
+
+TEST_F(PlatformDouble, TheStampLineShowsTheFilesDateAndTime) {
+    memory_platform::add_file("S.LM", build(two_sections()), fixture::dos_date(2026, 12, 22),
+                              fixture::dos_time(10, 15));
+    char name[] = "S";
+    char program[] = "lmreport";
+    char* argv[] = {program, name, nullptr};
+    EXPECT_EQ(lmreport_run(2, argv), 0);
+    const std::string line = stamp("S.LM", "", "10:15 12/22/26");
+    EXPECT_EQ(memory_platform::written(1).substr(kBanner.size(), line.size()), line);
+}
+
+// Standard output goes out in whole 64 KiB blocks to a file and to a device
+// that is no terminal (the null device); a terminal gets each call's text at
+// its end. The bytes are the same every way.
+TEST_F(PlatformDouble, StandardOutputGoesOutInWholeBlocksUnlessATerminal) {
+    Bytes module = build(large_module());
+    struct Case {
+        const char* what;
+        bool device;
+        bool terminal;
+    };
+    const Case cases[] = {
+        {"a file", false, false}, {"the null device", true, false}, {"a terminal", true, true}};
+    std::string first;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        memory_platform::reset();
+        memory_platform::set_device(true, c.device);
+        memory_platform::set_terminal(c.terminal);
+        Captured r = run_module(module, {"M", "d", "s"});
+        EXPECT_EQ(r.status, 0);
+        if (first.empty()) first = r.out;
+        EXPECT_EQ(r.out, first);
+        // To a file the banner goes out on its own, before its copy.
+        size_t after_banner = c.device ? 0 : kBanner.size();
+        int blocks =
+            static_cast<int>((r.out.size() - after_banner + 65535) / 65536) + (c.device ? 0 : 1);
+        if (c.terminal) {
+            EXPECT_GT(memory_platform::write_calls(1), 3000);  // one a line, about
+        } else {
+            EXPECT_EQ(memory_platform::write_calls(1), blocks);
+        }
+    }
+    EXPECT_GT(first.size(), 2 * 65536u);
+}
+
+// Each copy on standard error comes after everything standard output was
+// given before it.
+TEST_F(PlatformDouble, EachCopyFollowsTheOutputBeforeIt) {
+    memory_platform::reset();
+    Captured r = run_module(build(two_sections()), {"NOSUCH"});
+    const std::string open_line = "Unable to open input file NOSUCH.LM\n";
+    EXPECT_EQ(memory_platform::both_in_order(),
+              kBanner + kBanner + open_line + open_line + error_line(19) + error_line(19));
+    EXPECT_EQ(r.status, 19);
+}
+
+// Where lines end with CR LF, every line feed of the report comes after a
+// carriage return, those of values printed with %s among them, and nothing
+// else changes.
+TEST_F(PlatformDouble, CrLfLineEndsAreTheOnlyDifference) {
+    Bytes module = build(example_module());
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"M", "d", "s"}, {"M", "~T", "d", "s"}, {"--help"}, {"NOSUCH"}}) {
+        memory_platform::reset();
+        Captured lf = run_module(module, words);
+        memory_platform::reset();
+        memory_platform::set_crlf(true);
+        Captured crlf = run_module(module, words);
+        std::string want;
+        for (char c : lf.out) {
+            if (c == '\n') want += '\r';
+            want += c;
+        }
+        EXPECT_EQ(crlf.out, want);
+        EXPECT_EQ(crlf.status, lf.status);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // lmreport's formatter against the C library's: every format the report
-// uses, and the flags, widths and values at their edges, give the same bytes,
-// on both streams when two are given and in a text; a conversion it does not
-// know shows as it stands.
+// uses, and the flags, widths and values at their edges, give the same bytes
+// through the report channel, on standard output and on its copy on
+// standard error, with an output buffer far shorter than a line and with
+// CR LF line ends, and in a text; a conversion it does not know shows as it
+// stands.
 #include "print_format.h"
 
 #include <gtest/gtest.h>
@@ -9,36 +11,58 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-// Some cases combine flags on purpose ("%-05d"), which the compiler's format
-// check warns of.
+#include "format.h"
+#include "memory_platform.h"
+#include "report.h"
+
+// Some cases combine flags on purpose ("%-05d") or pass formats that are
+// not literals, which the compiler's format checks warn of.
 #pragma GCC diagnostic ignored "-Wformat"
+#pragma GCC diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 
 namespace {
 
-// What print_format writes on its first and its second stream.
+// The ways the channel's output is tested: the native buffer, one shorter
+// than many lines, and CR LF line ends.
+struct Setting {
+    unsigned buffer;
+    bool crlf;
+};
+const Setting kSettings[] = {{65536, false}, {16, false}, {65536, true}};
+
+// Standard output redirected, so that channel 1 copies every line to
+// standard error.
+void begin(const Setting& setting) {
+    memory_platform::reset();
+    memory_platform::new_streams();
+    memory_platform::set_output_buffer(setting.buffer);
+    memory_platform::set_crlf(setting.crlf);
+    line_tag[0] = '\0';
+    report_begin();
+}
+
+// What the run wrote on each stream.
 struct Written {
     std::string first, second;
 };
 
-Written ours(const char* format, ...) {
-    char *a = nullptr, *b = nullptr;
-    size_t na = 0, nb = 0;
-    FILE* fa = open_memstream(&a, &na);
-    FILE* fb = open_memstream(&b, &nb);
-    va_list values;
-    va_start(values, format);
-    EXPECT_TRUE(print_format(fa, fb, format, values)) << format;
-    va_end(values);
-    fclose(fa);
-    fclose(fb);
-    Written w{std::string(a, na), std::string(b, nb)};
-    free(a);
-    free(b);
-    return w;
+Written end() {
+    EXPECT_EQ(report_close(0), 0);
+    return {memory_platform::written(1), memory_platform::written(2)};
+}
+
+std::string with_line_ends(std::string text, bool crlf) {
+    if (!crlf) return text;
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
 }
 
 std::string theirs(const char* format, ...) {
@@ -50,19 +74,24 @@ std::string theirs(const char* format, ...) {
     return text;
 }
 
-#define SAME(...)                                    \
-    do {                                             \
-        Written w = ours(__VA_ARGS__);               \
-        std::string want = theirs(__VA_ARGS__);      \
-        EXPECT_EQ(w.first, want);                    \
-        EXPECT_EQ(w.second, want);                   \
-        char text[2048];                             \
-        format_text(text, sizeof text, __VA_ARGS__); \
-        EXPECT_EQ(std::string(text), want);          \
+#define SAME(...)                                                   \
+    do {                                                            \
+        std::string want = theirs(__VA_ARGS__);                     \
+        for (const Setting& setting : kSettings) {                  \
+            begin(setting);                                         \
+            report(CHANNEL_ECHO, __VA_ARGS__);                      \
+            Written w = end();                                      \
+            std::string lines = with_line_ends(want, setting.crlf); \
+            EXPECT_EQ(w.first, lines) << setting.buffer;            \
+            EXPECT_EQ(w.second, lines) << setting.buffer;           \
+        }                                                           \
+        char text[2048];                                            \
+        format_text(text, sizeof text, __VA_ARGS__);                \
+        EXPECT_EQ(std::string(text), want);                         \
     } while (0)
 
 TEST(PrintFormat, EveryReportFormatGivesTheLibrarysBytes) {
-    const std::string long_name(700, 'n');  // longer than one chunk
+    const std::string long_name(700, 'n');  // longer than the short buffer
     SAME("%s %s\n%s\n", "product", "title", "notice");
     SAME("Unable to open input file %s%s\n", long_name.c_str(), ".LM");
     SAME("Error %03d ...\n", 18);
@@ -80,18 +109,25 @@ TEST(PrintFormat, EveryReportFormatGivesTheLibrarysBytes) {
          "63.1023");
     SAME(" %02X %02X %04X %04X %04X %s\n", 0x01u, 0x02u, 0xFFFFu, 0x2B0u, 0x12345u, "START");
     SAME("%s", "");
+    SAME("%s", "     has call trace tables\n");  // a line end inside a value
     SAME("100%% %d%%\n", INT_MIN);
     SAME("%-5d|%05d|%-05d|%5s|%-5s|%0u|%X\n", -1, -42, 42, "abcdefg", "ab", UINT_MAX, UINT_MAX);
+    SAME("%X %X %X %X %u %u %d\n", 0u, 0xAu, 0xABCu, 0x10000u, 9u, 1000000000u, -7);
+    SAME("%40d|%-30X|%020u\n", -5, 0xBEEFu, 77u);  // widths beyond the short buffer
 }
 
 TEST(PrintFormat, AConversionItDoesNotKnowShowsAsItStands) {
-    for (const char* format : {"%ld", "%c", "%x", "%.3s", "%*d", "%lld", "%", "a %"}) {
-        Written w = ours(format);
+    for (const char* format : {"%ld", "%c", "%x", "%.3s", "%*d", "%lld", "%", "a %", "%-q"}) {
+        begin(kSettings[0]);
+        report(CHANNEL_ECHO, format);
+        Written w = end();
         EXPECT_EQ(w.first, format);
         EXPECT_EQ(w.second, format);
     }
     // The conversions around it still take their values in order.
-    EXPECT_EQ(ours("%d %ld %s", 7, "x").first, "7 %ld x");
+    begin(kSettings[0]);
+    report(CHANNEL_ECHO, "%d %ld %s", 7, "x");
+    EXPECT_EQ(end().first, "7 %ld x");
 }
 
 TEST(PrintFormat, ATextTakesWhatFitsAndIsTerminated) {
@@ -99,23 +135,26 @@ TEST(PrintFormat, ATextTakesWhatFitsAndIsTerminated) {
     memset(text, '?', sizeof text);
     format_text(text, sizeof text, "%5u|%s", 12345u, "more");
     EXPECT_EQ(std::string(text), "12345");
+    format_text(text, sizeof text, "ab%5d", 7);
+    EXPECT_EQ(std::string(text), "ab   ");
     format_text(text, 1, "%d", 99);
     EXPECT_EQ(text[0], '\0');
 }
 
-TEST(PrintFormat, AFailedWriteToTheFirstStreamIsReported) {
-    FILE* full = fopen("/dev/full", "w");
-    ASSERT_NE(full, nullptr);
-    setvbuf(full, nullptr, _IONBF, 0);
-    auto call = [&](const char* format, ...) {
-        va_list values;
-        va_start(values, format);
-        bool ok = print_format(full, nullptr, format, values);
-        va_end(values);
-        return ok;
-    };
-    EXPECT_FALSE(call("%s\n", "text"));
-    fclose(full);
+TEST(PrintFormat, AFailedWriteToStandardOutputEndsWithTwenty) {
+    begin(kSettings[0]);
+    memory_platform::fail_writes(1);
+    report(CHANNEL_PLAIN, "%s\n", "text");
+    EXPECT_EQ(report_close(0), 20);
+    EXPECT_EQ(memory_platform::written(2), "Error 020 ...\n");
+}
+
+TEST(PrintFormat, PutDecimalWritesTheDigitsAlone) {
+    for (unsigned value : {0u, 9u, 10u, 99u, 100u, 65535u, 4294967295u}) {
+        char text[12];
+        *put_decimal(text, value) = '\0';
+        EXPECT_EQ(std::string(text), std::to_string(value));
+    }
 }
 
 }  // namespace

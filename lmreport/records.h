@@ -1,0 +1,85 @@
+// The records of a load module, each decoded once from its bytes into the
+// fields of the format, and the seam through which a report renders them:
+// one call for each kind of line, each taking one record. The sections read
+// and decode; a renderer only prints.
+#ifndef LMREPORT_RECORDS_H
+#define LMREPORT_RECORDS_H
+
+#include <cstdint>
+
+#include "header.h"
+
+// A code section entry, 32 bytes (code_sections.cpp), and its place in the
+// table, from 1.
+struct CodeSectionEntry {
+    int number;
+    unsigned char section_name[kNameFieldSize];  // NUL-terminated unless 8 characters long
+    uint32_t section_placement;                  // bit 31 resident, bit 30 nocache
+    uint16_t section_length;
+};
+
+// The head of the object module directory, and one of its 30-byte entries
+// (directory.cpp).
+struct DirectoryHead {
+    uint16_t mark;
+    int16_t count;
+};
+
+struct DirectoryEntry {
+    int16_t sect;
+    char mod_name[10];  // the nine bytes of the field, terminated after them
+    uint8_t fl;
+    uint16_t c_len;
+    uint16_t d_len;
+    uint16_t ver;
+    uint16_t mod_time;
+    uint16_t mod_date;
+};
+
+// The head of the symbol table, and one symbol record (symbols.cpp).
+struct SymbolTableHead {
+    uint16_t mark;
+    int16_t count;
+    uint16_t table_words;
+};
+
+struct SymbolRecord {
+    uint8_t name_length;  // 1 to 31
+    uint8_t iC;
+    uint16_t ownx;
+    uint16_t sect;
+    uint16_t offs;
+    uint8_t fl;
+    char symbol_name[32];  // the name's bytes, terminated after them
+};
+
+// What a rendering of the report is given, in the order of the file.
+struct ReportRenderer {
+    // The input's name and its last-write date and time words.
+    void (*file_stamp)(const char* name, uint16_t date, uint16_t time);
+    // A file without the load module mark.
+    void (*not_load_module)();
+    // The decoded header, whose mark is good.
+    void (*header)(const LoadModuleHeader& header);
+    // The heading of the code section table, with the header's count.
+    void (*code_section_count)(int16_t count);
+    void (*code_section)(const CodeSectionEntry& entry);
+    // Each optional listing opens before its offset is tested; the head comes
+    // once it is read and its mark accepted, then each entry or record.
+    void (*directory_opened)();
+    void (*no_directory)();
+    void (*directory_head)(const DirectoryHead& head);
+    void (*directory_entry)(const DirectoryEntry& entry);
+    void (*symbol_table_opened)();
+    void (*no_symbol_table)();
+    void (*symbol_table_head)(const SymbolTableHead& head);
+    void (*symbol)(const SymbolRecord& record);
+};
+
+// The plain-text report through the report channel (text_report.cpp).
+extern const ReportRenderer kTextReport;
+
+// The rendering of this run; the run driver sets it.
+extern const ReportRenderer* report_renderer;
+
+#endif

@@ -1,0 +1,160 @@
+// The plain-text report: the lines of each record through the report
+// channel, with the report's format texts.
+#include <cstdint>
+
+#include "format.h"
+#include "listing.h"
+#include "print_format.h"
+#include "records.h"
+#include "report.h"
+
+const ReportRenderer* report_renderer = &kTextReport;
+
+namespace {
+
+struct FlagLine {
+    uint8_t bit;
+    const char* text;
+};
+
+// In the order the report tests them.
+const FlagLine kFlagLines[] = {
+    {0x80, "     ?? 0x80 bit shouldn't be set\n"},
+    {0x40, "     has call trace tables\n"},
+    {0x20, "     has data section segment fixups\n"},
+    {0x10, "     ?? 0x10 bit shouldn't be set\n"},
+    {0x08, "     ?? 0x08 bit shouldn't be set\n"},
+    {0x04, "     data section is non-swappable\n"},
+    {0x02, "     is a system load module\n"},
+    {0x01, "     is the main load module\n"},
+};
+
+// A version word's major number is its high byte taken as signed.
+int version_major(uint16_t word) {
+    return static_cast<int16_t>(word) >> 8;
+}
+int version_minor(uint16_t word) {
+    return word & 0xFF;
+}
+
+void file_stamp_line(const char* name, uint16_t date, uint16_t time) {
+    format_time(time);
+    format_date(date);
+    report(CHANNEL_TAGGED, "File %s last modified at %s %s\n\n", name, time_text, date_text);
+}
+
+void not_load_module() {
+    report(CHANNEL_TAGGED, "File is NOT a valid load module\n");
+}
+
+void header_lines(const LoadModuleHeader& header) {
+    char name[kNameFieldSize + 1];
+    report(CHANNEL_TAGGED, "Load Module: %s\n\n", copy_name_field(name, header.module_name));
+    format_time(header.link_time);
+    format_date(header.link_date);
+    report(CHANNEL_TAGGED, " - created by LINKER (V%d.%d) at %s %s\n",
+           version_major(header.linker_version), version_minor(header.linker_version), time_text,
+           date_text);
+    report(CHANNEL_TAGGED, " - this is a format %d.%d load module%s\n",
+           version_major(header.format_version), version_minor(header.format_version),
+           header.format_version == kLatestFormat ? "" : " (NOT THE LATEST VERSION)");
+    if (header.version_number != 0)
+        report(CHANNEL_TAGGED, " - the version number is %u\n",
+               static_cast<unsigned>(header.version_number));
+    count_words(header.data_segment_size);
+    report(CHANNEL_TAGGED, " - data segment size is %s byte%s\n", count_text, plural_suffix);
+    count_words(header.init_pointer_count);
+    report(CHANNEL_TAGGED, " - the data segment has %s initialized data pointer%s\n", count_text,
+           plural_suffix);
+    report(CHANNEL_TAGGED, " - attribute flags are 0x%02X\n",
+           static_cast<unsigned>(header.attribute_flags));
+    for (const FlagLine& flag : kFlagLines) {
+        if (header.attribute_flags & flag.bit) report(CHANNEL_TAGGED, "%s", flag.text);
+    }
+}
+
+void code_section_count(int16_t count) {
+    count_words(static_cast<uint16_t>(count));
+    report(CHANNEL_TAGGED, " - The load module contains %s code section%s:\n", count_text,
+           plural_suffix);
+}
+
+constexpr uint32_t kResidentBit = 0x80000000u;
+constexpr uint32_t kNoCacheBit = 0x40000000u;
+
+const char* residence_text(uint32_t placement) {
+    bool resident = (placement & kResidentBit) != 0;
+    bool nocache = (placement & kNoCacheBit) != 0;
+    if (resident) return nocache ? " (resident nocache)" : " (resident)";
+    return nocache ? " (nocache)" : "";
+}
+
+void code_section_line(const CodeSectionEntry& entry) {
+    count_words(entry.section_length);
+    char name[kNameFieldSize + 1];
+    report(CHANNEL_TAGGED, "    Code section %2d: %8s - length %s byte%s%s\n", entry.number,
+           copy_name_field(name, entry.section_name), count_text, plural_suffix,
+           residence_text(entry.section_placement));
+}
+
+// Each listing counts its own lines for the column header.
+ListingPage page;
+
+const char kDirectoryColumns[] = " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n";
+const char kSymbolColumns[] = " fl iC sect offs ownx symbol-name\n";
+constexpr uint16_t kVersionThreshold = 1000;  // words up to this leave the column blank
+
+void no_directory() {
+    report(CHANNEL_TAGGED, "** no object module directory in load module **\n");
+}
+
+void directory_head(const DirectoryHead&) {
+    listing_start(&page, kDirectoryColumns);
+}
+
+// The "ver" column: major.minor for words above 1000, else empty. Room for
+// 63.1023, the longest text the rule gives.
+void format_version(uint16_t ver, char (&version_text)[8]) {
+    char* end = version_text;
+    if (ver > kVersionThreshold) {
+        end = put_decimal(end, ver >> 10);
+        *end++ = '.';
+        end = put_decimal(end, ver & 0x3FFu);
+    }
+    *end = '\0';
+}
+
+void directory_entry_line(const DirectoryEntry& entry) {
+    listing_next_line(&page);
+    format_time(entry.mod_time);
+    format_date(entry.mod_date);
+    char version_text[8];
+    format_version(entry.ver, version_text);
+    report(CHANNEL_TAGGED, "%5d %-8s  %02X  %5u %5u   %s %s %6s\n", static_cast<int>(entry.sect),
+           entry.mod_name, static_cast<unsigned>(entry.fl), static_cast<unsigned>(entry.c_len),
+           static_cast<unsigned>(entry.d_len), time_text, date_text, version_text);
+}
+
+void no_symbol_table() {
+    report(CHANNEL_TAGGED, "** no symbol table in load module **\n");
+}
+
+void symbol_table_head(const SymbolTableHead&) {
+    listing_start(&page, kSymbolColumns);
+}
+
+void symbol_line(const SymbolRecord& record) {
+    listing_next_line(&page);
+    report(CHANNEL_TAGGED, " %02X %02X %04X %04X %04X %s\n", static_cast<unsigned>(record.fl),
+           static_cast<unsigned>(record.iC), static_cast<unsigned>(record.sect),
+           static_cast<unsigned>(record.offs), static_cast<unsigned>(record.ownx),
+           record.symbol_name);
+}
+
+}  // namespace
+
+const ReportRenderer kTextReport = {
+    file_stamp_line, not_load_module,   header_lines,   code_section_count,   code_section_line,
+    listing_open,    no_directory,      directory_head, directory_entry_line, listing_open,
+    no_symbol_table, symbol_table_head, symbol_line,
+};
