@@ -2,7 +2,7 @@
 # Run by hand: LMREPORT.COM in DOSBox (the tests' settings: dynamic core, a
 # fixed 1,000,000 cycles) against a floor that reads the same file in 32 KiB
 # blocks, in BIOS ticks of 55 ms of emulated time, with the int 21h calls of
-# each run counted by DOSRUN.COM's hook:
+# each run counted by DOSRUN.COM's hook, each row with its goal:
 #   - the full report of the largest module, standard output to a file;
 #   - the module with 100 MiB of zero filler before its one symbol.
 #   bash bench/dos_run.sh
@@ -35,6 +35,6 @@ row() {  # NAME RUN FLOOR-RUN GOAL
   printf '%-28s %8s %8s %8s %8s %s\n' "$1" "$ticks" "$calls" "$floor_ticks" "$floor_calls" "$4"
 }
 printf '%-28s %8s %8s %8s %8s %s\n' 'BIOS ticks, int 21h calls' lmreport calls floor calls goal
-row 'largest module, full report' LARGEST FLARGEST '<= 8 ticks, <= 2000 calls'
-row '100 MiB filler' FILLER FFILLER '<= 182 ticks (10 s)'
+row 'largest module, full report' LARGEST FLARGEST '<= 2 ticks'
+row '100 MiB filler' FILLER FFILLER '<= 20 ticks'
 echo "report bytes: $(stat -c %s "$work/e/LARGEST/OUT.TXT")"

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Run by hand: lmreport against floors, from paired runs in one call (the two
-# commands alternate, so both see the same machine), as ratios of medians.
-#   - the full report of the largest module against two floors that write the
-#     same bytes in 64 KiB blocks: the design's floor, with the same reads and
-#     seeks, one system call each, and the I/O floor, reading the file in
-#     1 MiB blocks;
+# commands alternate, so both see the same machine), as ratios of medians,
+# each row with its goal:
+#   - the full report of the largest module against the design's floor (the
+#     same reads and seeks, one system call each, the same bytes written in
+#     64 KiB blocks) and against the I/O floor (the file read in 1 MiB
+#     blocks, the same bytes written in 64 KiB blocks), to a file on a tmpfs
+#     and to /dev/null;
+#   - the user-space instructions per output byte of that report (callgrind,
+#     deterministic), where valgrind is installed;
 #   - a module with 100 MiB of zero filler before its one symbol against
-#     md5sum reading the same file;
+#     cat of the same file to /dev/null, and against md5sum;
 #   - start-up on a tiny module against a C program that prints one line;
 #   - memory of the tiny and the largest module.
 #   bash bench/run.sh [RUNS]
@@ -17,31 +21,62 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench -j2 --target lmreport make_bench_modules bench_floor bench_hello \
   pair_timer peak_memory >/dev/null
 bin=build-bench
-out=$(mktemp -d)
+# The modules and the report files on a tmpfs, so that the disk is no part
+# of what is measured.
+tmp=/dev/shm
+[ -d "$tmp" ] && [ -w "$tmp" ] || tmp=${TMPDIR:-/tmp}
+out=$(mktemp -d "$tmp/lmreport-bench.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 "$bin/bench/make_bench_modules" "$out"
 lmreport=$bin/lmreport/lmreport
 "$lmreport" "$out/largest.LM" d s >"$out/largest.txt" 2>/dev/null
 
-pair() {  # NAME GOAL COMMAND-A... -- COMMAND-B...
-  local name=$1 goal=$2
-  shift 2
-  read -r a b ratio < <("$bin/bench/pair_timer" "$runs" "$out/run.txt" "$@")
-  printf '%-34s %10s %10s %8s %6s\n' "$name" "$a" "$b" "$ratio" "$goal"
+row() {  # NAME A B RATIO GOAL
+  printf '%-44s %10s %10s %8s %8s\n' "$@"
 }
-printf '%-34s %10s %10s %8s %6s\n' 'median ms of' lmreport floor ratio goal
-pair 'largest module / design floor' '<=0.4' "$lmreport" "$out/largest.LM" d s -- \
+pair() {  # NAME GOAL OUTPUT COMMAND-A... -- COMMAND-B...
+  local name=$1 goal=$2 output=$3
+  shift 3
+  read -r a b ratio < <("$bin/bench/pair_timer" "$runs" "$output" "$@")
+  row "$name" "$a" "$b" "$ratio" "$goal"
+}
+row 'median ms of' lmreport floor ratio goal
+pair 'largest / design floor, to a file' '<=0.4' "$out/run.txt" \
+  "$lmreport" "$out/largest.LM" d s -- \
   "$bin/bench/bench_floor" design "$out/largest.LM" "$out/largest.txt"
-pair 'largest module / I/O floor' '<=2' "$lmreport" "$out/largest.LM" d s -- \
+pair 'largest / I/O floor, to a file on tmpfs' '<=1.2' "$out/run.txt" \
+  "$lmreport" "$out/largest.LM" d s -- \
   "$bin/bench/bench_floor" io "$out/largest.LM" "$out/largest.txt"
-pair '100 MiB filler / md5sum' '<=5' "$lmreport" "$out/filler.LM" d s -- md5sum "$out/filler.LM"
-pair 'tiny module / one printed line' '<=1.1' "$lmreport" "$out/tiny.LM" d s -- "$bin/bench/bench_hello"
+pair 'largest / I/O floor, to /dev/null' '<=1.3' /dev/null \
+  "$lmreport" "$out/largest.LM" d s -- \
+  "$bin/bench/bench_floor" io "$out/largest.LM" "$out/largest.txt"
+pair '100 MiB filler / cat of it to /dev/null' '<=2' /dev/null \
+  "$lmreport" "$out/filler.LM" d s -- cat "$out/filler.LM"
+pair '100 MiB filler / md5sum of it' '<=0.2' /dev/null \
+  "$lmreport" "$out/filler.LM" d s -- md5sum "$out/filler.LM"
+pair 'tiny module / one printed line' '<=1.1' "$out/run.txt" \
+  "$lmreport" "$out/tiny.LM" d s -- "$bin/bench/bench_hello"
+
+# Instructions in user space per byte of the report, counted by callgrind:
+# the same on every run.
+if command -v valgrind >/dev/null; then
+  valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" \
+    "$lmreport" "$out/largest.LM" d s >"$out/run.txt" 2>"$out/callgrind.txt"
+  instructions=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$out/callgrind.txt")
+  bytes=$(stat -c %s "$out/run.txt")
+  row 'instructions per output byte, largest' "$instructions" "$bytes" \
+    "$(awk -v i="$instructions" -v b="$bytes" 'BEGIN { printf "%.1f", i / b }')" '<=8'
+else
+  echo 'instructions per output byte: valgrind is not installed'
+fi
 
 # Memory at the exit, with the report going to a file as above: the peak
 # resident set (which counts the shared library pages each run touched) and
 # the memory of lmreport's own (data, buffers, heap).
 read -r tiny_peak tiny_own < <("$bin/bench/peak_memory" "$out/run.txt" "$lmreport" "$out/tiny.LM" d s)
 read -r largest_peak largest_own < <("$bin/bench/peak_memory" "$out/run.txt" "$lmreport" "$out/largest.LM" d s)
-echo "peak KiB: tiny $tiny_peak, largest $largest_peak; own KiB: tiny $tiny_own," \
-  "largest $largest_own, difference $((largest_own - tiny_own)) (goal <= 192: two 64 KiB buffers and 64 KiB)"
-echo "sizes: largest.LM $(stat -c %s "$out/largest.LM") bytes in, $(stat -c %s "$out/largest.txt") bytes out"
+row 'own memory KiB, largest - tiny' "$largest_own" "$tiny_own" \
+  "$((largest_own - tiny_own))" '<=256'
+echo "peak resident KiB: tiny $tiny_peak, largest $largest_peak"
+echo "sizes: largest.LM $(stat -c %s "$out/largest.LM") bytes in, $(stat -c %s "$out/largest.txt") bytes out," \
+  "$(wc -l <"$out/largest.txt") lines"

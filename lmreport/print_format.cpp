@@ -144,9 +144,29 @@ const char kBlanks[] = "                ";  // 16
 // A number that fits a known field: to the field's end, two digits a step.
 inline char* known_field(char* to, const Piece& piece, uint32_t value, bool hex) {
     if (piece.flags & kFillsWithZeros) return digits_at(to, value, piece.size, hex);
-    unsigned n = hex ? hex_digits(value) : decimal_digits(value);
     __builtin_memcpy(to, kBlanks, 8);  // the widest such field
-    return digits_at(to + piece.size - n, value, n, hex);
+    char* end = to + piece.size;
+    char* at = end;
+    if (hex) {
+        do {
+            *--at = pairs.hex[2 * (value & 0xF) + 1];
+            value >>= 4;
+        } while (value != 0);
+        return end;
+    }
+    for (; value >= 100; value /= 100) {
+        const char* pair = pairs.decimal + 2 * (value % 100);
+        at -= 2;
+        at[0] = pair[0];
+        at[1] = pair[1];
+    }
+    if (value >= 10) {
+        at[-2] = pairs.decimal[2 * value];
+        at[-1] = pairs.decimal[2 * value + 1];
+    } else {
+        at[-1] = static_cast<char>('0' + value);
+    }
+    return end;
 }
 
 // Whether the sink has room for n bytes, once it has written out what it
@@ -448,7 +468,12 @@ bool cannot_drain(FormatSink*) {
 
 void format_to(FormatSink* sink, const char* format, va_list* values) {
     if (!pairs.made) make_pairs();
-    const KeptFormat* found = find_format(format);
+    // A listing's lines come one format after another: the last one found
+    // is tried first.
+    static const KeptFormat* last = nullptr;
+    const KeptFormat* found =
+        last != nullptr && last->format == format ? last : find_format(format);
+    last = found;
     if (found != nullptr) {
         const Piece* first = kept_pieces + found->first;
         run(sink, first, first + found->count, values);

@@ -1,5 +1,5 @@
 // The plain-text report: the lines of each record through the report
-// channel, with the design's format texts.
+// channel, with the report's format texts.
 #include <cstdint>
 
 #include "format.h"
