@@ -275,8 +275,11 @@ TEST_F(JsonReport, StandardOutputHoldsTheDocumentAlone) {
         EXPECT_EQ(OrderedJson::parse(both.out)["status"], 19);
         EXPECT_EQ(schema_faults("lmreport", both.out), "");
     }
-    RunResult full = json({"PAYROLL", "d", "s"}, Output::DevFull);
-    EXPECT_EQ(full.status, 20);
+    // DOS has no device that refuses writes.
+    if (!testing_dos_build()) {
+        RunResult full = json({"PAYROLL", "d", "s"}, Output::DevFull);
+        EXPECT_EQ(full.status, 20);
+    }
 }
 
 }  // namespace
