@@ -3,8 +3,10 @@
 // read, every failure with its number and message, names as byte strings,
 // the words of the command line, and the two streams. Every document is
 // parsed by a real JSON parser and checked against the shipped schema.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -141,6 +143,17 @@ TEST_F(JsonReport, FailuresCarryTheirNumberAndMessage) {
     Module long_name = example_module();
     long_name.symbols->symbols[1].name_length = 32;
     put("LONG.LM", build(long_name));
+    // One change to the example for each failure no cut of it reaches.
+    auto variant = [this](const char* name, void (*change)(Module&)) {
+        Module m = example_module();
+        change(m);
+        put(name, build(m));
+    };
+    variant("NEGDIR.LM", [](Module& m) { m.header.directory_offset = 0x80000000u; });
+    variant("NEGSYM.LM", [](Module& m) { m.header.symbol_table_offset = 0xFFFFFFF0u; });
+    variant("SYMMARK.LM", [](Module& m) { m.symbols->mark = 0xCCCD; });
+    variant("LAST.LM", [](Module& m) { m.symbols->after_records = {0x45, 0}; });
+    variant("ENDMARK.LM", [](Module& m) { m.symbols->end_mark = 0xEEEF; });
     struct Case {
         std::vector<std::string> words;
         int status;
@@ -165,6 +178,11 @@ TEST_F(JsonReport, FailuresCarryTheirNumberAndMessage) {
         {{"PROG.EXE"}, 11, "File is NOT a valid load module", ""},
         {{"MARK", "d", "s"}, 111, "The directory does not begin with its mark 0xBBBB", ""},
         {{"LONG", "d", "s"}, 215, "A symbol's name is longer than 31 characters", ""},
+        {{"NEGDIR", "d"}, 109, "The object module directory cannot be positioned", ""},
+        {{"NEGSYM", "d", "s"}, 209, "The symbol table cannot be positioned", ""},
+        {{"SYMMARK", "d", "s"}, 211, "The symbol table does not begin with its mark 0xCCCC", ""},
+        {{"LAST", "d", "s"}, 225, "The byte after the last symbol record is not zero", ""},
+        {{"ENDMARK", "d", "s"}, 227, "The end mark is not 0xEEEE", ""},
     };
     std::vector<std::string> documents;
     for (const Case& c : cases) {
@@ -178,6 +196,31 @@ TEST_F(JsonReport, FailuresCarryTheirNumberAndMessage) {
         EXPECT_EQ(doc.contains("file"), c.status != 18);
         EXPECT_EQ(doc.contains("line_tag"), false);  // the tag comes after the open
         EXPECT_EQ(doc.contains("header"), c.status > kErrorOpen);
+        // The listing that failed holds what was read before the failure.
+        if (c.status == kErrorDirectorySeek) {
+            EXPECT_EQ(doc["directory"].size(), 0u);
+        }
+        if (c.status == kErrorSymbolSeek || c.status == kErrorSymbolMark) {
+            EXPECT_EQ(doc["symbols"].size(), 0u);
+        }
+        if (c.status == kErrorSymbolLast || c.status == kErrorSymbolEnd) {
+            EXPECT_EQ(doc["symbols"].size(), 3u);
+        }
+        documents.push_back(r.out);
+    }
+    // A FIFO cannot be positioned: 9, and no header. DOS has no FIFOs.
+    if (!testing_dos_build()) {
+        std::string fifo = dir + "/PIPE.LM";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+        RunOptions options;
+        options.directory = dir;
+        if (testing_windows_build())
+            options.while_running = [&] { close(open(fifo.c_str(), O_WRONLY)); };
+        RunResult r = run_program(lmreport_program(), {"--json", "PIPE"}, options);
+        OrderedJson doc = OrderedJson::parse(r.out);
+        EXPECT_EQ(doc["error"], error_of(9, "The input cannot be positioned at its start"));
+        EXPECT_FALSE(doc.contains("header"));
+        EXPECT_EQ(r.status, 9);
         documents.push_back(r.out);
     }
     // With no name at all, the document holds just these.
