@@ -7,6 +7,8 @@
 #     64 KiB blocks) and against the I/O floor (the file read in 1 MiB
 #     blocks, the same bytes written in 64 KiB blocks), to a file on a tmpfs
 #     and to /dev/null;
+#   - the --json document of the largest module against the I/O floor for a
+#     file of the document's size;
 #   - the user-space instructions per output byte of that report (callgrind,
 #     deterministic), where valgrind is installed;
 #   - a module with 100 MiB of zero filler before its one symbol against
@@ -30,6 +32,7 @@ trap 'rm -rf "$out"' EXIT
 "$bin/bench/make_bench_modules" "$out"
 lmreport=$bin/lmreport/lmreport
 "$lmreport" "$out/largest.LM" d s >"$out/largest.txt" 2>/dev/null
+"$lmreport" --json "$out/largest.LM" d s >"$out/largest.json"
 
 row() {  # NAME A B RATIO GOAL
   printf '%-44s %10s %10s %8s %8s\n' "$@"
@@ -50,6 +53,9 @@ pair 'largest / I/O floor, to a file on tmpfs' '<=1.2' "$out/run.txt" \
 pair 'largest / I/O floor, to /dev/null' '<=1.3' /dev/null \
   "$lmreport" "$out/largest.LM" d s -- \
   "$bin/bench/bench_floor" io "$out/largest.LM" "$out/largest.txt"
+pair 'largest --json / I/O floor of its bytes' '<=1.5' "$out/run.txt" \
+  "$lmreport" --json "$out/largest.LM" d s -- \
+  "$bin/bench/bench_floor" io "$out/largest.LM" "$out/largest.json"
 pair '100 MiB filler / cat of it to /dev/null' '<=2' /dev/null \
   "$lmreport" "$out/filler.LM" d s -- cat "$out/filler.LM"
 pair '100 MiB filler / md5sum of it' '<=0.2' /dev/null \
@@ -79,4 +85,4 @@ row 'own memory KiB, largest - tiny' "$largest_own" "$tiny_own" \
   "$((largest_own - tiny_own))" '<=256'
 echo "peak resident KiB: tiny $tiny_peak, largest $largest_peak"
 echo "sizes: largest.LM $(stat -c %s "$out/largest.LM") bytes in, $(stat -c %s "$out/largest.txt") bytes out," \
-  "$(wc -l <"$out/largest.txt") lines"
+  "$(wc -l <"$out/largest.txt") lines; --json $(stat -c %s "$out/largest.json") bytes"

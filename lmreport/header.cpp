@@ -44,12 +44,26 @@ void decode_header(const unsigned char* bytes, LoadModuleHeader* header) {
     header->symbol_table_offset = get_u32(bytes + 0x2C);
 }
 
+namespace {
+
+const char* input_failure = nullptr;
+
+}  // namespace
+
 int read_input(unsigned char* buffer, unsigned count) {
     int result = input_fetch(buffer, count);
     if (result == INPUT_WHOLE) return 0;
-    report(CHANNEL_ECHO, "*** %s on input file\n",
-           result == INPUT_FAILED ? "Read Error" : "Unexpected end-of-file");
+    input_failure = result == INPUT_FAILED ? "Read Error" : "Unexpected end-of-file";
+    report(CHANNEL_ECHO, "*** %s on input file\n", input_failure);
     return 1;
+}
+
+const char* read_input_failure() {
+    return input_failure;
+}
+
+void read_input_reset() {
+    input_failure = nullptr;
 }
 
 int report_header(LoadModuleHeader* header) {

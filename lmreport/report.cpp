@@ -31,6 +31,7 @@ char error_buffer[512];   // standard error holds a line or part of one, written
 int redirect_state = -1;  // -1 until the first call has tested standard output
 bool merged = false;      // standard error is the same file or pipe as standard output
 bool immediate = false;   // standard output is a terminal: written out at every call's end
+bool document = false;    // standard output holds report_document's bytes alone
 
 // Writes out what the stream holds. Once a write has failed nothing more is
 // written, since the output is lost anyway.
@@ -118,10 +119,41 @@ void report_begin() {
     redirect_state = -1;
     merged = false;
     immediate = false;
+    document = false;
 }
+
+void report_document_mode() {
+    document = true;
+}
+
+void report_document(const char* text, unsigned count) {
+    test_redirection();
+    format_put_text(&out.sink, text, count);
+    if (immediate) write_out(&out);
+}
+
+namespace {
+
+// A line of the document's run: only the copy that the text report makes
+// on standard error, written after what standard output holds.
+void report_beside_document(int channel, const char* format, va_list* values) {
+    if (channel != CHANNEL_ECHO || redirect_state != 1 || merged) return;
+    write_out(&out);
+    format_to(&err.sink, format, values);
+    write_out(&err);
+}
+
+}  // namespace
 
 void report(int channel, const char* format, ...) {
     test_redirection();
+    if (document) {
+        va_list values;
+        va_start(values, format);
+        report_beside_document(channel, format, &values);
+        va_end(values);
+        return;
+    }
     if (channel != CHANNEL_PLAIN && line_tag[0] != '\0')
         format_put_text(&out.sink, line_tag, static_cast<unsigned>(strlen(line_tag)));
     // Where both streams are one file (> log 2>&1) the copy would only

@@ -25,6 +25,15 @@ void report(int channel, const char* format, ...)
 #endif
     ;
 
+// Makes the run's standard output one document, written by report_document
+// alone: from then on report() writes nothing to standard output, and a line
+// on CHANNEL_ECHO goes only to standard error, where the channel copies it.
+void report_document_mode();
+
+// Writes count bytes of the document to standard output, "\n" made the
+// platform's line end.
+void report_document(const char* text, unsigned count);
+
 // The last call of a run: writes out and closes standard output, then
 // standard error. A report that could not be written out is a failure: when a write,
 // or the close of standard output failed and error_number is still

@@ -10,6 +10,7 @@
 #include "format.h"
 #include "header.h"
 #include "input.h"
+#include "json_report.h"
 #include "platform.h"
 #include "records.h"
 #include "report.h"
@@ -24,6 +25,9 @@ const char kNotice[] = "Free software under the MIT License; it comes with no wa
 const char kDefaultExtension[] = ".LM";
 
 char input_name[kPathCapacity];
+// The name and extension of an input that could not be opened, for --json.
+const char* failed_name = "";
+const char* failed_extension = "";
 
 // Whether the last path component has a ".". The platform says which
 // characters end a component.
@@ -44,12 +48,16 @@ int open_input(const char* word) {
     const char* extension = has_extension(word) ? "" : kDefaultExtension;
     if (strlen(word) + strlen(extension) >= sizeof input_name) {
         report(CHANNEL_ECHO, "Unable to open input file %s%s\n", word, extension);
+        failed_name = word;
+        failed_extension = extension;
         return kErrorOpen;
     }
     strcpy(input_name, word);
     add_default_extension(input_name, sizeof input_name, kDefaultExtension);
     if (input_open(input_name) == 0) return 0;
     report(CHANNEL_ECHO, "Unable to open input file %s\n", input_name);
+    failed_name = input_name;
+    failed_extension = "";
     return kErrorOpen;
 }
 
@@ -70,6 +78,32 @@ int report_sections(int argument_count) {
     if (result == 0 && argument_count >= 4)
         result = report_symbol_table(header.symbol_table_offset);
     return result;
+}
+
+// The document's end: the failure's message as the text report prints it,
+// or a description where it prints none of its own.
+void end_document(int error_number) {
+    const char* failure = read_input_failure();
+    switch (error_number) {
+        case kErrorHeaderRead:
+        case kErrorSectionRead:
+            json_report_end(error_number, failure ? failure : "Read Error", " on input file");
+            break;
+        case kErrorNotLoadModule:
+            json_report_end(error_number, "File is NOT a valid load module");
+            break;
+        case kErrorNoFilename:
+            json_report_end(error_number, "No filename specified");
+            break;
+        case kErrorOpen:
+            json_report_file(failed_name, failed_extension);
+            json_report_end(error_number, "Unable to open input file ", failed_name,
+                            failed_extension);
+            break;
+        default:
+            json_report_end(error_number,
+                            error_number == 0 ? "" : json_failure_description(error_number));
+    }
 }
 
 }  // namespace
@@ -97,15 +131,34 @@ int take_line_tag(int argument_count, char* const* words) {
 }
 
 int lmreport_run(int argc, char** argv) {
+    // --json as the first word: the same run, written as one JSON document.
+    bool json = argc >= 2 && strcmp(argv[1], "--json") == 0;
+    if (json) {
+        // The words after it, in place of the program's: only words from
+        // the name on are read.
+        argv++;
+        argc--;
+    }
     int error_number = 0;
     int argument_count = argc;
     line_tag[0] = '\0';
     input_handle.open = false;
+    failed_name = "";
+    failed_extension = "";
     format_reset();
+    read_input_reset();
     report_begin();
-    if (print_usage_if_asked(argc, argv)) return report_close(0);
-
-    report(CHANNEL_ECHO, "%s %s\n%s\n", kProduct, kTitle, kNotice);
+    // The document's renderer for this run only; otherwise the one set.
+    const ReportRenderer* text_renderer = report_renderer;
+    if (json) report_renderer = &kJsonReport;
+    if (json) {
+        report_document_mode();
+        json_report_begin(lmreport_version());
+    } else if (print_usage_if_asked(argc, argv)) {
+        return report_close(0);
+    } else {
+        report(CHANNEL_ECHO, "%s %s\n%s\n", kProduct, kTitle, kNotice);
+    }
     if (argument_count <= 1) {
         report(CHANNEL_ECHO, "No filename specified\n");
         error_number = kErrorNoFilename;
@@ -119,6 +172,8 @@ int lmreport_run(int argc, char** argv) {
     }
 
     if (error_number != 0) report(CHANNEL_ECHO, "Error %03d ...\n", error_number);
+    if (json) end_document(error_number);
+    report_renderer = text_renderer;
     error_number = report_close(error_number);
     input_close();
     return error_number;

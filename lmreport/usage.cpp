@@ -23,6 +23,7 @@ const char kUsage[] =
     "  ~TAG       puts the word's first nine characters, the ~ among them,\n"
     "             padded with blanks to ten, in front of every report line and\n"
     "             prints counts in fixed width: ~PAYROLL-1 gives \"~PAYROLL- \"\n"
+    "  --json     as the first word: the same report as one JSON document\n"
     "  --help, -h, /?  prints this text; --version prints the version\n"
     "Exit status: 0 when the report is complete; otherwise the number of the\n"
     "\"Error NNN ...\" line: 9-11 the header, 18 no NAME, 19 NAME cannot be opened,\n"
@@ -47,4 +48,8 @@ bool print_usage_if_asked(int argc, char** argv) {
         return true;
     }
     return false;
+}
+
+const char* lmreport_version() {
+    return LMREPORT_VERSION;
 }

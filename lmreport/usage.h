@@ -8,4 +8,7 @@
 // a report.
 bool print_usage_if_asked(int argc, char** argv);
 
+// The program's version, as --version prints it.
+const char* lmreport_version();
+
 #endif

@@ -51,9 +51,11 @@ crlf_only() {
   [ "$(tr -cd '\n' <"$1" | wc -c)" = "$(grep -c $'\r$' "$1")" ] || fail "$1 has a bare LF"
   [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$1 does not end with CR LF"
 }
-unpack "$windows" "$work/windows" "lmreport.exe diskroom.exe README.txt lmreport.txt diskroom.txt diskroom.schema.json LICENSE.txt PAYROLL.LM"
-cmp -s schema/diskroom.schema.json "$work/windows/diskroom.schema.json" ||
-  fail "the Windows zip's diskroom.schema.json is not the schema"
+unpack "$windows" "$work/windows" "lmreport.exe diskroom.exe README.txt lmreport.txt diskroom.txt lmreport.schema.json diskroom.schema.json LICENSE.txt PAYROLL.LM"
+for schema in lmreport diskroom; do
+  cmp -s schema/$schema.schema.json "$work/windows/$schema.schema.json" ||
+    fail "the Windows zip's $schema.schema.json is not the schema"
+done
 for f in README.txt lmreport.txt diskroom.txt LICENSE.txt; do crlf_only "$work/windows/$f"; done
 for zip in windows; do
   cmp -s examples/PAYROLL.LM "$work/$zip/PAYROLL.LM" || fail "the $zip zip's PAYROLL.LM is not the example"

@@ -93,9 +93,9 @@ dos_text packaging/README-windows.txt >"$stage/README.txt"
 page_text "$builds/linux/man/lmreport.txt" >"$stage/lmreport.txt"
 page_text "$builds/linux/man/diskroom.txt" >"$stage/diskroom.txt"
 dos_text LICENSE >"$stage/LICENSE.txt"
-cp schema/diskroom.schema.json examples/PAYROLL.LM "$stage/"
+cp schema/lmreport.schema.json schema/diskroom.schema.json examples/PAYROLL.LM "$stage/"
 zip_folder "$dist/$name-$version-windows.zip" lmreport.exe diskroom.exe README.txt \
-  lmreport.txt diskroom.txt diskroom.schema.json LICENSE.txt PAYROLL.LM
+  lmreport.txt diskroom.txt lmreport.schema.json diskroom.schema.json LICENSE.txt PAYROLL.LM
 
 # The DOS zip is the FreeDOS package lmreport, laid out as its package
 # manager installs it: the description in APPINFO, the programs in BIN, the
@@ -110,12 +110,14 @@ dos_text packaging/READ.ME >"$doc/READ.ME"
 page_text "$builds/linux/man/lmreport.txt" >"$doc/LMREPORT.TXT"
 page_text "$builds/linux/man/diskroom.txt" >"$doc/DISKROOM.TXT"
 dos_text LICENSE >"$doc/LICENSE.TXT"
-# The JSON Schema of diskroom --json, in an 8.3 name.
+# The JSON Schemas of the --json documents, in 8.3 names.
+cp schema/lmreport.schema.json "$doc/LMREPORT.JSN"
 cp schema/diskroom.schema.json "$doc/DISKROOM.JSN"
 cp examples/PAYROLL.LM "$doc/"
 zip_folder -k "$dist/LMREPORT.ZIP" APPINFO/LMREPORT.LSM BIN/LMREPORT.COM BIN/DISKROOM.COM \
   DOC/LMREPORT/READ.ME DOC/LMREPORT/LMREPORT.TXT DOC/LMREPORT/DISKROOM.TXT \
-  DOC/LMREPORT/DISKROOM.JSN DOC/LMREPORT/LICENSE.TXT DOC/LMREPORT/PAYROLL.LM
+  DOC/LMREPORT/LMREPORT.JSN DOC/LMREPORT/DISKROOM.JSN DOC/LMREPORT/LICENSE.TXT \
+  DOC/LMREPORT/PAYROLL.LM
 
 (cd "$dist" && sha256sum "${name}_${version}_amd64.deb" "$name-$version-windows.zip" \
   LMREPORT.ZIP >SHA256SUMS)

@@ -63,6 +63,63 @@ const std::string kNoFilename = "No filename specified";
 const std::string kNotLatestVersion = "(NOT THE LATEST VERSION)";
 const std::string kNotEnoughMemory = "Not enough memory";
 
+std::string payroll_json(const std::string& file, const std::string& tag, int listings) {
+    std::string doc = "{\n  \"program\": \"lmreport\",\n  \"version\": \"" PROJECT_VERSION_TEXT
+                      "\",\n  \"file\": \"" +
+                      file + "\",\n";
+    if (!tag.empty()) doc += "  \"line_tag\": \"" + tag + "\",\n";
+    doc +=
+        "  \"last_modified\": {\"year\": 2024, \"month\": 6, \"day\": 13, \"hour\": 14, "
+        "\"minute\": 0, \"second\": 0},\n"
+        "  \"header\": {\n"
+        "    \"module_name\": \"PAYROLL\",\n"
+        "    \"linker_version\": {\"major\": 2, \"minor\": 3},\n"
+        "    \"format_version\": {\"major\": 1, \"minor\": 11},\n"
+        "    \"latest_format\": true,\n"
+        "    \"link_time\": {\"hour\": 14, \"minute\": 5, \"second\": 36},\n"
+        "    \"link_date\": {\"year\": 1989, \"month\": 6, \"day\": 21},\n"
+        "    \"version_number\": 3,\n"
+        "    \"data_segment_size\": 4096,\n"
+        "    \"init_pointer_count\": 1,\n"
+        "    \"attribute_flags\": 65,\n"
+        "    \"code_section_count\": 2,\n"
+        "    \"directory_offset\": 128,\n"
+        "    \"symbol_table_offset\": 222\n"
+        "  },\n"
+        "  \"code_sections\": [\n"
+        "    {\"number\": 1, \"section_name\": \"MAINSEG\", \"section_length\": 2048, "
+        "\"resident\": true, \"nocache\": false},\n"
+        "    {\"number\": 2, \"section_name\": \"UTIL\", \"section_length\": 1, "
+        "\"resident\": false, \"nocache\": false}\n"
+        "  ],\n";
+    if (listings >= 1)
+        doc +=
+            "  \"directory\": [\n"
+            "    {\"sect\": 1, \"mod_name\": \"PAYMAIN\", \"fl\": 1, \"c_len\": 1536, \"d_len\": "
+            "512, "
+            "\"mod_time\": {\"hour\": 13, \"minute\": 58, \"second\": 0}, \"mod_date\": {\"year\": "
+            "1989, \"month\": 6, \"day\": 20}, \"ver\": {\"major\": 1, \"minor\": 17}},\n"
+            "    {\"sect\": 1, \"mod_name\": \"TAXCALC\", \"fl\": 0, \"c_len\": 512, \"d_len\": "
+            "3584, "
+            "\"mod_time\": {\"hour\": 9, \"minute\": 12, \"second\": 0}, \"mod_date\": {\"year\": "
+            "1989, \"month\": 5, \"day\": 2}, \"ver\": {\"major\": 1, \"minor\": 2}},\n"
+            "    {\"sect\": 2, \"mod_name\": \"UTIL\", \"fl\": 0, \"c_len\": 1, \"d_len\": 0, "
+            "\"mod_time\": {\"hour\": 8, \"minute\": 0, \"second\": 0}, \"mod_date\": {\"year\": "
+            "1988, \"month\": 11, \"day\": 30}, \"ver\": null}\n"
+            "  ],\n";
+    if (listings >= 2)
+        doc +=
+            "  \"symbols\": [\n"
+            "    {\"fl\": 1, \"iC\": 2, \"sect\": 1, \"offs\": 0, \"ownx\": 4, \"symbol_name\": "
+            "\"MAIN\"},\n"
+            "    {\"fl\": 0, \"iC\": 0, \"sect\": 1, \"offs\": 688, \"ownx\": 0, \"symbol_name\": "
+            "\"COMPUTE_TAX\"},\n"
+            "    {\"fl\": 0, \"iC\": 0, \"sect\": 2, \"offs\": 16, \"ownx\": 0, \"symbol_name\": "
+            "\"FORMAT_CHECK\"}\n"
+            "  ],\n";
+    return doc + "  \"error\": null,\n  \"status\": 0\n}\n";
+}
+
 std::string error_line(int status) {
     char line[32];
     snprintf(line, sizeof line, "Error %03d ...\n", status);

@@ -41,6 +41,11 @@ extern const std::string kPayrollReport;
 extern const std::string kPayrollDirectory;
 extern const std::string kPayrollSymbols;
 
+// The JSON document of the example module (lmreport --json), LF line ends:
+// file as opened, the tag ("" for none), and listings 0 (none), 1 (the
+// directory) or 2 (both).
+std::string payroll_json(const std::string& file, const std::string& tag, int listings);
+
 // The error line of a run that ended with status.
 std::string error_line(int status);
 

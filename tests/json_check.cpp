@@ -8,11 +8,16 @@
 
 #include "run_program.h"
 
-std::string schema_faults(const std::string& schema, const std::string& document) {
-    std::string file = make_temp_dir() + "/document.json";
-    std::ofstream(file, std::ios::binary) << document;
+std::string schema_faults(const std::string& schema, const std::vector<std::string>& documents) {
+    std::string folder = make_temp_dir();
     std::string command = std::string(JSON_VALIDATOR_PYTHON) + " '" + JSON_VALIDATOR + "' '" +
-                          SCHEMA_DIR + "/" + schema + ".schema.json' '" + file + "' 2>&1";
+                          SCHEMA_DIR + "/" + schema + ".schema.json'";
+    for (size_t n = 0; n < documents.size(); n++) {
+        std::string name = "document-" + std::to_string(n) + ".json";
+        std::ofstream(folder + "/" + name, std::ios::binary) << documents[n];
+        command += " " + name;
+    }
+    command = "cd '" + folder + "' && " + command + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return "the validator did not start";
     std::string faults;
@@ -23,4 +28,8 @@ std::string schema_faults(const std::string& schema, const std::string& document
     if (status != 0 && faults.empty())
         faults = "the validator ended with " + std::to_string(status);
     return status == 0 ? std::string() : faults;
+}
+
+std::string schema_faults(const std::string& schema, const std::string& document) {
+    return schema_faults(schema, std::vector<std::string>{document});
 }

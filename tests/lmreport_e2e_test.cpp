@@ -298,8 +298,11 @@ TEST_F(LmreportRun, DosProgramLivesInsideTheMemoryBlockItIsGiven) {
     // DOSBox-X 8.4.2 itself sometimes aborts ("RuntimeError: null function or
     // function signature mismatch") when a program ends in a 16 KiB block
     // while other sessions run beside it, so only DOSBox tests the refusal.
-    // Both blocks are refused; the refusal's own calls stay inside them.
-    for (unsigned kib : {16u, 40u}) {
+    // Both blocks are refused; the refusal's own calls stay inside them. The
+    // smaller is the least that holds the program's image (DOS loads no
+    // .COM into a block smaller than it and its environment), the larger
+    // holds it and its data but not its stack.
+    for (unsigned kib : {24u, 40u}) {
         if (testing_dosbox_x()) break;
         SCOPED_TRACE(kib);
         options.dos_memory_kib = kib;

@@ -1,11 +1,12 @@
 #!/bin/sh
 # Both programs refuse a memory block too small for them, and the refusal
 # stays inside the block: each runs through run.sh in holes (DOSRUN.COM's,
-# with its 64 KiB guard above) of 16 KiB and of a size just short of what it
-# needs, LMREPORT.COM 40 KiB, DISKROOM.COM 20 KiB, and must print "Not
-# enough memory" on standard error alone and end with its status,
-# LMREPORT.COM 8 and DISKROOM.COM 3; DOSRUN.COM's 254 would say the guard
-# was touched.
+# with its 64 KiB guard above) of about the least that holds its image
+# (DOS loads no .COM into less), LMREPORT.COM 24 KiB and DISKROOM.COM
+# 16 KiB, and of a size just short of what it needs, LMREPORT.COM 40 KiB,
+# DISKROOM.COM 20 KiB, and must print "Not enough memory" on standard error
+# alone and end with its status, LMREPORT.COM 8 and DISKROOM.COM 3;
+# DOSRUN.COM's 254 would say the guard was touched.
 #   refusal.sh LMREPORT.COM DISKROOM.COM
 # DOSBox-X 8.4.2 itself sometimes aborts when a program ends in a small block
 # (see the end-to-end suite's memory block test), so this runs in DOSBox.
@@ -18,10 +19,11 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
-for case in "$1:8:40" "$2:3:20"; do
-  program=${case%%:*} status=${case#*:}
-  short=${status#*:} status=${status%:*}
-  for kib in 16 $short; do
+for case in "$1:8:24:40" "$2:3:16:20"; do
+  program=${case%%:*} rest=${case#*:}
+  status=${rest%%:*} rest=${rest#*:}
+  least=${rest%%:*} short=${rest#*:}
+  for kib in $least $short; do
     what="$(basename "$program") in $kib KiB"
     got=0
     DOS_MEMORY_KIB=$kib sh "$here/run.sh" "$program" C 0 >"$work/out" 2>"$work/err" || got=$?

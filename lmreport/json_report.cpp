@@ -1,0 +1,459 @@
+// The JSON report; see json_report.h.
+//
+// Written as the run goes, with nothing held back: each key as its record
+// comes, each array element on a line of its own, an array closed when its
+// section ends or the run fails in it. A listing that was asked for and
+// whose table is present (its offset not 0) holds an array whatever fails
+// inside it.
+#include "json_report.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "errors.h"
+#include "format.h"
+#include "print_format.h"
+#include "report.h"
+
+namespace {
+
+enum Listing { LISTING_NONE, LISTING_CODE_SECTIONS, LISTING_DIRECTORY, LISTING_SYMBOLS };
+
+Listing open_array = LISTING_NONE;  // the array now being written
+Listing pending = LISTING_NONE;     // a listing opened whose key is not yet written
+bool first_element = true;
+
+const char* listing_key(Listing listing) {
+    return listing == LISTING_CODE_SECTIONS ? "code_sections"
+           : listing == LISTING_DIRECTORY   ? "directory"
+                                            : "symbols";
+}
+
+// A line of the document is built here, then written in one piece. The
+// longest is a symbol element whose 31-byte name is all control bytes.
+struct Line {
+    char text[640];
+    unsigned length = 0;
+
+    void put(const char* s) {
+        unsigned n = static_cast<unsigned>(strlen(s));
+        memcpy(text + length, s, n);
+        length += n;
+    }
+    void put_char(char c) { text[length++] = c; }
+    void put_unsigned(uint32_t value) {
+        length = static_cast<unsigned>(put_decimal(text + length, value) - text);
+    }
+    void put_signed(int32_t value) {
+        if (value < 0) {
+            put_char('-');
+            put_unsigned(0u - static_cast<uint32_t>(value));
+        } else {
+            put_unsigned(static_cast<uint32_t>(value));
+        }
+    }
+    // ", "key": " before every key but the first of an object.
+    void key(const char* name, bool first = false) {
+        if (!first) put(", ");
+        put_char('"');
+        put(name);
+        put("\": ");
+    }
+    void flush() {
+        report_document(text, length);
+        length = 0;
+    }
+};
+
+const char kHex[] = "0123456789abcdef";
+
+// One byte of a string: JSON's escapes for quotes, backslashes and control
+// bytes; a byte of 0x80 or more as the character of its own code point.
+void put_string_byte(Line* line, unsigned char c) {
+    if (c == '"' || c == '\\') {
+        line->put_char('\\');
+        line->put_char(static_cast<char>(c));
+    } else if (c == '\n') {
+        line->put("\\n");
+    } else if (c == '\r') {
+        line->put("\\r");
+    } else if (c == '\t') {
+        line->put("\\t");
+    } else if (c < 0x20) {
+        line->put("\\u00");
+        line->put_char(kHex[c >> 4]);
+        line->put_char(kHex[c & 15]);
+    } else if (c < 0x80) {
+        line->put_char(static_cast<char>(c));
+    } else {
+        line->put_char(static_cast<char>(0xC0 | (c >> 6)));
+        line->put_char(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// A name from the module: count bytes of an 8-bit character set, up to the
+// first NUL.
+void put_module_string(Line* line, const unsigned char* bytes, unsigned count) {
+    line->put_char('"');
+    for (unsigned i = 0; i < count && bytes[i] != 0; i++) put_string_byte(line, bytes[i]);
+    line->put_char('"');
+}
+
+// The length of the valid UTF-8 sequence at p (2 to 4 bytes), or 0: no
+// overlong form, no surrogate, nothing above U+10FFFF.
+unsigned utf8_sequence(const unsigned char* p) {
+    auto follows = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    unsigned char c = p[0];
+    if (c >= 0xC2 && c <= 0xDF) return follows(p[1]) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        unsigned char lo = c == 0xE0 ? 0xA0 : 0x80;
+        unsigned char hi = c == 0xED ? 0x9F : 0xBF;
+        return p[1] >= lo && p[1] <= hi && follows(p[2]) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        unsigned char lo = c == 0xF0 ? 0x90 : 0x80;
+        unsigned char hi = c == 0xF4 ? 0x8F : 0xBF;
+        return p[1] >= lo && p[1] <= hi && follows(p[2]) && follows(p[3]) ? 4 : 0;
+    }
+    return 0;
+}
+
+// Text from the command line, of any length, without its quotes: valid
+// UTF-8 passes as it stands, any other byte as a module's byte would. Written
+// through the line in pieces.
+void put_word_text(Line* line, const char* text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        if (line->length > sizeof line->text - 16) line->flush();
+        unsigned sequence = *p >= 0x80 ? utf8_sequence(p) : 0;
+        if (sequence == 0) {
+            put_string_byte(line, *p++);
+            continue;
+        }
+        for (unsigned i = 0; i < sequence; i++) line->put_char(static_cast<char>(*p++));
+    }
+}
+
+int version_major(uint16_t word) {
+    return static_cast<int16_t>(word) >> 8;
+}
+
+void put_version(Line* line, uint16_t word) {
+    line->put("{\"major\": ");
+    line->put_signed(version_major(word));
+    line->put(", \"minor\": ");
+    line->put_unsigned(word & 0xFF);
+    line->put_char('}');
+}
+
+// Packed time and date words, fields as stored.
+void put_time_fields(Line* line, uint16_t time) {
+    line->put("\"hour\": ");
+    line->put_unsigned(time >> 11);
+    line->put(", \"minute\": ");
+    line->put_unsigned((time >> 5) & 0x3F);
+    line->put(", \"second\": ");
+    line->put_unsigned((time & 0x1F) * 2u);
+}
+void put_date_fields(Line* line, uint16_t date) {
+    line->put("\"year\": ");
+    line->put_unsigned(1980u + (date >> 9));
+    line->put(", \"month\": ");
+    line->put_unsigned((date >> 5) & 0x0F);
+    line->put(", \"day\": ");
+    line->put_unsigned(date & 0x1F);
+}
+void put_time(Line* line, uint16_t time) {
+    line->put_char('{');
+    put_time_fields(line, time);
+    line->put_char('}');
+}
+void put_date(Line* line, uint16_t date) {
+    line->put_char('{');
+    put_date_fields(line, date);
+    line->put_char('}');
+}
+
+void close_array() {
+    if (open_array == LISTING_NONE) return;
+    report_document("\n  ]", 4);
+    open_array = LISTING_NONE;
+}
+
+void open_listing(Listing listing) {
+    Line line;
+    line.put(",\n  \"");
+    line.put(listing_key(listing));
+    line.put("\": [");
+    line.flush();
+    open_array = listing;
+    first_element = true;
+    pending = LISTING_NONE;
+}
+
+// Each element on a line of its own, after a comma but for the first.
+void begin_element(Line* line) {
+    line->put(first_element ? "\n    {" : ",\n    {");
+    first_element = false;
+}
+
+void file_stamp(const char* name, uint16_t date, uint16_t time) {
+    Line line;
+    line.put(",\n  \"file\": \"");
+    put_word_text(&line, name);
+    line.put_char('"');
+    if (line_tag[0] != '\0') {
+        line.put(",\n  \"line_tag\": \"");
+        put_word_text(&line, line_tag);
+        line.put_char('"');
+    }
+    // A stamp the platform could not give is both words 0: every field 0.
+    line.put(",\n  \"last_modified\": {");
+    if (date == 0 && time == 0) {
+        line.put(
+            "\"year\": 0, \"month\": 0, \"day\": 0, \"hour\": 0, \"minute\": 0, \"second\": 0");
+    } else {
+        put_date_fields(&line, date);
+        line.put(", ");
+        put_time_fields(&line, time);
+    }
+    line.put_char('}');
+    line.flush();
+}
+
+void not_load_module() {}
+
+void header(const LoadModuleHeader& h) {
+    Line line;
+    line.put(",\n  \"header\": {\n    \"module_name\": ");
+    put_module_string(&line, h.module_name, kNameFieldSize);
+    line.put(",\n    \"linker_version\": ");
+    put_version(&line, h.linker_version);
+    line.put(",\n    \"format_version\": ");
+    put_version(&line, h.format_version);
+    line.put(",\n    \"latest_format\": ");
+    line.put(h.format_version == kLatestFormat ? "true" : "false");
+    line.put(",\n    \"link_time\": ");
+    put_time(&line, h.link_time);
+    line.put(",\n    \"link_date\": ");
+    put_date(&line, h.link_date);
+    line.put(",\n    \"version_number\": ");
+    line.put_unsigned(h.version_number);
+    line.put(",\n    \"data_segment_size\": ");
+    line.put_unsigned(h.data_segment_size);
+    line.put(",\n    \"init_pointer_count\": ");
+    line.put_unsigned(h.init_pointer_count);
+    line.put(",\n    \"attribute_flags\": ");
+    line.put_unsigned(h.attribute_flags);
+    line.put(",\n    \"code_section_count\": ");
+    line.put_signed(h.code_section_count);
+    line.put(",\n    \"directory_offset\": ");
+    line.put_unsigned(h.directory_offset);
+    line.put(",\n    \"symbol_table_offset\": ");
+    line.put_unsigned(h.symbol_table_offset);
+    line.put("\n  }");
+    line.flush();
+}
+
+void code_section_count(int16_t) {
+    open_listing(LISTING_CODE_SECTIONS);
+}
+
+void code_section(const CodeSectionEntry& e) {
+    Line line;
+    begin_element(&line);
+    line.key("number", true);
+    line.put_signed(e.number);
+    line.key("section_name");
+    put_module_string(&line, e.section_name, kNameFieldSize);
+    line.key("section_length");
+    line.put_unsigned(e.section_length);
+    line.key("resident");
+    line.put((e.section_placement & 0x80000000u) ? "true" : "false");
+    line.key("nocache");
+    line.put((e.section_placement & 0x40000000u) ? "true" : "false");
+    line.put_char('}');
+    line.flush();
+}
+
+void listing_opened(Listing listing) {
+    close_array();
+    pending = listing;
+}
+
+void no_table(Listing listing) {
+    Line line;
+    line.put(",\n  \"");
+    line.put(listing_key(listing));
+    line.put("\": null");
+    line.flush();
+    pending = LISTING_NONE;
+}
+
+void directory_opened() {
+    listing_opened(LISTING_DIRECTORY);
+}
+void no_directory() {
+    no_table(LISTING_DIRECTORY);
+}
+void directory_head(const DirectoryHead&) {
+    open_listing(LISTING_DIRECTORY);
+}
+
+// The directory's version column: bits 15-10 and 9-0 of a word above 1000,
+// and no version where the text leaves the column blank.
+constexpr uint16_t kDirectoryVersionThreshold = 1000;
+
+void directory_entry(const DirectoryEntry& e) {
+    Line line;
+    begin_element(&line);
+    line.key("sect", true);
+    line.put_signed(e.sect);
+    line.key("mod_name");
+    put_module_string(&line, reinterpret_cast<const unsigned char*>(e.mod_name), sizeof e.mod_name);
+    line.key("fl");
+    line.put_unsigned(e.fl);
+    line.key("c_len");
+    line.put_unsigned(e.c_len);
+    line.key("d_len");
+    line.put_unsigned(e.d_len);
+    line.key("mod_time");
+    put_time(&line, e.mod_time);
+    line.key("mod_date");
+    put_date(&line, e.mod_date);
+    line.key("ver");
+    if (e.ver > kDirectoryVersionThreshold) {
+        line.put("{\"major\": ");
+        line.put_unsigned(e.ver >> 10);
+        line.put(", \"minor\": ");
+        line.put_unsigned(e.ver & 0x3FF);
+        line.put_char('}');
+    } else {
+        line.put("null");
+    }
+    line.put_char('}');
+    line.flush();
+}
+
+void symbol_table_opened() {
+    listing_opened(LISTING_SYMBOLS);
+}
+void no_symbol_table() {
+    no_table(LISTING_SYMBOLS);
+}
+void symbol_table_head(const SymbolTableHead&) {
+    open_listing(LISTING_SYMBOLS);
+}
+
+void symbol(const SymbolRecord& r) {
+    Line line;
+    begin_element(&line);
+    line.key("fl", true);
+    line.put_unsigned(r.fl);
+    line.key("iC");
+    line.put_unsigned(r.iC);
+    line.key("sect");
+    line.put_unsigned(r.sect);
+    line.key("offs");
+    line.put_unsigned(r.offs);
+    line.key("ownx");
+    line.put_unsigned(r.ownx);
+    line.key("symbol_name");
+    put_module_string(&line, reinterpret_cast<const unsigned char*>(r.symbol_name),
+                      sizeof r.symbol_name);
+    line.put_char('}');
+    line.flush();
+}
+
+}  // namespace
+
+const ReportRenderer kJsonReport = {
+    file_stamp,       not_load_module,   header,         code_section_count, code_section,
+    directory_opened, no_directory,      directory_head, directory_entry,    symbol_table_opened,
+    no_symbol_table,  symbol_table_head, symbol,
+};
+
+void json_report_begin(const char* version) {
+    open_array = LISTING_NONE;
+    pending = LISTING_NONE;
+    Line line;
+    line.put("{\n  \"program\": \"lmreport\",\n  \"version\": \"");
+    line.put(version);
+    line.put_char('"');
+    line.flush();
+}
+
+void json_report_file(const char* name, const char* extension) {
+    Line line;
+    line.put(",\n  \"file\": \"");
+    put_word_text(&line, name);
+    put_word_text(&line, extension);
+    line.put_char('"');
+    line.flush();
+}
+
+void json_report_end(int error_number, const char* message, const char* more, const char* last) {
+    close_array();
+    // A listing whose table is present but failed before its first record.
+    if (pending != LISTING_NONE) {
+        open_listing(pending);
+        close_array();
+    }
+    Line line;
+    if (error_number == 0) {
+        line.put(",\n  \"error\": null");
+    } else {
+        line.put(",\n  \"error\": {\"number\": ");
+        line.put_signed(error_number);
+        line.put(", \"message\": \"");
+        put_word_text(&line, message);
+        put_word_text(&line, more);
+        put_word_text(&line, last);
+        line.put("\"}");
+    }
+    line.put(",\n  \"status\": ");
+    line.put_signed(error_number);
+    line.put("\n}\n");
+    line.flush();
+}
+
+const char* json_failure_description(int error_number) {
+    switch (error_number) {
+        case kErrorHeaderSeek:
+            return "The input cannot be positioned at its start";
+        case kErrorOutput:
+            return "The report could not be written to standard output";
+        case kErrorSectionSeek:
+            return "A code section entry cannot be positioned";
+        case kErrorDirectorySeek:
+            return "The object module directory cannot be positioned";
+        case kErrorDirectoryRead:
+            return "The directory's head or one of its entries is cut short";
+        case kErrorDirectoryMark:
+            return "The directory does not begin with its mark 0xBBBB";
+        case kErrorSymbolSeek:
+            return "The symbol table cannot be positioned";
+        case kErrorSymbolHead:
+            return "The symbol table's head of 6 bytes is cut short";
+        case kErrorSymbolMark:
+            return "The symbol table does not begin with its mark 0xCCCC";
+        case kErrorSymbolWords:
+            return "The word table cannot be passed over";
+        case kErrorSymbolFirst:
+            return "The byte after the word table is missing";
+        case kErrorSymbolFiller:
+            return "The byte after a zero filler byte is missing";
+        case kErrorSymbolLength:
+            return "A symbol's name is longer than 31 characters";
+        case kErrorSymbolRecord:
+            return "A symbol record, with the byte that follows it, is cut short";
+        case kErrorSymbolLast:
+            return "The byte after the last symbol record is not zero";
+        case kErrorSymbolEndRead:
+            return "The end mark is cut short";
+        case kErrorSymbolEnd:
+            return "The end mark is not 0xEEEE";
+        default:
+            return "The report failed";
+    }
+}

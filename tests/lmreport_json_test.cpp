@@ -1,0 +1,328 @@
+// The built lmreport with --json, run as a script runs it: the example module
+// in every mode, every truncation of it a whole document that keeps what was
+// read, every failure with its number and message, names as byte strings,
+// the words of the command line, and the two streams. Every document is
+// parsed by a real JSON parser and checked against the shipped schema.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "errors.h"
+#include "example_module.h"
+#include "json_check.h"
+#include "module_run.h"
+
+using namespace fixture;
+using namespace expected;
+
+namespace {
+
+class JsonReport : public ModuleRun {
+  protected:
+    RunResult json(std::vector<std::string> words, Output output = Output::File) {
+        words.insert(words.begin(), "--json");
+        return run(words, output);
+    }
+};
+
+// The document's error, as a script reads it.
+OrderedJson error_of(int number, const std::string& message) {
+    if (number == 0) return nullptr;
+    OrderedJson error;
+    error["number"] = number;
+    error["message"] = message;
+    return error;
+}
+
+TEST_F(JsonReport, ExampleModuleInEveryMode) {
+    put("PAYROLL.LM", build(example_module()));
+    struct Case {
+        std::vector<std::string> words;
+        const char* tag;
+        int listings;
+    };
+    const Case cases[] = {
+        {{"PAYROLL"}, "", 0},
+        {{"PAYROLL", "dir"}, "", 1},
+        {{"PAYROLL", "dir", "sym"}, "", 2},
+        {{"PAYROLL", "~PAY"}, "~PAY      ", 0},
+        {{"PAYROLL", "x", "~ABCDEFGHIJKL", "y"}, "~ABCDEFGH ", 2},
+        {{"PAYROLL", "--json"}, "", 1},  // after the name an ordinary word
+    };
+    std::vector<std::string> documents;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.back());
+        RunResult r = json(c.words);
+        EXPECT_EQ(r.out, payroll_json("PAYROLL.LM", c.tag, c.listings));
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+        documents.push_back(r.out);
+    }
+    EXPECT_EQ(schema_faults("lmreport", documents), "");
+}
+
+// The document of every cut of the example: valid, its status that of the
+// text run, its arrays the records read before the cut, closed.
+TEST_F(JsonReport, EveryCutIsAWholeDocumentThatKeepsWhatWasRead) {
+    Layout at;
+    Bytes full = build(example_module(), &at);
+    std::vector<std::vector<std::string>> text_runs, json_runs;
+    for (size_t length = 0; length <= full.size(); length++) {
+        std::string name = "C" + std::to_string(length);
+        put(name + ".LM", Bytes(full.begin(), full.begin() + static_cast<long>(length)));
+        text_runs.push_back({name, "d", "s"});
+        json_runs.push_back({"--json", name, "d", "s"});
+    }
+    RunOptions options;
+    options.directory = dir;
+    std::vector<RunResult> texts = run_many(lmreport_program(), text_runs, options);
+    std::vector<RunResult> docs = run_many(lmreport_program(), json_runs, options);
+    const OrderedJson whole = OrderedJson::parse(docs.back().out);
+    ASSERT_EQ(docs.back().status, 0);
+    std::vector<std::string> documents;
+    for (size_t length = 0; length <= full.size(); length++) {
+        SCOPED_TRACE("cut at " + std::to_string(length));
+        const RunResult& r = docs[length];
+        const int status = texts[length].status;
+        ASSERT_EQ(r.status, status);
+        // Standard error: what the text run copies there, less the banner.
+        ASSERT_EQ(r.err, texts[length].err.substr(kBanner.size()));
+        OrderedJson doc = OrderedJson::parse(r.out);
+        documents.push_back(r.out);
+        EXPECT_EQ(doc["status"], status);
+        if (status == 0) {
+            EXPECT_TRUE(doc["error"].is_null());
+        } else {
+            EXPECT_EQ(doc["error"]["number"], status);
+        }
+        EXPECT_EQ(doc.contains("header"), status != kErrorHeaderRead);
+        for (const char* key : {"code_sections", "directory", "symbols"}) {
+            if (!doc.contains(key)) continue;
+            const OrderedJson& part = doc[key];
+            ASSERT_TRUE(part.is_array()) << key;
+            const OrderedJson& all = whole[key];
+            ASSERT_LE(part.size(), all.size()) << key;
+            for (size_t i = 0; i < part.size(); i++) EXPECT_EQ(part[i], all[i]) << key << " " << i;
+        }
+        // A table that is present holds an array whatever fails in it: the
+        // entries read whole before the cut.
+        if (status == kErrorDirectoryRead) {
+            ASSERT_TRUE(doc.contains("directory"));
+            size_t whole_entries = length < at.directory + 4 ? 0 : (length - at.directory - 4) / 30;
+            EXPECT_EQ(doc["directory"].size(), whole_entries);
+        }
+        if (status >= kErrorSymbolSeek && status <= kErrorSymbolFirst) {
+            ASSERT_TRUE(doc.contains("symbols"));
+            EXPECT_EQ(doc["symbols"].size(), 0u);
+        }
+        if (status >= kErrorSymbolLast) {
+            EXPECT_EQ(doc["symbols"], whole["symbols"]);
+        }
+        EXPECT_EQ(doc.contains("symbols"), status == 0 || status >= kErrorSymbolSeek);
+    }
+    EXPECT_EQ(schema_faults("lmreport", documents), "");
+}
+
+// Each failure: its number, the message the text report prints for it (or a
+// description where it prints none), the lines on standard error.
+TEST_F(JsonReport, FailuresCarryTheirNumberAndMessage) {
+    Bytes good = build(example_module());
+    put("SHORT.LM", Bytes(good.begin(), good.begin() + 40));
+    put("CUT.LM", Bytes(good.begin(), good.begin() + 100));
+    Bytes foreign(64, 0);
+    foreign[0] = 'M';
+    foreign[1] = 'Z';
+    put("PROG.EXE", foreign);
+    Module marked = example_module();
+    marked.directory->mark = 0xBBBA;
+    put("MARK.LM", build(marked));
+    Module long_name = example_module();
+    long_name.symbols->symbols[1].name_length = 32;
+    put("LONG.LM", build(long_name));
+    // One change to the example for each failure no cut of it reaches.
+    auto variant = [this](const char* name, void (*change)(Module&)) {
+        Module m = example_module();
+        change(m);
+        put(name, build(m));
+    };
+    variant("NEGDIR.LM", [](Module& m) { m.header.directory_offset = 0x80000000u; });
+    variant("NEGSYM.LM", [](Module& m) { m.header.symbol_table_offset = 0xFFFFFFF0u; });
+    variant("SYMMARK.LM", [](Module& m) { m.symbols->mark = 0xCCCD; });
+    variant("LAST.LM", [](Module& m) { m.symbols->after_records = {0x45, 0}; });
+    variant("ENDMARK.LM", [](Module& m) { m.symbols->end_mark = 0xEEEF; });
+    struct Case {
+        std::vector<std::string> words;
+        int status;
+        const char* message;
+        const char* err;  // after the message line, which the error line follows
+    };
+    const std::string eof = "Unexpected end-of-file on input file";
+    const Case cases[] = {
+        {{}, 18, "No filename specified", "No filename specified\n"},
+        {{"NOSUCH", "~T"},
+         19,
+         "Unable to open input file NOSUCH.LM",
+         "Unable to open input file NOSUCH.LM\n"},
+        {{"SHORT"},
+         10,
+         "Unexpected end-of-file on input file",
+         "*** Unexpected end-of-file on input file\n"},
+        {{"CUT", "d"},
+         38,
+         "Unexpected end-of-file on input file",
+         "*** Unexpected end-of-file on input file\n"},
+        {{"PROG.EXE"}, 11, "File is NOT a valid load module", ""},
+        {{"MARK", "d", "s"}, 111, "The directory does not begin with its mark 0xBBBB", ""},
+        {{"LONG", "d", "s"}, 215, "A symbol's name is longer than 31 characters", ""},
+        {{"NEGDIR", "d"}, 109, "The object module directory cannot be positioned", ""},
+        {{"NEGSYM", "d", "s"}, 209, "The symbol table cannot be positioned", ""},
+        {{"SYMMARK", "d", "s"}, 211, "The symbol table does not begin with its mark 0xCCCC", ""},
+        {{"LAST", "d", "s"}, 225, "The byte after the last symbol record is not zero", ""},
+        {{"ENDMARK", "d", "s"}, 227, "The end mark is not 0xEEEE", ""},
+    };
+    std::vector<std::string> documents;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        RunResult r = json(c.words);
+        OrderedJson doc = OrderedJson::parse(r.out);
+        EXPECT_EQ(doc["error"], error_of(c.status, c.message));
+        EXPECT_EQ(doc["status"], c.status);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err + error_line(c.status));
+        EXPECT_EQ(doc.contains("file"), c.status != 18);
+        EXPECT_EQ(doc.contains("line_tag"), false);  // the tag comes after the open
+        EXPECT_EQ(doc.contains("header"), c.status > kErrorOpen);
+        // The listing that failed holds what was read before the failure.
+        if (c.status == kErrorDirectorySeek) {
+            EXPECT_EQ(doc["directory"].size(), 0u);
+        }
+        if (c.status == kErrorSymbolSeek || c.status == kErrorSymbolMark) {
+            EXPECT_EQ(doc["symbols"].size(), 0u);
+        }
+        if (c.status == kErrorSymbolLast || c.status == kErrorSymbolEnd) {
+            EXPECT_EQ(doc["symbols"].size(), 3u);
+        }
+        documents.push_back(r.out);
+    }
+    // A FIFO cannot be positioned: 9, and no header. DOS has no FIFOs.
+    if (!testing_dos_build()) {
+        std::string fifo = dir + "/PIPE.LM";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+        RunOptions options;
+        options.directory = dir;
+        if (testing_windows_build())
+            options.while_running = [&] { close(open(fifo.c_str(), O_WRONLY)); };
+        RunResult r = run_program(lmreport_program(), {"--json", "PIPE"}, options);
+        OrderedJson doc = OrderedJson::parse(r.out);
+        EXPECT_EQ(doc["error"], error_of(9, "The input cannot be positioned at its start"));
+        EXPECT_FALSE(doc.contains("header"));
+        EXPECT_EQ(r.status, 9);
+        documents.push_back(r.out);
+    }
+    // With no name at all, the document holds just these.
+    EXPECT_EQ(json({}).out,
+              "{\n  \"program\": \"lmreport\",\n  \"version\": \"" PROJECT_VERSION_TEXT
+              "\",\n  \"error\": {\"number\": 18, \"message\": \"No filename "
+              "specified\"},\n  \"status\": 18\n}\n");
+    EXPECT_EQ(schema_faults("lmreport", documents), "");
+}
+
+// Names from the module are byte strings: each byte the character of its own
+// code point, JSON's escapes for quotes, backslashes and control bytes; empty
+// and full-width names whole.
+TEST_F(JsonReport, ModuleNamesAreByteStrings) {
+    Module m;
+    m.header.module_name = "CAF\xC9\"\\\x01";
+    m.sections = {{"EIGHTCHR", 0xC0000000u, 7}, {"", 0x40000000u, 0}};
+    Directory d;
+    d.entries = {entry(-1, "\xFFQ\"", 0, 0, 0, 0, 0, 1000),
+                 entry(0, "NINEBYTES", 0, 0, 0, 0, 0, 1001)};
+    m.directory = d;
+    SymbolTable t;
+    t.symbols = {symbol(0, 0, 0, 0, 0, "A\\B\x7F\x80"),
+                 symbol(0, 0, 0, 0, 0, std::string("IN\0NER", 6))};
+    m.symbols = t;
+    RunResult r = run_module(build(m), {"--json", "M", "d", "s"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("\"module_name\": \"CAF\xC3\x89\\\"\\\\\\u0001\""), std::string::npos)
+        << r.out;
+    OrderedJson doc = OrderedJson::parse(r.out);
+    EXPECT_EQ(doc["header"]["module_name"], "CAF\xC3\x89\"\\\x01");
+    EXPECT_EQ(doc["code_sections"][0]["section_name"], "EIGHTCHR");
+    EXPECT_EQ(doc["code_sections"][0]["resident"], true);
+    EXPECT_EQ(doc["code_sections"][0]["nocache"], true);
+    EXPECT_EQ(doc["code_sections"][1]["section_name"], "");
+    EXPECT_EQ(doc["code_sections"][1]["resident"], false);
+    EXPECT_EQ(doc["directory"][0]["sect"], -1);
+    EXPECT_EQ(doc["directory"][0]["mod_name"], "\xC3\xBFQ\"");
+    EXPECT_TRUE(doc["directory"][0]["ver"].is_null());  // 1000: the column is blank
+    EXPECT_EQ(doc["directory"][1]["mod_name"], "NINEBYTES");
+    EXPECT_EQ(doc["directory"][1]["ver"], OrderedJson::parse(R"({"major": 0, "minor": 1001})"));
+    EXPECT_EQ(doc["symbols"][0]["symbol_name"], "A\\B\x7F\xC2\x80");
+    EXPECT_EQ(doc["symbols"][1]["symbol_name"], "IN");
+    EXPECT_EQ(schema_faults("lmreport", r.out), "");
+}
+
+// Words from the command line as the platform passed them: UTF-8 where they
+// are valid; a name that begins "--" reachable as a path.
+TEST_F(JsonReport, CommandLineWords) {
+    put("PAYROLL.LM", build(example_module()));
+    RunResult tagged = json({"PAYROLL", "~\xCE\xA9"});
+    EXPECT_EQ(OrderedJson::parse(tagged.out)["line_tag"], "~\xCE\xA9       ");
+    if (!testing_dos_build()) {
+        put("--json.LM", build(example_module()));
+        RunResult dashed = json({"./--json.LM"});
+        EXPECT_EQ(dashed.out, payroll_json("./--json.LM", "", 0));
+    }
+    // After --json the help words are names like any other.
+    RunResult help = json({"--help"});
+    EXPECT_EQ(OrderedJson::parse(help.out)["error"],
+              error_of(19, "Unable to open input file --help.LM"));
+    EXPECT_EQ(help.status, 19);
+    EXPECT_EQ(schema_faults("lmreport", std::vector<std::string>{tagged.out, help.out}), "");
+}
+
+// Standard output holds the document alone, wherever it goes; standard error
+// the failure's lines only when standard output is redirected, and nothing
+// when both are one file, which then holds valid JSON.
+TEST_F(JsonReport, StandardOutputHoldsTheDocumentAlone) {
+    put("PAYROLL.LM", build(example_module()));
+    for (Output output : {Output::Pipe, Output::DevNull, Output::Terminal}) {
+        SCOPED_TRACE(static_cast<int>(output));
+        bool redirected = output == Output::Pipe;
+        bool compare_out =
+            output == Output::Pipe ||
+            (output == Output::Terminal && !testing_windows_build() && !testing_dos_build());
+        RunResult ok = json({"PAYROLL", "d", "s"}, output);
+        if (compare_out) {
+            EXPECT_EQ(ok.out, payroll_json("PAYROLL.LM", "", 2));
+        }
+        EXPECT_EQ(ok.err, "");
+        RunResult bad = json({"NOSUCH"}, output);
+        if (compare_out) {
+            EXPECT_EQ(OrderedJson::parse(bad.out)["status"], 19);
+        }
+        EXPECT_EQ(bad.err, redirected ? "Unable to open input file NOSUCH.LM\n" + error_line(19)
+                                      : std::string());
+        EXPECT_EQ(bad.status, 19);
+    }
+    if (!testing_dos_build()) {
+        RunOptions merged;
+        merged.directory = dir;
+        merged.error_to_output = true;
+        RunResult both = run_program(lmreport_program(), {"--json", "NOSUCH"}, merged);
+        EXPECT_EQ(OrderedJson::parse(both.out)["status"], 19);
+        EXPECT_EQ(schema_faults("lmreport", both.out), "");
+    }
+    // DOS has no device that refuses writes.
+    if (!testing_dos_build()) {
+        RunResult full = json({"PAYROLL", "d", "s"}, Output::DevFull);
+        EXPECT_EQ(full.status, 20);
+    }
+}
+
+}  // namespace
