@@ -9,9 +9,9 @@
 // first use, into pieces (literal runs, line ends, conversions) kept by its
 // address, and every later use runs the pieces: literal runs are copied whole
 // and numbers go through tables of digit pairs. A format named at build time
-// (the lines of a listing) is parsed by the compiler instead: its pieces
-// become a straight run of the same field writers, with each value's type
-// known (format_known below).
+// (the lines that come once a record) is parsed by the compiler instead: its
+// pieces become a straight run of the same field writers, with each value's
+// type checked (format_known below).
 #ifndef LMREPORT_PRINT_FORMAT_H
 #define LMREPORT_PRINT_FORMAT_H
 
@@ -210,7 +210,8 @@ constexpr unsigned room_of(const char* f) {
     return room;
 }
 
-template <const char* F, unsigned At, unsigned Room>
+// The literal runs and line ends from At to the next conversion.
+template <const char* F, unsigned At>
 inline char* put_literal(FormatSink* sink, char* at) {
     constexpr unsigned end = literal_end(F, At);
     if constexpr (end > At) {
@@ -220,23 +221,30 @@ inline char* put_literal(FormatSink* sink, char* at) {
     if constexpr (F[end] == '\n') {
         if (sink->crlf) *at++ = '\r';
         *at++ = '\n';
-        return put_literal<F, end + 1, Room>(sink, at);
+        return put_literal<F, end + 1>(sink, at);
     }
     return at;
 }
 
+template <typename A, typename B>
+struct SameType {
+    static constexpr bool value = false;
+};
+template <typename A>
+struct SameType<A, A> {
+    static constexpr bool value = true;
+};
+
+// The pieces of F from At on, with the values still to be written.
 template <const char* F, unsigned At, unsigned Room>
 inline char* put_pieces(FormatSink* sink, char* at) {
     static_assert(F[literal_end(F, At)] != '%', "a conversion without its value");
-    return put_literal<F, At, Room>(sink, at);
+    return put_literal<F, At>(sink, at);
 }
 
 template <const char* F, unsigned At, unsigned Room, typename Value, typename... Rest>
-inline char* put_pieces(FormatSink* sink, char* at, Value value, Rest... rest);
-
-template <const char* F, unsigned At, unsigned Room, typename Value, typename... Rest>
 inline char* put_pieces(FormatSink* sink, char* at, Value value, Rest... rest) {
-    at = put_literal<F, At, Room>(sink, at);
+    at = put_literal<F, At>(sink, at);
     constexpr unsigned start = [] {
         unsigned p = At;
         for (;;) {
@@ -249,16 +257,18 @@ inline char* put_pieces(FormatSink* sink, char* at, Value value, Rest... rest) {
     constexpr Conversion c = conversion_at(F, start);
     static_assert(known_conversion(c), "a conversion the formatter does not know");
     if constexpr (c.letter == 's') {
+        static_assert(SameType<Value, const char*>::value || SameType<Value, char*>::value,
+                      "%s takes a text");
         at = format_string_field(sink, at, value, c.flags, c.width, Room);
-    } else if constexpr (c.letter == 'X') {
-        at = format_hex_field(at, static_cast<unsigned>(value), c.flags, c.width);
-    } else if constexpr (c.letter == 'u') {
-        at = format_decimal_field(at, static_cast<unsigned>(value), false, c.flags, c.width);
-    } else {
-        int number = static_cast<int>(value);
+    } else if constexpr (c.letter == 'd') {
+        static_assert(SameType<Value, int>::value, "%d takes an int");
         uint32_t magnitude =
-            number < 0 ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
-        at = format_decimal_field(at, magnitude, number < 0, c.flags, c.width);
+            value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+        at = format_decimal_field(at, magnitude, value < 0, c.flags, c.width);
+    } else {
+        static_assert(SameType<Value, unsigned>::value, "%u and %X take an unsigned");
+        at = c.letter == 'X' ? format_hex_field(at, value, c.flags, c.width)
+                             : format_decimal_field(at, value, false, c.flags, c.width);
     }
     return put_pieces<F, c.end, Room>(sink, at, rest...);
 }
