@@ -4,6 +4,26 @@
 #include <cstdint>
 #include <cstring>
 
+DigitPairs format_pairs;
+const uint32_t kFormatPowersOfTen[10] = {1,      10,      100,      1000,      10000,
+                                         100000, 1000000, 10000000, 100000000, 1000000000};
+const char format_blanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+// They are made at the first use rather than stored, which keeps the DOS
+// program's image small.
+__attribute__((noinline)) void format_make_pairs() {
+    for (int i = 0; i < 256; i++) {
+        if (i < 100) {
+            format_pairs.decimal[2 * i] = static_cast<char>('0' + i / 10);
+            format_pairs.decimal[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+        format_pairs.hex[2 * i] = "0123456789ABCDEF"[i >> 4];
+        format_pairs.hex[2 * i + 1] = "0123456789ABCDEF"[i & 15];
+    }
+    format_pairs.made = true;
+}
+
 namespace {
 
 enum PieceKind : uint8_t {
@@ -20,49 +40,19 @@ constexpr uint8_t kZeros = 2;  // "0": pad numbers with zeros after the sign
 
 constexpr unsigned kMostWidth = 64;  // a wider conversion is written out as it stands
 
-// Widths known when the format is parsed: a number below limit fills its
-// field exactly (%02X, %04X, %03d) or with blanks in front (%5u, %2d).
-constexpr uint8_t kFillsWithZeros = 4;
-constexpr uint8_t kFillsWithBlanks = 8;
-
 struct Piece {
     const char* text;  // PIECE_TEXT: where the run begins
     uint16_t size;     // PIECE_TEXT: the run's length; a conversion: its width
     uint8_t kind;
     uint8_t flags;
-    uint32_t limit;  // kFillsWithZeros, kFillsWithBlanks: the least number that does not fit
     // A conversion: the short text in front of it, written with it.
     uint8_t prefix_length;
     char prefix[8];
 };
 
-// "00" to "99", and "00" to "FF": two digits a lookup. They are made at the
-// first use rather than stored, which keeps the DOS program's image small.
-struct DigitPairs {
-    bool made;
-    char decimal[200];
-    char hex[512];
-};
-DigitPairs pairs;
-
-__attribute__((noinline)) void make_pairs() {
-    for (int i = 0; i < 256; i++) {
-        if (i < 100) {
-            pairs.decimal[2 * i] = static_cast<char>('0' + i / 10);
-            pairs.decimal[2 * i + 1] = static_cast<char>('0' + i % 10);
-        }
-        pairs.hex[2 * i] = "0123456789ABCDEF"[i >> 4];
-        pairs.hex[2 * i + 1] = "0123456789ABCDEF"[i & 15];
-    }
-    pairs.made = true;
-}
-
-constexpr uint32_t kPowersOfTen[10] = {1,      10,      100,      1000,      10000,
-                                       100000, 1000000, 10000000, 100000000, 1000000000};
-
 inline unsigned decimal_digits(uint32_t value) {
     unsigned n = 1;
-    while (n < 10 && value >= kPowersOfTen[n]) n++;
+    while (n < 10 && value >= kFormatPowersOfTen[n]) n++;
     return n;
 }
 
@@ -79,16 +69,16 @@ inline char* digits_at(char* to, uint32_t value, unsigned n, bool hex) {
     char* at = end;
     if (hex) {
         for (; at - to >= 2; value >>= 8) {
-            const char* pair = pairs.hex + 2 * (value & 0xFF);
+            const char* pair = format_pairs.hex + 2 * (value & 0xFF);
             at -= 2;
             at[0] = pair[0];
             at[1] = pair[1];
         }
-        if (at > to) *--at = pairs.hex[2 * (value & 0xF) + 1];
+        if (at > to) *--at = format_pairs.hex[2 * (value & 0xF) + 1];
     } else {
         while (at - to >= 2) {
             uint32_t rest = value / 100;
-            const char* pair = pairs.decimal + 2 * (value - 100 * rest);
+            const char* pair = format_pairs.decimal + 2 * (value - 100 * rest);
             at -= 2;
             at[0] = pair[0];
             at[1] = pair[1];
@@ -121,53 +111,7 @@ char* number_field(char* to, const Piece& piece, uint32_t magnitude, bool negati
     return digits_at(to, magnitude, n, hex);
 }
 
-// Copies n bytes in a few wide moves, which may reach 8 bytes beyond them
-// where the room holds those: no byte is copied one at a time.
-inline void copy_bytes(char* to, const char* from, size_t n) {
-    if (n >= 8) {
-        if (n > 16) {
-            memcpy(to, from, n);
-            return;
-        }
-        __builtin_memcpy(to, from, 8);
-        __builtin_memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        __builtin_memcpy(to, from, 4);
-        __builtin_memcpy(to + n - 4, from + n - 4, 4);
-    } else {
-        for (size_t i = 0; i < n; i++) to[i] = from[i];
-    }
-}
-
-const char kBlanks[] = "                ";  // 16
-
-// A number that fits a known field: to the field's end, two digits a step.
-inline char* known_field(char* to, const Piece& piece, uint32_t value, bool hex) {
-    if (piece.flags & kFillsWithZeros) return digits_at(to, value, piece.size, hex);
-    __builtin_memcpy(to, kBlanks, 8);  // the widest such field
-    char* end = to + piece.size;
-    char* at = end;
-    if (hex) {
-        do {
-            *--at = pairs.hex[2 * (value & 0xF) + 1];
-            value >>= 4;
-        } while (value != 0);
-        return end;
-    }
-    for (; value >= 100; value /= 100) {
-        const char* pair = pairs.decimal + 2 * (value % 100);
-        at -= 2;
-        at[0] = pair[0];
-        at[1] = pair[1];
-    }
-    if (value >= 10) {
-        at[-2] = pairs.decimal[2 * value];
-        at[-1] = pairs.decimal[2 * value + 1];
-    } else {
-        at[-1] = static_cast<char>('0' + value);
-    }
-    return end;
-}
+const char* const kBlanks = format_blanks;
 
 // Whether the sink has room for n bytes, once it has written out what it
 // holds when it had not.
@@ -195,7 +139,7 @@ constexpr size_t kReach = 16;
 
 inline void put_bytes(FormatSink* sink, const char* from, size_t n) {
     if (room_for(sink, n + kReach)) {
-        copy_bytes(sink->at, from, n);
+        format_copy_bytes(sink->at, from, n);
         sink->at += n;
     } else {
         put_long(sink, from, n);
@@ -271,7 +215,7 @@ void run(FormatSink* sink, const Piece* piece, const Piece* last, va_list* value
         switch (piece->kind) {
             case PIECE_TEXT:
                 if (room && piece->size <= kPieceRoom - kReach) {
-                    copy_bytes(at, piece->text, piece->size);
+                    format_copy_bytes(at, piece->text, piece->size);
                     at += piece->size;
                     continue;
                 }
@@ -289,24 +233,12 @@ void run(FormatSink* sink, const Piece* piece, const Piece* last, va_list* value
                 break;
             case PIECE_STRING: {
                 const char* text = va_arg(*values, const char*);
-                size_t n = strlen(text);
-                unsigned width = piece->size;
-                if (room && n <= kNumberRoom - kReach - 16 &&
-                    !(sink->crlf && memchr(text, '\n', n) != nullptr)) {
-                    if (n >= width) {
-                        copy_bytes(at, text, n);
-                        at += n;
-                        continue;
-                    }
-                    if (width <= 16) {
-                        __builtin_memcpy(at, kBlanks, 16);
-                        copy_bytes((piece->flags & kLeft) ? at : at + width - n, text, n);
-                        at += width;
-                        continue;
-                    }
+                if (room) {
+                    at = format_string_field(sink, at, text, piece->flags, piece->size, kPieceRoom);
+                    continue;
                 }
                 sink->at = at;
-                put_string(sink, *piece, text, n);
+                put_string(sink, *piece, text, strlen(text));
                 break;
             }
             case PIECE_SIGNED: {
@@ -314,9 +246,7 @@ void run(FormatSink* sink, const Piece* piece, const Piece* last, va_list* value
                 uint32_t magnitude =
                     value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
                 if (room) {
-                    at = value >= 0 && magnitude < piece->limit
-                             ? known_field(at, *piece, magnitude, false)
-                             : number_field(at, *piece, magnitude, value < 0);
+                    at = format_decimal_field(at, magnitude, value < 0, piece->flags, piece->size);
                     continue;
                 }
                 sink->at = at;
@@ -325,10 +255,10 @@ void run(FormatSink* sink, const Piece* piece, const Piece* last, va_list* value
             }
             default: {
                 unsigned value = va_arg(*values, unsigned);
-                bool hex = piece->kind == PIECE_HEX;
                 if (room) {
-                    at = value < piece->limit ? known_field(at, *piece, value, hex)
-                                              : number_field(at, *piece, value, false);
+                    at = piece->kind == PIECE_HEX
+                             ? format_hex_field(at, value, piece->flags, piece->size)
+                             : format_decimal_field(at, value, false, piece->flags, piece->size);
                     continue;
                 }
                 sink->at = at;
@@ -348,7 +278,6 @@ const char* parse(const char* f, Piece* pieces, unsigned room, unsigned* made) {
     while (*f != '\0' && n < room) {
         Piece& piece = pieces[n++];
         piece.flags = 0;
-        piece.limit = 0;
         piece.prefix_length = 0;
         if (*f == '\n') {
             piece.kind = PIECE_LINE_END;
@@ -378,13 +307,6 @@ const char* parse(const char* f, Piece* pieces, unsigned room, unsigned* made) {
             width = width * 10 + static_cast<unsigned>(*c - '0');
         piece.size = static_cast<uint16_t>(width);
         piece.flags = flags;
-        // The fields of a number whose width is known, written without a
-        // count of its digits: up to 8 digits, as 32 bits hold.
-        if ((*c == 'd' || *c == 'u' || *c == 'X') && !(flags & kLeft) && width >= 1 && width <= 8) {
-            piece.limit =
-                *c == 'X' ? (width == 8 ? 0xFFFFFFFFu : 1u << (4 * width)) : kPowersOfTen[width];
-            piece.flags |= (flags & kZeros) ? kFillsWithZeros : kFillsWithBlanks;
-        }
         switch (width > kMostWidth ? '?' : *c) {
             case 's':
                 piece.kind = PIECE_STRING;
@@ -467,7 +389,7 @@ bool cannot_drain(FormatSink*) {
 }  // namespace
 
 void format_to(FormatSink* sink, const char* format, va_list* values) {
-    if (!pairs.made) make_pairs();
+    if (!format_pairs.made) format_make_pairs();
     // A listing's lines come one format after another: the last one found
     // is tried first.
     static const KeptFormat* last = nullptr;
@@ -502,12 +424,51 @@ void format_text(char* text, unsigned capacity, const char* format, ...) {
 }
 
 char* put_decimal(char* to, uint32_t value) {
-    if (!pairs.made) make_pairs();
+    if (!format_pairs.made) format_make_pairs();
+    if (value < 100) {
+        if (value < 10) {
+            *to = static_cast<char>('0' + value);
+            return to + 1;
+        }
+        __builtin_memcpy(to, format_pairs.decimal + 2 * value, 2);
+        return to + 2;
+    }
     return digits_at(to, value, decimal_digits(value), false);
 }
 
-void put_two_digits(char* to, unsigned value) {
-    if (!pairs.made) make_pairs();
-    to[0] = pairs.decimal[2 * value];
-    to[1] = pairs.decimal[2 * value + 1];
+char* format_number_field(char* to, char conversion, unsigned flags, unsigned width,
+                          uint32_t magnitude, bool negative) {
+    Piece piece = {};
+    piece.kind = conversion == 'X' ? PIECE_HEX : conversion == 'd' ? PIECE_SIGNED : PIECE_UNSIGNED;
+    piece.size = static_cast<uint16_t>(width);
+    piece.flags = static_cast<uint8_t>(flags & (kLeft | kZeros));
+    return number_field(to, piece, magnitude, negative);
+}
+
+char* format_blank_decimal(char* to, unsigned width, uint32_t value) {
+    __builtin_memcpy(to, kBlanks, 8);  // the widest such field
+    char* end = to + width;
+    char* at = end;
+    for (; value >= 100; value /= 100) {
+        at -= 2;
+        __builtin_memcpy(at, format_pairs.decimal + 2 * (value % 100), 2);
+    }
+    if (value >= 10) {
+        __builtin_memcpy(at - 2, format_pairs.decimal + 2 * value, 2);
+    } else {
+        at[-1] = static_cast<char>('0' + value);
+    }
+    return end;
+}
+
+char* format_string_with_care(FormatSink* sink, char* at, const char* text, unsigned flags,
+                              unsigned width, unsigned room) {
+    Piece piece = {};
+    piece.kind = PIECE_STRING;
+    piece.size = static_cast<uint16_t>(width);
+    piece.flags = static_cast<uint8_t>(flags & kLeft);
+    sink->at = at;
+    put_string(sink, piece, text, strlen(text));
+    room_for(sink, room);
+    return sink->at;
 }

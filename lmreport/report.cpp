@@ -15,6 +15,8 @@
 #include "platform.h"
 #include "print_format.h"
 
+FormatSink* report_line_sink = nullptr;
+
 namespace {
 
 struct OutputStream {
@@ -90,6 +92,7 @@ void test_redirection() {
         }
         immediate = is_device && platform_is_terminal(kStandardOutput);
     }
+    if (!document && !immediate) report_line_sink = &out.sink;
 }
 
 // The copy on standard error of the text that begins at text in standard
@@ -120,10 +123,13 @@ void report_begin() {
     merged = false;
     immediate = false;
     document = false;
+    report_line_sink = nullptr;
+    if (!format_pairs.made) format_make_pairs();
 }
 
 void report_document_mode() {
     document = true;
+    report_line_sink = nullptr;
 }
 
 void report_document(const char* text, unsigned count) {
@@ -173,6 +179,22 @@ void report(int channel, const char* format, ...) {
         format_to(&out.sink, format, &values);
     }
     va_end(values);
+    if (immediate) write_out(&out);
+}
+
+FormatSink* report_line_start(int channel, unsigned room) {
+    test_redirection();
+    if (document || channel == CHANNEL_ECHO ||
+        room > static_cast<unsigned>(out.sink.end - out.buffer))
+        return nullptr;
+    if (channel != CHANNEL_PLAIN && line_tag[0] != '\0')
+        format_put_text(&out.sink, line_tag, static_cast<unsigned>(strlen(line_tag)));
+    if (static_cast<unsigned>(out.sink.end - out.sink.at) < room) drain(&out.sink);
+    return &out.sink;
+}
+
+void report_line_end(FormatSink* sink, char* at) {
+    sink->at = at;
     if (immediate) write_out(&out);
 }
 

@@ -4,6 +4,9 @@
 #ifndef LMREPORT_REPORT_H
 #define LMREPORT_REPORT_H
 
+#include "format.h"
+#include "print_format.h"
+
 enum ReportChannel {
     // Standard output, untagged.
     CHANNEL_PLAIN = 0,
@@ -24,6 +27,41 @@ void report(int channel, const char* format, ...)
     __attribute__((format(printf, 2, 3)))
 #endif
     ;
+
+// The same for a format named at build time (a constexpr text), which the
+// compiler parses: report<kLine>(channel, values...). Where the output
+// buffer has room for the line, the line is written there by the field
+// writers straight; otherwise, and on CHANNEL_ECHO, it goes through the call
+// above.
+template <const char* F, typename... Values>
+inline void report(int channel, Values... values);
+
+// The output buffer with room for room bytes more, the line tag written, for
+// a line on channel that report<F> writes itself; null where the line must go
+// through report(channel, format, ...).
+FormatSink* report_line_start(int channel, unsigned room);
+
+// Ends a line that report<F> wrote into the sink up to at.
+void report_line_end(FormatSink* sink, char* at);
+
+// Standard output's sink while a line of report<F> needs no test but its
+// room: once standard output has been tested, when no document is made;
+// else null.
+extern FormatSink* report_line_sink;
+
+template <const char* F, typename... Values>
+inline void report(int channel, Values... values) {
+    constexpr unsigned room = format_known_room<F>();
+    FormatSink* sink = report_line_sink;
+    if (sink == nullptr || channel == CHANNEL_ECHO || line_tag[0] != '\0' ||
+        static_cast<unsigned>(sink->end - sink->at) < room)
+        sink = report_line_start(channel, room);
+    if (sink == nullptr) {
+        report(channel, F, values...);
+        return;
+    }
+    report_line_end(sink, format_known<F>(sink, sink->at, values...));
+}
 
 // Makes the run's standard output one document, written by report_document
 // alone: from then on report() writes nothing to standard output, and a line

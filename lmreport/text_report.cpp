@@ -1,5 +1,7 @@
 // The plain-text report: the lines of each record through the report
 // channel, with the report's format texts.
+#include "text_report.h"
+
 #include <cstdint>
 
 #include "format.h"
@@ -92,9 +94,9 @@ const char* residence_text(uint32_t placement) {
 void code_section_line(const CodeSectionEntry& entry) {
     count_words(entry.section_length);
     char name[kNameFieldSize + 1];
-    report(CHANNEL_TAGGED, "    Code section %2d: %8s - length %s byte%s%s\n", entry.number,
-           copy_name_field(name, entry.section_name), count_text, plural_suffix,
-           residence_text(entry.section_placement));
+    report<kCodeSectionLine>(CHANNEL_TAGGED, entry.number,
+                             copy_name_field(name, entry.section_name), count_text, plural_suffix,
+                             residence_text(entry.section_placement));
 }
 
 // Each listing counts its own lines for the column header.
@@ -130,9 +132,9 @@ void directory_entry_line(const DirectoryEntry& entry) {
     format_date(entry.mod_date);
     char version_text[8];
     format_version(entry.ver, version_text);
-    report(CHANNEL_TAGGED, "%5d %-8s  %02X  %5u %5u   %s %s %6s\n", static_cast<int>(entry.sect),
-           entry.mod_name, static_cast<unsigned>(entry.fl), static_cast<unsigned>(entry.c_len),
-           static_cast<unsigned>(entry.d_len), time_text, date_text, version_text);
+    report<kDirectoryLine>(CHANNEL_TAGGED, static_cast<int>(entry.sect), entry.mod_name,
+                           static_cast<unsigned>(entry.fl), static_cast<unsigned>(entry.c_len),
+                           static_cast<unsigned>(entry.d_len), time_text, date_text, version_text);
 }
 
 void no_symbol_table() {
@@ -145,10 +147,10 @@ void symbol_table_head(const SymbolTableHead&) {
 
 void symbol_line(const SymbolRecord& record) {
     listing_next_line(&page);
-    report(CHANNEL_TAGGED, " %02X %02X %04X %04X %04X %s\n", static_cast<unsigned>(record.fl),
-           static_cast<unsigned>(record.iC), static_cast<unsigned>(record.sect),
-           static_cast<unsigned>(record.offs), static_cast<unsigned>(record.ownx),
-           record.symbol_name);
+    report<kSymbolLine>(CHANNEL_TAGGED, static_cast<unsigned>(record.fl),
+                        static_cast<unsigned>(record.iC), static_cast<unsigned>(record.sect),
+                        static_cast<unsigned>(record.offs), static_cast<unsigned>(record.ownx),
+                        record.symbol_name);
 }
 
 }  // namespace

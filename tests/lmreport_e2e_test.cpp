@@ -302,7 +302,7 @@ TEST_F(LmreportRun, DosProgramLivesInsideTheMemoryBlockItIsGiven) {
     // smaller is the least that holds the program's image (DOS loads no
     // .COM into a block smaller than it and its environment), the larger
     // holds it and its data but not its stack.
-    for (unsigned kib : {24u, 40u}) {
+    for (unsigned kib : {26u, 40u}) {
         if (testing_dosbox_x()) break;
         SCOPED_TRACE(kib);
         options.dos_memory_kib = kib;

@@ -17,6 +17,7 @@
 #include "format.h"
 #include "memory_platform.h"
 #include "report.h"
+#include "text_report.h"
 
 // Some cases combine flags on purpose ("%-05d") or pass formats that are
 // not literals, which the compiler's format checks warn of.
@@ -66,7 +67,7 @@ std::string with_line_ends(std::string text, bool crlf) {
 }
 
 std::string theirs(const char* format, ...) {
-    char text[2048];
+    char text[8192];
     va_list values;
     va_start(values, format);
     vsnprintf(text, sizeof text, format, values);
@@ -114,6 +115,54 @@ TEST(PrintFormat, EveryReportFormatGivesTheLibrarysBytes) {
     SAME("%-5d|%05d|%-05d|%5s|%-5s|%0u|%X\n", -1, -42, 42, "abcdefg", "ab", UINT_MAX, UINT_MAX);
     SAME("%X %X %X %X %u %u %d\n", 0u, 0xAu, 0xABCu, 0x10000u, 9u, 1000000000u, -7);
     SAME("%40d|%-30X|%020u\n", -5, 0xBEEFu, 77u);  // widths beyond the short buffer
+}
+
+// The settings for the lines whose formats the compiler parses: besides the
+// others, a buffer that holds a line's room but few lines, so that the
+// lines drain between them and a long value drains inside one.
+const Setting kLineSettings[] = {
+    {65536, false}, {16, false}, {65536, true}, {256, false}, {256, true}};
+
+// report<F> against the C library, with and without a line tag, the line
+// written twice so that the second starts where the first left the buffer.
+#define SAME_LINE(format, ...)                                                           \
+    do {                                                                                 \
+        std::string want = theirs(format, __VA_ARGS__);                                  \
+        for (const Setting& setting : kLineSettings) {                                   \
+            for (const char* tag : {"", "TAG       "}) {                                 \
+                begin(setting);                                                          \
+                strcpy(line_tag, tag);                                                   \
+                report<format>(CHANNEL_TAGGED, __VA_ARGS__);                             \
+                report<format>(CHANNEL_TAGGED, __VA_ARGS__);                             \
+                Written w = end();                                                       \
+                std::string line = with_line_ends(tag + want, setting.crlf);             \
+                EXPECT_EQ(w.first, line + line) << setting.buffer << " '" << tag << "'"; \
+                EXPECT_EQ(w.second, "");                                                 \
+            }                                                                            \
+        }                                                                                \
+        line_tag[0] = '\0';                                                              \
+    } while (0)
+
+TEST(PrintFormat, EachRecordsLineGivesTheLibrarysBytes) {
+    const std::string long_name(700, 'n');       // longer than the short buffers
+    const std::string with_line_end = "AB\nCD";  // a name from a module may hold one
+    const std::string seventeen(17, 's'), thirty_two(32, 't'), thirty_three(33, 'u');
+    for (int number : {1, 9, 10, 99, 100, 32767, 0, -1, INT_MIN}) {
+        SAME_LINE(kCodeSectionLine, number, "MAINSEG", "2048", "s", " (resident)");
+    }
+    for (const std::string& name :
+         {std::string(), std::string("ABCDEFGH"), std::string("ABCDEFGHI"), long_name,
+          with_line_end, seventeen, thirty_two, thirty_three}) {
+        SAME_LINE(kCodeSectionLine, 2, name.c_str(), name.c_str(), "", name.c_str());
+        SAME_LINE(kDirectoryLine, 5, name.c_str(), 1u, 2u, 3u, name.c_str(), "b", name.c_str());
+        SAME_LINE(kSymbolLine, 1u, 2u, 3u, 4u, 5u, name.c_str());
+    }
+    SAME_LINE(kDirectoryLine, -32768, "", 0xABu, 0u, 65535u, "00:00", "00/00/80", "");
+    SAME_LINE(kDirectoryLine, 99999, "MODULE", 0x100u, 99999u, 100000u, "12:30", "01/02/90",
+              "63.1023");
+    SAME_LINE(kDirectoryLine, 123456, "NINECHARS", 0xFFFFFFFFu, 4294967295u, 7u, "a", "b",
+              "1234567");
+    SAME_LINE(kSymbolLine, 0x00u, 0xFFu, 0xFFFFu, 0x10000u, 0xFFFFFFFFu, "S");
 }
 
 TEST(PrintFormat, AConversionItDoesNotKnowShowsAsItStands) {

@@ -2,7 +2,7 @@
 # Both programs refuse a memory block too small for them, and the refusal
 # stays inside the block: each runs through run.sh in holes (DOSRUN.COM's,
 # with its 64 KiB guard above) of about the least that holds its image
-# (DOS loads no .COM into less), LMREPORT.COM 24 KiB and DISKROOM.COM
+# (DOS loads no .COM into less), LMREPORT.COM 26 KiB and DISKROOM.COM
 # 16 KiB, and of a size just short of what it needs, LMREPORT.COM 40 KiB,
 # DISKROOM.COM 20 KiB, and must print "Not enough memory" on standard error
 # alone and end with its status, LMREPORT.COM 8 and DISKROOM.COM 3;
@@ -19,7 +19,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
-for case in "$1:8:24:40" "$2:3:16:20"; do
+for case in "$1:8:26:40" "$2:3:16:20"; do
   program=${case%%:*} rest=${case#*:}
   status=${rest%%:*} rest=${rest#*:}
   least=${rest%%:*} short=${rest#*:}
