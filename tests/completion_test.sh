@@ -22,9 +22,9 @@ expect() {
     local line=$1 wanted=$2
     eval "COMP_WORDS=($line)"
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-    local spec function
-    spec=$(complete -p "${COMP_WORDS[0]}" 2>/dev/null)
-    function=$(sed -n 's/.*-F \([^ ]*\).*/\1/p' <<<"$spec")
+    local registration function
+    registration=$(complete -p "${COMP_WORDS[0]}" 2>/dev/null)
+    function=$(sed -n 's/.*-F \([^ ]*\).*/\1/p' <<<"$registration")
     if [[ -z $function ]]; then
         echo "FAIL: no completion for ${COMP_WORDS[0]}"
         failed=1
