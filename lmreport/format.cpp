@@ -49,12 +49,12 @@ char* copy_name_field(char* destination, const unsigned char* field) {
 }
 
 void format_time(uint16_t time) {
-    put_two_digits(time_text, (time >> 11) & 0x1F);
-    put_two_digits(time_text + 3, (time >> 5) & 0x3F);
+    put_two_digits(time_text, packed_hour(time));
+    put_two_digits(time_text + 3, packed_minute(time));
 }
 
 void format_date(uint16_t date) {
-    put_two_digits(date_text, (date >> 5) & 0x0F);
-    put_two_digits(date_text + 3, date & 0x1F);
-    put_two_digits(date_text + 6, (((date >> 9) & 0x7F) + 1980) % 100);
+    put_two_digits(date_text, packed_month(date));
+    put_two_digits(date_text + 3, packed_day(date));
+    put_two_digits(date_text + 6, packed_year(date) % 100);
 }

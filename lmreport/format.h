@@ -30,6 +30,28 @@ void count_words(uint16_t count);
 // destination (at least kNameFieldSize + 1 characters) and returns it.
 char* copy_name_field(char* destination, const unsigned char* field);
 
+// The fields of a packed time word (hour in bits 15..11, minute in 10..5,
+// seconds halved in 4..0) and of a packed date word (years from 1980 in
+// 15..9, month in 8..5, day in 4..0), as stored, not checked.
+inline unsigned packed_hour(uint16_t time) {
+    return time >> 11;
+}
+inline unsigned packed_minute(uint16_t time) {
+    return (time >> 5) & 0x3Fu;
+}
+inline unsigned packed_second(uint16_t time) {
+    return (time & 0x1Fu) * 2u;
+}
+inline unsigned packed_year(uint16_t date) {
+    return 1980u + (date >> 9);
+}
+inline unsigned packed_month(uint16_t date) {
+    return (date >> 5) & 0x0Fu;
+}
+inline unsigned packed_day(uint16_t date) {
+    return date & 0x1Fu;
+}
+
 // Packed time word to time_text, packed date word to date_text.
 void format_time(uint16_t time);
 void format_date(uint16_t date);

@@ -134,34 +134,30 @@ void put_word_text(Line* line, const char* text) {
     }
 }
 
-int version_major(uint16_t word) {
-    return static_cast<int16_t>(word) >> 8;
-}
-
 void put_version(Line* line, uint16_t word) {
     line->put("{\"major\": ");
     line->put_signed(version_major(word));
     line->put(", \"minor\": ");
-    line->put_unsigned(word & 0xFF);
+    line->put_unsigned(version_minor(word));
     line->put_char('}');
 }
 
 // Packed time and date words, fields as stored.
 void put_time_fields(Line* line, uint16_t time) {
     line->put("\"hour\": ");
-    line->put_unsigned(time >> 11);
+    line->put_unsigned(packed_hour(time));
     line->put(", \"minute\": ");
-    line->put_unsigned((time >> 5) & 0x3F);
+    line->put_unsigned(packed_minute(time));
     line->put(", \"second\": ");
-    line->put_unsigned((time & 0x1F) * 2u);
+    line->put_unsigned(packed_second(time));
 }
 void put_date_fields(Line* line, uint16_t date) {
     line->put("\"year\": ");
-    line->put_unsigned(1980u + (date >> 9));
+    line->put_unsigned(packed_year(date));
     line->put(", \"month\": ");
-    line->put_unsigned((date >> 5) & 0x0F);
+    line->put_unsigned(packed_month(date));
     line->put(", \"day\": ");
-    line->put_unsigned(date & 0x1F);
+    line->put_unsigned(packed_day(date));
 }
 void put_time(Line* line, uint16_t time) {
     line->put_char('{');
@@ -269,9 +265,9 @@ void code_section(const CodeSectionEntry& e) {
     line.key("section_length");
     line.put_unsigned(e.section_length);
     line.key("resident");
-    line.put((e.section_placement & 0x80000000u) ? "true" : "false");
+    line.put((e.section_placement & kResidentBit) ? "true" : "false");
     line.key("nocache");
-    line.put((e.section_placement & 0x40000000u) ? "true" : "false");
+    line.put((e.section_placement & kNoCacheBit) ? "true" : "false");
     line.put_char('}');
     line.flush();
 }
@@ -300,10 +296,6 @@ void directory_head(const DirectoryHead&) {
     open_listing(LISTING_DIRECTORY);
 }
 
-// The directory's version column: bits 15-10 and 9-0 of a word above 1000,
-// and no version where the text leaves the column blank.
-constexpr uint16_t kDirectoryVersionThreshold = 1000;
-
 void directory_entry(const DirectoryEntry& e) {
     Line line;
     begin_element(&line);
@@ -322,11 +314,11 @@ void directory_entry(const DirectoryEntry& e) {
     line.key("mod_date");
     put_date(&line, e.mod_date);
     line.key("ver");
-    if (e.ver > kDirectoryVersionThreshold) {
+    if (e.ver > kVersionThreshold) {  // else the text leaves the column blank
         line.put("{\"major\": ");
-        line.put_unsigned(e.ver >> 10);
+        line.put_unsigned(ver_major(e.ver));
         line.put(", \"minor\": ");
-        line.put_unsigned(e.ver & 0x3FF);
+        line.put_unsigned(ver_minor(e.ver));
         line.put_char('}');
     } else {
         line.put("null");

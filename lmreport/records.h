@@ -9,6 +9,15 @@
 
 #include "header.h"
 
+// A version word (the header's linker_version and format_version): the
+// major number is its high byte taken as signed, the minor its low byte.
+inline int version_major(uint16_t word) {
+    return static_cast<int16_t>(word) >> 8;
+}
+inline unsigned version_minor(uint16_t word) {
+    return word & 0xFFu;
+}
+
 // A code section entry, 32 bytes (code_sections.cpp), and its place in the
 // table, from 1.
 struct CodeSectionEntry {
@@ -17,6 +26,8 @@ struct CodeSectionEntry {
     uint32_t section_placement;                  // bit 31 resident, bit 30 nocache
     uint16_t section_length;
 };
+constexpr uint32_t kResidentBit = 0x80000000u;
+constexpr uint32_t kNoCacheBit = 0x40000000u;
 
 // The head of the object module directory, and one of its 30-byte entries
 // (directory.cpp).
@@ -35,6 +46,16 @@ struct DirectoryEntry {
     uint16_t mod_time;
     uint16_t mod_date;
 };
+
+// An entry's ver word has a version only above 1000: major in bits 15..10,
+// minor in bits 9..0.
+constexpr uint16_t kVersionThreshold = 1000;
+inline unsigned ver_major(uint16_t ver) {
+    return ver >> 10;
+}
+inline unsigned ver_minor(uint16_t ver) {
+    return ver & 0x3FFu;
+}
 
 // The head of the symbol table, and one symbol record (symbols.cpp).
 struct SymbolTableHead {

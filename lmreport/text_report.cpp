@@ -31,14 +31,6 @@ const FlagLine kFlagLines[] = {
     {0x01, "     is the main load module\n"},
 };
 
-// A version word's major number is its high byte taken as signed.
-int version_major(uint16_t word) {
-    return static_cast<int16_t>(word) >> 8;
-}
-int version_minor(uint16_t word) {
-    return word & 0xFF;
-}
-
 void file_stamp_line(const char* name, uint16_t date, uint16_t time) {
     format_time(time);
     format_date(date);
@@ -81,9 +73,6 @@ void code_section_count(int16_t count) {
            plural_suffix);
 }
 
-constexpr uint32_t kResidentBit = 0x80000000u;
-constexpr uint32_t kNoCacheBit = 0x40000000u;
-
 const char* residence_text(uint32_t placement) {
     bool resident = (placement & kResidentBit) != 0;
     bool nocache = (placement & kNoCacheBit) != 0;
@@ -104,7 +93,6 @@ ListingPage page;
 
 const char kDirectoryColumns[] = " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n";
 const char kSymbolColumns[] = " fl iC sect offs ownx symbol-name\n";
-constexpr uint16_t kVersionThreshold = 1000;  // words up to this leave the column blank
 
 void no_directory() {
     report(CHANNEL_TAGGED, "** no object module directory in load module **\n");
@@ -119,9 +107,9 @@ void directory_head(const DirectoryHead&) {
 void format_version(uint16_t ver, char (&version_text)[8]) {
     char* end = version_text;
     if (ver > kVersionThreshold) {
-        end = put_decimal(end, ver >> 10);
+        end = put_decimal(end, ver_major(ver));
         *end++ = '.';
-        end = put_decimal(end, ver & 0x3FFu);
+        end = put_decimal(end, ver_minor(ver));
     }
     *end = '\0';
 }
