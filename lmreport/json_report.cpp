@@ -29,19 +29,37 @@ const char* listing_key(Listing listing) {
                                             : "symbols";
 }
 
-// A line of the document is built here, then written in one piece. The
-// longest is a symbol element whose 31-byte name is all control bytes.
+// A line of the document is gathered here and written in one piece. Every
+// write makes its own room first: when the bytes would not fit, what the
+// line holds goes out, so that no text, however long, can pass its end.
+// The document is one stream of bytes, so a line written in parts reads
+// the same. A symbol element, the longest of the records, fits whole.
+constexpr unsigned kLineSize = 640;
+constexpr unsigned kNumberRoom = 11;  // "-2147483648"
+
 struct Line {
-    char text[640];
+    char text[kLineSize];
     unsigned length = 0;
 
+    void room(unsigned n) {
+        if (kLineSize - length < n) flush();
+    }
     void put(const char* s) {
         unsigned n = static_cast<unsigned>(strlen(s));
+        room(n);
+        if (n > kLineSize) {  // longer than the line: straight after it
+            report_document(s, n);
+            return;
+        }
         memcpy(text + length, s, n);
         length += n;
     }
-    void put_char(char c) { text[length++] = c; }
+    void put_char(char c) {
+        room(1);
+        text[length++] = c;
+    }
     void put_unsigned(uint32_t value) {
+        room(kNumberRoom);
         length = static_cast<unsigned>(put_decimal(text + length, value) - text);
     }
     void put_signed(int32_t value) {
@@ -60,7 +78,7 @@ struct Line {
         put("\": ");
     }
     void flush() {
-        report_document(text, length);
+        if (length > 0) report_document(text, length);
         length = 0;
     }
 };
@@ -124,7 +142,6 @@ unsigned utf8_sequence(const unsigned char* p) {
 void put_word_text(Line* line, const char* text) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p != 0) {
-        if (line->length > sizeof line->text - 16) line->flush();
         unsigned sequence = *p >= 0x80 ? utf8_sequence(p) : 0;
         if (sequence == 0) {
             put_string_byte(line, *p++);
