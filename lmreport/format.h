@@ -6,7 +6,9 @@
 #include <cstdint>
 
 constexpr unsigned kLineTagSize = 10;
-constexpr unsigned kCountBufferSize = 48;
+// The count's digits: at most five ("65535", or "%5u" while tagged) and the
+// terminator.
+constexpr unsigned kCountBufferSize = 6;
 constexpr unsigned kNameFieldSize = 8;  // the module and code section name fields
 
 // Ten characters from the tag word, blank-filled, or empty when none was

@@ -34,20 +34,19 @@ const char* listing_key(Listing listing) {
 // line holds goes out, so that no text, however long, can pass its end.
 // The document is one stream of bytes, so a line written in parts reads
 // the same. A symbol element, the longest of the records, fits whole.
-constexpr unsigned kLineSize = 640;
 constexpr unsigned kNumberRoom = 11;  // "-2147483648"
 
 struct Line {
-    char text[kLineSize];
+    char text[kJsonLineSize];
     unsigned length = 0;
 
     void room(unsigned n) {
-        if (kLineSize - length < n) flush();
+        if (kJsonLineSize - length < n) flush();
     }
     void put(const char* s) {
         unsigned n = static_cast<unsigned>(strlen(s));
         room(n);
-        if (n > kLineSize) {  // longer than the line: straight after it
+        if (n > kJsonLineSize) {  // longer than the line: straight after it
             report_document(s, n);
             return;
         }

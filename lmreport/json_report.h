@@ -6,6 +6,10 @@
 
 #include "records.h"
 
+// The document is gathered a line at a time in a buffer of this size; a
+// line that outgrows it goes out in parts.
+constexpr unsigned kJsonLineSize = 640;
+
 // The renderer of the document's records.
 extern const ReportRenderer kJsonReport;
 

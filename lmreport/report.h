@@ -17,6 +17,10 @@ enum ReportChannel {
     CHANNEL_TAGGED = 8,
 };
 
+// Standard error is gathered in a buffer of this size and written out at
+// the end of each line; a longer line goes out in parts.
+constexpr unsigned kErrorBufferSize = 512;
+
 // Starts a run on standard output and standard error, the device test not
 // yet made.
 void report_begin();

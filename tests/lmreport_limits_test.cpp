@@ -1,0 +1,300 @@
+// The built lmreport at the edge of every fixed buffer that a word of the
+// command line fills: names of every length that crosses a buffer's size,
+// missing and present, tags around the tag's size, each run as text and as
+// --json, the two runs agreeing on status and standard error, every document
+// whole and valid under the schema.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "example_module.h"
+#include "format.h"
+#include "json_check.h"
+#include "json_report.h"
+#include "module_run.h"
+#include "platform.h"
+#include "report.h"
+
+using namespace fixture;
+using namespace expected;
+
+namespace {
+
+bool emulated() {
+    return testing_windows_build() || testing_dos_build();
+}
+
+// The separator a user of the system under test types.
+char separator() {
+    return emulated() ? '\\' : '/';
+}
+
+// The word as a JSON string's contents: this test's names hold no byte but
+// letters, digits and separators.
+std::string json_text(const std::string& word) {
+    std::string text;
+    for (char c : word) {
+        if (c == '\\') text += '\\';
+        text += c;
+    }
+    return text;
+}
+
+// Every length that crosses a buffer a name passes through: the name itself
+// (kPathCapacity, less the default extension), the standard error stream's
+// buffer, the document's line and the stretch of it the name leaves free
+// before the fixed text that follows, then steps across the rest.
+std::vector<size_t> name_lengths() {
+    std::set<size_t> lengths;
+    auto around = [&](size_t centre, size_t reach) {
+        for (size_t n = centre - reach; n <= centre + reach; n++) lengths.insert(n);
+    };
+    for (size_t n = 0; n <= 16; n++) lengths.insert(n);
+    around(kErrorBufferSize, 4);
+    around(kJsonLineSize, 4);
+    for (size_t n = 500; n <= 530; n++) lengths.insert(n);
+    for (size_t n = 545; n <= 660; n++) lengths.insert(n);
+    around(1024, 4);
+    around(kPathCapacity - 3, 4);  // the word and ".LM"
+    around(kPathCapacity, 4);
+    for (size_t n = 0; n <= 4200; n += 97) lengths.insert(n);
+    lengths.insert(4200);
+    lengths.insert(4 * kPathCapacity);
+    return std::vector<size_t>(lengths.begin(), lengths.end());
+}
+
+// Where the system under test can take a path of that length: DOS's command
+// tail holds 126 characters; Wine's starts are dear, so there a sample of
+// the lengths around each edge is run.
+bool runs_here(size_t length, bool present) {
+    if (testing_dos_build()) return present ? length <= 60 : length <= 110;
+    if (!testing_windows_build()) return true;
+    const size_t edges[] = {0,
+                            8,
+                            259,
+                            260,
+                            kErrorBufferSize,
+                            552,
+                            600,
+                            609,
+                            617,
+                            625,
+                            kJsonLineSize,
+                            1024,
+                            kPathCapacity - 4,
+                            kPathCapacity - 3,
+                            kPathCapacity,
+                            4 * kPathCapacity};
+    for (size_t edge : edges)
+        if (length == edge || length == edge + 1) return true;
+    return false;
+}
+
+// A folder tree under base reached through a relative path of any length,
+// even beyond what one call of the system takes: made and removed one
+// component at a time, from an open folder.
+class DeepTree {
+  public:
+    explicit DeepTree(const std::string& base) : base_(base) {}
+    DeepTree(const DeepTree&) = delete;
+    DeepTree& operator=(const DeepTree&) = delete;
+    ~DeepTree() {
+        for (auto at = files_.rbegin(); at != files_.rend(); ++at) remove(*at, 0);
+        for (auto at = folders_.rbegin(); at != folders_.rend(); ++at) remove(*at, AT_REMOVEDIR);
+    }
+
+    // Writes bytes as the file of that relative path (folders by '/'),
+    // with write_file's time.
+    void put(const std::string& path, const Bytes& bytes) {
+        std::vector<std::string> parts;
+        size_t from = 0;
+        for (size_t slash; (slash = path.find('/', from)) != std::string::npos; from = slash + 1)
+            parts.push_back(path.substr(from, slash - from));
+        int folder = open(base_.c_str(), O_RDONLY | O_DIRECTORY);
+        std::vector<std::string> walked;
+        for (const std::string& part : parts) {
+            walked.push_back(part);
+            if (mkdirat(folder, part.c_str(), 0755) == 0) folders_.push_back(walked);
+            int next = openat(folder, part.c_str(), O_RDONLY | O_DIRECTORY);
+            close(folder);
+            folder = next;
+            if (folder < 0) throw std::runtime_error("openat " + part);
+        }
+        std::string name = path.substr(from);
+        int file = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        close(folder);
+        if (file < 0) throw std::runtime_error("openat " + name);
+        bool whole = write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        struct timespec times[2] = {{1718287200, 0}, {1718287200, 0}};
+        whole = futimens(file, times) == 0 && whole;
+        close(file);
+        if (!whole) throw std::runtime_error("write " + name);
+        walked.push_back(name);
+        files_.push_back(walked);
+    }
+
+  private:
+    void remove(const std::vector<std::string>& parts, int flags) {
+        int folder = open(base_.c_str(), O_RDONLY | O_DIRECTORY);
+        for (size_t i = 0; folder >= 0 && i + 1 < parts.size(); i++) {
+            int next = openat(folder, parts[i].c_str(), O_RDONLY | O_DIRECTORY);
+            close(folder);
+            folder = next;
+        }
+        if (folder < 0) return;
+        unlinkat(folder, parts.back().c_str(), flags);
+        close(folder);
+    }
+
+    std::string base_;
+    std::vector<std::vector<std::string>> folders_;  // in the order made
+    std::vector<std::vector<std::string>> files_;
+};
+
+// The relative path of a module, length characters long before the default
+// extension: folders of 200 characters, then a file name of its own length.
+// On DOS: 8.3 folders and names.
+std::string module_path(size_t length, char sep) {
+    const size_t folder = testing_dos_build() ? 8 : 200;
+    const size_t longest_name = testing_dos_build() ? 8 : 252;
+    std::string path;
+    while (length > longest_name) {
+        size_t take = std::min(folder, length - longest_name);
+        if (length - take - 1 < 1) take = length - 2;  // leave a name of 1
+        path += std::string(take, 'D') + sep;
+        length -= take + 1;
+    }
+    return path + std::string(length, 'M');
+}
+
+class NameLimits : public ModuleRun {};
+
+TEST_F(NameLimits, NamesOfEveryLengthAroundEachBuffer) {
+    DeepTree tree(dir);
+    const Bytes module = build(example_module());
+    const char sep = separator();
+    struct Case {
+        std::string word;
+        bool present;
+    };
+    std::vector<Case> cases;
+    for (size_t length : name_lengths()) {
+        if (runs_here(length, false)) cases.push_back({std::string(length, 'N'), false});
+        // A present module's path, the word and ".LM", as the system opens it.
+        if (length >= 1 && length + 3 < kPathCapacity && runs_here(length, true)) {
+            std::string word = module_path(length, sep);
+            std::string host = word;
+            std::replace(host.begin(), host.end(), sep, '/');
+            tree.put(host + ".LM", module);
+            cases.push_back({word, true});
+        }
+    }
+    std::vector<std::vector<std::string>> text_runs, json_runs;
+    for (const Case& c : cases) {
+        text_runs.push_back({c.word, "d", "s"});
+        json_runs.push_back({"--json", c.word, "d", "s"});
+    }
+    RunOptions options;
+    options.directory = dir;
+    std::vector<RunResult> texts = run_many(lmreport_program(), text_runs, options);
+    std::vector<RunResult> docs = run_many(lmreport_program(), json_runs, options);
+    ASSERT_EQ(texts.size(), cases.size());
+    ASSERT_EQ(docs.size(), cases.size());
+    std::vector<std::string> documents;
+    for (size_t i = 0; i < cases.size(); i++) {
+        const Case& c = cases[i];
+        SCOPED_TRACE((c.present ? "present, length " : "missing, length ") +
+                     std::to_string(c.word.size()));
+        const std::string opened = c.word + ".LM";
+        const RunResult& text = texts[i];
+        const RunResult& doc = docs[i];
+        if (c.present) {
+            EXPECT_EQ(text.out, kBanner + stamp(opened) + kPayrollReport + kPayrollDirectory +
+                                    kPayrollSymbols);
+            EXPECT_EQ(text.err, kBanner);
+            EXPECT_EQ(text.status, 0);
+            EXPECT_EQ(doc.out, payroll_json(json_text(opened), "", 2));
+        } else {
+            const std::string failure = "Unable to open input file " + opened + "\n";
+            EXPECT_EQ(text.out, kBanner + failure + error_line(19));
+            EXPECT_EQ(text.err, kBanner + failure + error_line(19));
+            EXPECT_EQ(text.status, 19);
+            OrderedJson parsed = OrderedJson::parse(doc.out, nullptr, false);
+            ASSERT_FALSE(parsed.is_discarded()) << doc.out.substr(0, 2000);
+            EXPECT_EQ(parsed["file"], opened);
+            EXPECT_EQ(parsed["error"]["message"], "Unable to open input file " + opened);
+            EXPECT_EQ(parsed["status"], 19);
+        }
+        // The document run: the text run's status, and of its standard error
+        // all but the banner.
+        EXPECT_EQ(doc.status, text.status);
+        ASSERT_GE(text.err.size(), kBanner.size());
+        EXPECT_EQ(doc.err, text.err.substr(kBanner.size()));
+        documents.push_back(doc.out);
+    }
+    EXPECT_EQ(schema_faults("lmreport", documents), "");
+}
+
+// The tag holds the first kLineTagSize - 1 characters of its word and a
+// blank: words one short of it, of it, one beyond and four times it.
+TEST_F(NameLimits, TagWordsAroundTheTagsSize) {
+    put("PAYROLL.LM", build(example_module()));
+    const size_t lengths[] = {kLineTagSize - 2, kLineTagSize - 1, kLineTagSize,
+                              kLineTagSize + 1, 4 * kLineTagSize, 4000};
+    std::vector<std::vector<std::string>> text_runs, json_runs;
+    std::vector<std::string> tags;
+    for (size_t length : lengths) {
+        if (testing_dos_build() && length > 100) continue;
+        std::string word = "~" + std::string(length - 1, 'T');
+        std::string tag = word.substr(0, std::min(length, size_t{kLineTagSize - 1}));
+        tags.push_back(tag + std::string(kLineTagSize - tag.size(), ' '));
+        text_runs.push_back({"PAYROLL", word});
+        json_runs.push_back({"--json", "PAYROLL", word});
+    }
+    RunOptions options;
+    options.directory = dir;
+    std::vector<RunResult> texts = run_many(lmreport_program(), text_runs, options);
+    std::vector<RunResult> docs = run_many(lmreport_program(), json_runs, options);
+    std::vector<std::string> documents;
+    for (size_t i = 0; i < tags.size(); i++) {
+        SCOPED_TRACE(text_runs[i][1].size());
+        const std::string& tag = tags[i];
+        EXPECT_EQ(texts[i].out.substr(0, kBanner.size() + stamp("PAYROLL.LM", tag).size()),
+                  kBanner + stamp("PAYROLL.LM", tag));
+        EXPECT_NE(texts[i].out.find(tag + "Load Module: PAYROLL\n"), std::string::npos);
+        EXPECT_EQ(texts[i].status, 0);
+        EXPECT_EQ(docs[i].out, payroll_json("PAYROLL.LM", tag, 0));
+        EXPECT_EQ(docs[i].status, 0);
+        EXPECT_EQ(docs[i].err, "");
+        documents.push_back(docs[i].out);
+    }
+    EXPECT_EQ(schema_faults("lmreport", documents), "");
+}
+
+// The counts' words: the widest count, 65535, fills the count's buffer to
+// its last byte, tagged and untagged.
+TEST_F(NameLimits, TheWidestCountFillsTheCountsBuffer) {
+    static_assert(kCountBufferSize == sizeof "65535", "the widest count and its terminator");
+    Module m;
+    m.header.data_segment_size = 65535;
+    m.header.init_pointer_count = 65535;
+    put("WIDE.LM", build(m));
+    for (const std::string tag : {"", "~W        "}) {
+        RunResult r = run(tag.empty() ? std::vector<std::string>{"WIDE"}
+                                      : std::vector<std::string>{"WIDE", "~W"});
+        EXPECT_NE(r.out.find(tag + " - data segment size is 65535 bytes\n"), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find(tag + " - the data segment has 65535 initialized data pointers\n"),
+                  std::string::npos);
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+}  // namespace
