@@ -70,11 +70,12 @@ std::vector<size_t> name_lengths() {
     return std::vector<size_t>(lengths.begin(), lengths.end());
 }
 
-// Where the system under test can take a path of that length: DOS's command
-// tail holds 126 characters; Wine's starts are dear, so there a sample of
-// the lengths around each edge is run.
+// Where the system under test can take a path of that length. DOS's command
+// tail holds 126 characters, of which the test runner's own words take 35
+// and the run's other words 12; it can carry no empty word. Wine's starts
+// are dear, so there a sample of the lengths around each edge is run.
 bool runs_here(size_t length, bool present) {
-    if (testing_dos_build()) return present ? length <= 60 : length <= 110;
+    if (testing_dos_build()) return length >= 1 && length <= (present ? 60 : 76);
     if (!testing_windows_build()) return true;
     const size_t edges[] = {0,
                             8,
@@ -188,7 +189,11 @@ TEST_F(NameLimits, NamesOfEveryLengthAroundEachBuffer) {
     for (size_t length : name_lengths()) {
         if (runs_here(length, false)) cases.push_back({std::string(length, 'N'), false});
         // A present module's path, the word and ".LM", as the system opens it.
-        if (length >= 1 && length + 3 < kPathCapacity && runs_here(length, true)) {
+        // Wine opens through the file's whole host path, which must fit in
+        // the host's 4096 bytes.
+        const size_t most =
+            testing_windows_build() ? kPathCapacity - dir.size() - 1 : kPathCapacity;
+        if (length >= 1 && length + 3 < most && runs_here(length, true)) {
             std::string word = module_path(length, sep);
             std::string host = word;
             std::replace(host.begin(), host.end(), sep, '/');
