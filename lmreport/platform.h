@@ -72,8 +72,10 @@ bool platform_is_terminal(int stream);
 // or pipe, as after "> log 2>&1". False when the system cannot tell.
 bool platform_same_file();
 
-// The room standard output is gathered in before it is written: 64 KiB, or
-// on DOS what the memory block leaves free. Sets *capacity.
+// The room standard output is gathered in before it is written:
+// kOutputBufferSize, or on DOS what the memory block leaves free. Sets
+// *capacity.
+constexpr unsigned kOutputBufferSize = 65536;
 char* platform_output_buffer(unsigned* capacity);
 
 // Writes all count bytes to the stream, as many system writes as it takes.

@@ -234,7 +234,7 @@ bool platform_same_file() {
 }
 
 char* platform_output_buffer(unsigned* capacity) {
-    static char buffer[65536];
+    static char buffer[kOutputBufferSize];
     *capacity = sizeof buffer;
     return buffer;
 }

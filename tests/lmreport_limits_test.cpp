@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -299,6 +301,96 @@ TEST_F(NameLimits, TheWidestCountFillsTheCountsBuffer) {
         EXPECT_NE(r.out.find(tag + " - the data segment has 65535 initialized data pointers\n"),
                   std::string::npos);
         EXPECT_EQ(r.status, 0);
+    }
+}
+
+// The room standard output is gathered in: the platform's buffer, or on DOS
+// what the build found between the program's data and its stack in a whole
+// segment (the file DOS_OUTPUT_BUFFER names).
+size_t output_buffer_size() {
+    if (!testing_dos_build()) return kOutputBufferSize;
+    const char* file = getenv("DOS_OUTPUT_BUFFER");
+    if (file == nullptr || *file == '\0') return 0;
+    FILE* f = fopen(file, "r");
+    if (f == nullptr) return 0;
+    unsigned long size = 0;
+    if (fscanf(f, "%lu", &size) != 1) size = 0;
+    fclose(f);
+    return size;
+}
+
+// The bytes a run wrote, as the system under test writes them: CR LF line
+// ends where it makes them.
+size_t written_size(const std::string& text) {
+    size_t lines = emulated() ? static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) : 0;
+    return text.size() + lines;
+}
+
+// A module whose output, through the native program with words, is exactly
+// size bytes as the system under test writes it: as many code sections as
+// it takes, each 10000 bytes long, then lengths of fewer digits where the
+// output is too long, up to four bytes a section.
+Bytes module_of_output_size(size_t size, const std::vector<std::string>& words,
+                            const std::string& dir) {
+    auto output_of = [&](size_t sections, size_t shorter) {
+        Module m;
+        m.sections.assign(sections, CodeSection{"", 0, 10000});
+        for (size_t i = 0; i < sections && shorter > 0; i++) {
+            size_t take = std::min<size_t>(shorter, 4);
+            const uint16_t lengths[] = {10000, 1000, 100, 10, 2};
+            m.sections[i].length = lengths[take];
+            shorter -= take;
+        }
+        Bytes bytes = build(m);
+        write_file(dir + "/M.LM", bytes);
+        RunOptions options;
+        options.directory = dir;
+        options.host_program = true;
+        RunResult r = run_program(native_lmreport_program(), words, options);
+        return std::make_pair(written_size(r.out), bytes);
+    };
+    size_t low = 1, high = 32767;  // the least count whose output reaches size
+    while (low < high) {
+        size_t middle = (low + high) / 2;
+        if (output_of(middle, 0).first >= size)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    size_t over = output_of(low, 0).first - size;
+    auto made = output_of(low, over);
+    EXPECT_EQ(made.first, size) << low << " sections, " << over << " bytes over";
+    return made.second;
+}
+
+class OutputLimits : public ModuleRun {};
+
+// Reports and documents one byte short of standard output's buffer, filling
+// it, one byte beyond and four times it, each written whole: byte for byte
+// what the native program writes.
+TEST_F(OutputLimits, OutputAroundTheOutputBuffersSize) {
+    const size_t buffer = output_buffer_size();
+    ASSERT_GT(buffer, 0u) << "the DOS build's output buffer size is not known";
+    std::string reference_dir = make_temp_dir();
+    for (bool json : {false, true}) {
+        for (size_t size : {buffer - 1, buffer, buffer + 1, 4 * buffer}) {
+            SCOPED_TRACE((json ? "--json, " : "text, ") + std::to_string(size));
+            std::vector<std::string> words = {"M"};
+            if (json) words.insert(words.begin(), "--json");
+            Bytes module = module_of_output_size(size, words, reference_dir);
+            RunOptions options;
+            options.directory = reference_dir;
+            options.host_program = true;
+            RunResult native = run_program(native_lmreport_program(), words, options);
+            RunResult r = run_module(module, words);
+            EXPECT_EQ(written_size(r.out), size);
+            EXPECT_EQ(r.out, native.out);
+            EXPECT_EQ(r.err, native.err);
+            EXPECT_EQ(r.status, 0);
+            if (json) {
+                EXPECT_EQ(schema_faults("lmreport", r.out), "");
+            }
+        }
     }
 }
 

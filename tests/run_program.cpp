@@ -130,6 +130,10 @@ std::string lmreport_program() {
     return program && *program ? program : LMREPORT_PATH;
 }
 
+std::string native_lmreport_program() {
+    return LMREPORT_PATH;
+}
+
 bool testing_windows_build() {
     const char* windows = getenv("TEST_WINDOWS");
     return windows && *windows;
@@ -195,7 +199,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 
     std::vector<char*> argv;
     const char* emulator = getenv("TEST_EMULATOR");
-    if (emulator && *emulator) argv.push_back(const_cast<char*>(emulator));
+    if (emulator && *emulator && !options.host_program) argv.push_back(const_cast<char*>(emulator));
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -233,7 +237,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         result.out = read_all(out_file);
         close(out_file);
     }
-    if (testing_windows_build() || testing_dos_build()) {
+    if ((testing_windows_build() || testing_dos_build()) && !options.host_program) {
         result.out = from_text_mode(result.out, "output");
         result.err = from_text_mode(result.err, "error");
     }

@@ -32,11 +32,16 @@ struct RunOptions {
     unsigned dos_memory_kib = 0;          // DOS build: run in a memory block of this size
     std::function<void()> while_running;  // called once the program has started
     int deadline_seconds = 0;             // 0: 60 s natively, 300 s under an emulator
+    bool host_program = false;            // a program of the host: no emulator, no text mode
 };
 
 // The lmreport under test: the native build's, or the one the environment
 // variable LMREPORT_PROGRAM names, run by TEST_EMULATOR when that is set.
 std::string lmreport_program();
+
+// The native build's lmreport, whatever the program under test: the
+// reference a cross-built program's output is compared with.
+std::string native_lmreport_program();
 
 // Whether the program under test is the Windows build (TEST_WINDOWS set): its
 // output must then end every line with CR LF. run_program checks that and
