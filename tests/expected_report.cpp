@@ -82,6 +82,7 @@ std::string payroll_json(const std::string& file, const std::string& tag, int li
         "    \"data_segment_size\": 4096,\n"
         "    \"init_pointer_count\": 1,\n"
         "    \"attribute_flags\": 65,\n"
+        "    \"attribute_flag_names\": [\"call_trace_tables\", \"main_load_module\"],\n"
         "    \"code_section_count\": 2,\n"
         "    \"directory_offset\": 128,\n"
         "    \"symbol_table_offset\": 222\n"

@@ -65,6 +65,63 @@ TEST_F(JsonReport, ExampleModuleInEveryMode) {
     EXPECT_EQ(schema_faults("lmreport", documents), "");
 }
 
+// The attribute flags as the raw byte and the names of the bits set, in the
+// order of the text report's lines, each name for the line the text prints.
+TEST_F(JsonReport, AttributeFlagsByName) {
+    struct Flag {
+        uint8_t bit;
+        const char* name;
+        const char* line;
+    };
+    const Flag flags[] = {
+        {0x80, "undefined_0x80", "     ?? 0x80 bit shouldn't be set\n"},
+        {0x40, "call_trace_tables", "     has call trace tables\n"},
+        {0x20, "data_section_segment_fixups", "     has data section segment fixups\n"},
+        {0x10, "undefined_0x10", "     ?? 0x10 bit shouldn't be set\n"},
+        {0x08, "undefined_0x08", "     ?? 0x08 bit shouldn't be set\n"},
+        {0x04, "data_section_non_swappable", "     data section is non-swappable\n"},
+        {0x02, "system_load_module", "     is a system load module\n"},
+        {0x01, "main_load_module", "     is the main load module\n"},
+    };
+    std::vector<uint8_t> values = {0x00, 0xFF};
+    for (const Flag& flag : flags) values.push_back(flag.bit);
+    std::vector<fixture::Bytes> modules;
+    for (uint8_t value : values) {
+        Module m;
+        m.header.attribute_flags = value;
+        modules.push_back(build(m));
+    }
+    std::vector<RunResult> texts = run_all(modules, "F");
+    std::vector<std::vector<std::string>> json_runs;
+    for (size_t n = 0; n < values.size(); n++)
+        json_runs.push_back({"--json", "F" + std::to_string(n)});
+    RunOptions options;
+    options.directory = dir;
+    std::vector<RunResult> docs = run_many(lmreport_program(), json_runs, options);
+    std::vector<std::string> documents;
+    for (size_t n = 0; n < values.size(); n++) {
+        SCOPED_TRACE(static_cast<int>(values[n]));
+        OrderedJson names = OrderedJson::array();
+        std::string lines;
+        for (const Flag& flag : flags) {
+            if (!(values[n] & flag.bit)) continue;
+            names.push_back(flag.name);
+            lines += flag.line;
+        }
+        char flags_line[40];
+        snprintf(flags_line, sizeof flags_line, " - attribute flags are 0x%02X\n", values[n]);
+        EXPECT_NE(texts[n].out.find(flags_line + lines + " - The load module contains"),
+                  std::string::npos)
+            << texts[n].out;
+        OrderedJson header = OrderedJson::parse(docs[n].out)["header"];
+        EXPECT_EQ(header["attribute_flags"], values[n]);
+        EXPECT_EQ(header["attribute_flag_names"], names);
+        EXPECT_EQ(docs[n].status, 0);
+        documents.push_back(docs[n].out);
+    }
+    EXPECT_EQ(schema_faults("lmreport", documents), "");
+}
+
 // The document of every cut of the example: valid, its status that of the
 // text run, its arrays the records read before the cut, closed.
 TEST_F(JsonReport, EveryCutIsAWholeDocumentThatKeepsWhatWasRead) {
