@@ -270,7 +270,9 @@ void header(const LoadModuleHeader& h) {
     }
     line.put_char(']');
     line.put(",\n    \"code_section_count\": ");
-    line.put_signed(h.code_section_count);
+    line.put_unsigned(code_section_count_stated(h.code_section_count));
+    line.put(",\n    \"code_sections_listed\": ");
+    line.put_unsigned(static_cast<uint32_t>(code_sections_listed(h.code_section_count)));
     line.put(",\n    \"directory_offset\": ");
     line.put_unsigned(h.directory_offset);
     line.put(",\n    \"symbol_table_offset\": ");

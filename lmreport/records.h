@@ -36,6 +36,16 @@ inline constexpr AttributeFlag kAttributeFlags[] = {
     {0x01, "main_load_module", "is the main load module"},
 };
 
+// The header's code section count: the report states it unsigned, 0 to
+// 65535; the run lists entries while their number, taken signed, is below
+// it, so that a count of 0x8000 or more lists none.
+inline uint16_t code_section_count_stated(int16_t count) {
+    return static_cast<uint16_t>(count);
+}
+inline int code_sections_listed(int16_t count) {
+    return count > 0 ? count : 0;
+}
+
 // A code section entry, 32 bytes (code_sections.cpp), and its place in the
 // table, from 1.
 struct CodeSectionEntry {

@@ -51,7 +51,7 @@ void header_lines(const LoadModuleHeader& header) {
 }
 
 void code_section_count(int16_t count) {
-    count_words(static_cast<uint16_t>(count));
+    count_words(code_section_count_stated(count));
     report(CHANNEL_TAGGED, " - The load module contains %s code section%s:\n", count_text,
            plural_suffix);
 }

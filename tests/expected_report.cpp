@@ -84,6 +84,7 @@ std::string payroll_json(const std::string& file, const std::string& tag, int li
         "    \"attribute_flags\": 65,\n"
         "    \"attribute_flag_names\": [\"call_trace_tables\", \"main_load_module\"],\n"
         "    \"code_section_count\": 2,\n"
+        "    \"code_sections_listed\": 2,\n"
         "    \"directory_offset\": 128,\n"
         "    \"symbol_table_offset\": 222\n"
         "  },\n"

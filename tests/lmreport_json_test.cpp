@@ -122,6 +122,57 @@ TEST_F(JsonReport, AttributeFlagsByName) {
     EXPECT_EQ(schema_faults("lmreport", documents), "");
 }
 
+// The code section count as the text report states it, 0 to 65535, and how
+// many entries the run lists: the count taken signed, none when negative.
+TEST_F(JsonReport, SectionCountAsTheReportStatesIt) {
+    struct Case {
+        int16_t count;
+        unsigned stated;
+        unsigned listed;
+        size_t elements;  // in the array: the module holds two entries
+        int status;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0},
+        {2, 2, 2, 2, 0},
+        {-1, 65535, 0, 0, 0},                         // 0xFFFF
+        {-32768, 32768, 0, 0, 0},                     // 0x8000
+        {32767, 32767, 32767, 2, kErrorSectionRead},  // 0x7FFF: the file ends after two
+    };
+    std::vector<fixture::Bytes> modules;
+    for (const Case& c : cases) {
+        Module m;
+        m.sections = {{"FIRST", 0, 1}, {"SECOND", 0, 2}};
+        m.header.code_section_count = c.count;
+        modules.push_back(build(m));
+    }
+    std::vector<RunResult> texts = run_all(modules, "S");
+    std::vector<std::vector<std::string>> json_runs;
+    for (size_t n = 0; n < modules.size(); n++)
+        json_runs.push_back({"--json", "S" + std::to_string(n)});
+    RunOptions options;
+    options.directory = dir;
+    std::vector<RunResult> docs = run_many(lmreport_program(), json_runs, options);
+    std::vector<std::string> documents;
+    for (size_t n = 0; n < modules.size(); n++) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.count);
+        const std::string heading =
+            c.stated == 0 ? "no code sections" : std::to_string(c.stated) + " code sections";
+        EXPECT_NE(texts[n].out.find(" - The load module contains " + heading + ":\n"),
+                  std::string::npos)
+            << texts[n].out;
+        OrderedJson doc = OrderedJson::parse(docs[n].out);
+        EXPECT_EQ(doc["header"]["code_section_count"], c.stated);
+        EXPECT_EQ(doc["header"]["code_sections_listed"], c.listed);
+        EXPECT_EQ(doc["code_sections"].size(), c.elements);
+        EXPECT_EQ(docs[n].status, c.status);
+        EXPECT_EQ(texts[n].status, c.status);
+        documents.push_back(docs[n].out);
+    }
+    EXPECT_EQ(schema_faults("lmreport", documents), "");
+}
+
 // The document of every cut of the example: valid, its status that of the
 // text run, its arrays the records read before the cut, closed.
 TEST_F(JsonReport, EveryCutIsAWholeDocumentThatKeepsWhatWasRead) {
