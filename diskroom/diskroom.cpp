@@ -103,6 +103,17 @@ void print_text(const RoomCheck& check, FILE* out) {
                 check.drive_argument, check.free_bytes);
 }
 
+// The message of a failing run's error: the text the plain run prints, or,
+// where it prints none, a short description of the cause; null when there is
+// no failure to name. The text "some error" comes whatever the status.
+const char* failure_message(const RoomCheck& check) {
+    if (check.has_required && !check.directory_known) return "some error";
+    if (check.status == kDotDirectory)
+        return "The drive's current directory ends in a component with a dot";
+    if (check.status != kUsageOrFailure) return nullptr;
+    return check.has_required ? "The drive's free space cannot be had" : "Fewer than two arguments";
+}
+
 // The same check as one JSON object, a key to a line.
 void print_json(const RoomCheck& check, FILE* out) {
     fputs("{\n  \"program\": \"diskroom\",\n  \"version\": ", out);
@@ -117,7 +128,11 @@ void print_json(const RoomCheck& check, FILE* out) {
         put_json_string(out, check.directory);
     }
     if (check.free_known) fprintf(out, ",\n  \"free_bytes\": %" PRId64, check.free_bytes);
-    if (check.has_required && !check.directory_known) fputs(",\n  \"error\": \"some error\"", out);
+    if (const char* message = failure_message(check)) {
+        fprintf(out, ",\n  \"error\": {\"number\": %d, \"message\": ", check.status);
+        put_json_string(out, message);
+        fputs("}", out);
+    }
     fprintf(out, ",\n  \"status\": %d\n}\n", check.status);
 }
 

@@ -483,7 +483,8 @@ TEST_F(PosixDrives, ClosedPipeKeepsTheStatus) {
 }
 
 // --json: every outcome as one object, keys in their order, valid under the
-// shipped schema, the status that of the plain run.
+// shipped schema, the status that of the plain run. A failing status, and the
+// text "some error", come as an error with the status and the message.
 TEST(DiskroomJson, EveryOutcomeAsOneObject) {
     struct Case {
         const char* what;
@@ -521,31 +522,49 @@ TEST(DiskroomJson, EveryOutcomeAsOneObject) {
         {"dot in the last component",
          dotted,
          {"C", "0"},
-         R"("drive":"C","required_bytes":0,"current_directory":"TOOLS.OLD")",
+         R"("drive":"C","required_bytes":0,"current_directory":"TOOLS.OLD",)"
+         R"("error":{"number":1,"message":"The drive's current directory ends in a component with a dot"})",
          1},
         {"free-space query fails",
          no_free,
          {"C", "0"},
-         R"("drive":"C","required_bytes":0,"current_directory":"TOOLS\\BIN")",
+         R"("drive":"C","required_bytes":0,"current_directory":"TOOLS\\BIN",)"
+         R"("error":{"number":3,"message":"The drive's free space cannot be had"})",
          3},
         {"directory query fails, run goes on",
          no_directory,
          {"C", "0"},
-         R"("drive":"C","required_bytes":0,"free_bytes":1000,"error":"some error")",
+         R"("drive":"C","required_bytes":0,"free_bytes":1000,)"
+         R"("error":{"number":0,"message":"some error"})",
          0},
+        {"directory query fails, too little room",
+         no_directory,
+         {"C", "1000"},
+         R"("drive":"C","required_bytes":1000,"free_bytes":1000,)"
+         R"("error":{"number":2,"message":"some error"})",
+         2},
         {"both fail",
          neither,
          {"C", "0"},
-         R"("drive":"C","required_bytes":0,"error":"some error")",
+         R"("drive":"C","required_bytes":0,"error":{"number":3,"message":"some error"})",
          3},
-        {"one argument", plain, {"C"}, R"("drive":"C")", 3},
-        {"no argument", plain, {}, "", 3},
+        {"one argument",
+         plain,
+         {"C"},
+         R"("drive":"C","error":{"number":3,"message":"Fewer than two arguments"})",
+         3},
+        {"no argument",
+         plain,
+         {},
+         R"("error":{"number":3,"message":"Fewer than two arguments"})",
+         3},
         {"help words are drives here",
          plain,
          {"--help", "5"},
          R"("drive":"--help","required_bytes":5,"current_directory":"TOOLS\\BIN","free_bytes":1000)",
          0},
     };
+    std::vector<std::string> documents;
     for (Case c : cases) {
         SCOPED_TRACE(c.what);
         FakeDrives text_fake = c.fake;
@@ -561,8 +580,22 @@ TEST(DiskroomJson, EveryOutcomeAsOneObject) {
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.status, text_status);
         EXPECT_EQ(c.fake.asked, text_fake.asked);
-        EXPECT_EQ(schema_faults("diskroom", o.out), "");
+        documents.push_back(o.out);
     }
+    EXPECT_EQ(schema_faults("diskroom", documents), "");
+}
+
+// The error is the same object as lmreport's, one key a line.
+TEST(DiskroomJson, ErrorIsOneLineOfNumberAndMessage) {
+    FakeDrives dotted;
+    dotted.directory = "A\\B.C";
+    Outcome o = run(dotted, {"--json", "C", "0"});
+    EXPECT_NE(o.out.find("\n  \"current_directory\": \"A\\\\B.C\",\n  \"error\": {\"number\": 1, "
+                         "\"message\": \"The drive's current directory ends in a component with "
+                         "a dot\"},\n  \"status\": 1\n}\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_EQ(schema_faults("diskroom", o.out), "");
 }
 
 // Strings hold the bytes they were given: valid UTF-8 as it is, any other
@@ -597,13 +630,13 @@ TEST_F(PosixDrives, BuiltProgramWritesJson) {
     EXPECT_EQ(doc["required_bytes"], -1);
     EXPECT_EQ(doc["current_directory"].get<std::string>().substr(0, 1) != "\\", true);
     EXPECT_GT(doc["free_bytes"].get<long long>(), 0);
+    EXPECT_FALSE(doc.contains("error"));
     EXPECT_EQ(doc["status"], 0);
     options.directory = root + "/c/tools.old";
     RunResult dotted = run_program(DISKROOM_PATH, {"--json", ".", "-1"}, options);
     EXPECT_EQ(OrderedJson::parse(dotted.out)["status"], 1);
     EXPECT_EQ(dotted.status, 1);
-    EXPECT_EQ(schema_faults("diskroom", r.out), "");
-    EXPECT_EQ(schema_faults("diskroom", dotted.out), "");
+    EXPECT_EQ(schema_faults("diskroom", std::vector<std::string>{r.out, dotted.out}), "");
 }
 
 }  // namespace
