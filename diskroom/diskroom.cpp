@@ -55,9 +55,10 @@ struct RoomCheck {
     const char* drive_argument = nullptr;  // as typed; null when not given
     int64_t required = 0;
     bool has_required = false;
-    bool directory_known = false;  // the current-directory query answered
-    const char* directory = "";
-    bool free_known = false;  // the free-space query answered
+    bool directory_known = false;     // the current-directory query answered
+    const char* directory = "";       // as the dot rule reads it
+    const char* directory_path = "";  // as the platform's user types it
+    bool free_known = false;          // the free-space query answered
     int64_t free_bytes = 0;
     int status = kUsageOrFailure;
 };
@@ -75,10 +76,12 @@ RoomCheck check_room(int argc, char** argv, const DriveQueries& drives) {
     check.has_required = true;
 
     static char directory[kDirectoryCapacity];
+    static char path[kDirectoryCapacity];
     check.directory_known =
-        drives.current_directory(drives.context, drive, folder, directory, sizeof directory);
-    if (!check.directory_known) directory[0] = '\0';
+        drives.current_directory(drives.context, drive, folder, directory, path, sizeof directory);
+    if (!check.directory_known) directory[0] = path[0] = '\0';
     check.directory = directory;
+    check.directory_path = path;
     if (last_component_has_dot(directory)) {
         check.status = kDotDirectory;
         return check;
@@ -125,7 +128,7 @@ void print_json(const RoomCheck& check, FILE* out) {
     if (check.has_required) fprintf(out, ",\n  \"required_bytes\": %" PRId64, check.required);
     if (check.directory_known) {
         fputs(",\n  \"current_directory\": ", out);
-        put_json_string(out, check.directory);
+        put_json_string(out, check.directory_path);
     }
     if (check.free_known) fprintf(out, ",\n  \"free_bytes\": %" PRId64, check.free_bytes);
     if (const char* message = failure_message(check)) {

@@ -38,7 +38,7 @@ case $batch in
     /usr/bin/python3 - room.jsn dotted.jsn <<'CHECK' || status=1
 import json, sys
 dot = {"number": 1, "message": "The drive's current directory ends in a component with a dot"}
-want = [("Q", "", -1, None, 0), ("Q", "BUILD.OLD", 0, dot, 1)]
+want = [("Q", "Q:\\", -1, None, 0), ("Q", "Q:\\BUILD.OLD", 0, dot, 1)]
 for name, expected in zip(sys.argv[1:], want):
     d = json.load(open(name, encoding="utf-8"))
     got = (d["drive"], d["current_directory"], d["required_bytes"], d.get("error"), d["status"])
