@@ -55,9 +55,10 @@ struct RoomCheck {
     const char* drive_argument = nullptr;  // as typed; null when not given
     int64_t required = 0;
     bool has_required = false;
-    bool directory_known = false;  // the current-directory query answered
-    const char* directory = "";
-    bool free_known = false;  // the free-space query answered
+    bool directory_known = false;     // the current-directory query answered
+    const char* directory = "";       // as the dot rule reads it
+    const char* directory_path = "";  // as the platform's user types it
+    bool free_known = false;          // the free-space query answered
     int64_t free_bytes = 0;
     int status = kUsageOrFailure;
 };
@@ -75,10 +76,12 @@ RoomCheck check_room(int argc, char** argv, const DriveQueries& drives) {
     check.has_required = true;
 
     static char directory[kDirectoryCapacity];
+    static char path[kDirectoryCapacity];
     check.directory_known =
-        drives.current_directory(drives.context, drive, folder, directory, sizeof directory);
-    if (!check.directory_known) directory[0] = '\0';
+        drives.current_directory(drives.context, drive, folder, directory, path, sizeof directory);
+    if (!check.directory_known) directory[0] = path[0] = '\0';
     check.directory = directory;
+    check.directory_path = path;
     if (last_component_has_dot(directory)) {
         check.status = kDotDirectory;
         return check;
@@ -103,6 +106,17 @@ void print_text(const RoomCheck& check, FILE* out) {
                 check.drive_argument, check.free_bytes);
 }
 
+// The message of a failing run's error: the text the plain run prints, or,
+// where it prints none, a short description of the cause; null when there is
+// no failure to name. The text "some error" comes whatever the status.
+const char* failure_message(const RoomCheck& check) {
+    if (check.has_required && !check.directory_known) return "some error";
+    if (check.status == kDotDirectory)
+        return "The drive's current directory ends in a component with a dot";
+    if (check.status != kUsageOrFailure) return nullptr;
+    return check.has_required ? "The drive's free space cannot be had" : "Fewer than two arguments";
+}
+
 // The same check as one JSON object, a key to a line.
 void print_json(const RoomCheck& check, FILE* out) {
     fputs("{\n  \"program\": \"diskroom\",\n  \"version\": ", out);
@@ -114,10 +128,14 @@ void print_json(const RoomCheck& check, FILE* out) {
     if (check.has_required) fprintf(out, ",\n  \"required_bytes\": %" PRId64, check.required);
     if (check.directory_known) {
         fputs(",\n  \"current_directory\": ", out);
-        put_json_string(out, check.directory);
+        put_json_string(out, check.directory_path);
     }
     if (check.free_known) fprintf(out, ",\n  \"free_bytes\": %" PRId64, check.free_bytes);
-    if (check.has_required && !check.directory_known) fputs(",\n  \"error\": \"some error\"", out);
+    if (const char* message = failure_message(check)) {
+        fprintf(out, ",\n  \"error\": {\"number\": %d, \"message\": ", check.status);
+        put_json_string(out, message);
+        fputs("}", out);
+    }
     fprintf(out, ",\n  \"status\": %d\n}\n", check.status);
 }
 

@@ -14,12 +14,14 @@ struct DriveQueries {
     // are then asked about that folder.
     bool (*names_folder)(const char* argument);
     // The current directory of drive (0 the current drive, 1 A ... 26 Z), or
-    // when folder is not null that folder's absolute path, without drive and
-    // leading separator, components separated by "\"; a "\" inside a
-    // component's name is given as "/". Returns false when the drive or the
-    // folder names none.
+    // when folder is not null that folder's absolute path, in two forms of
+    // capacity bytes each: text, as the dot rule reads it, without drive and
+    // leading separator, components separated by "\" (a "\" inside a
+    // component's name given as "/"); and path, as a user of the platform
+    // types it ("/srv/backup" on POSIX, "C:\TOOLS" on Windows and DOS).
+    // Returns false when the drive or the folder names none.
     bool (*current_directory)(const void* context, unsigned drive, const char* folder, char* text,
-                              unsigned capacity);
+                              char* path, unsigned capacity);
     // The bytes an ordinary user may still write on the drive, or on the
     // folder's file system. Returns false when the drive or folder names none.
     bool (*free_bytes)(const void* context, unsigned drive, const char* folder, uint64_t* bytes);

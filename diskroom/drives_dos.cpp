@@ -14,18 +14,6 @@ namespace {
 
 constexpr unsigned kDosDirectorySize = 64;  // what function 47h writes at most
 
-bool current_directory(const void*, unsigned drive, const char*, char* text, unsigned capacity) {
-    char path[kDosDirectorySize] = {};
-    DosRegisters r = {};
-    r.ax = 0x4700;
-    r.dx = static_cast<uint16_t>(drive);
-    r.si = dos_offset(path);
-    dos_call(&r);
-    if (r.carry || strlen(path) >= capacity) return false;
-    strcpy(text, path);
-    return true;
-}
-
 // The letter of drive 0, the current drive (function 19h: 0 is A).
 char drive_letter(unsigned drive) {
     if (drive != 0) return static_cast<char>('A' + drive - 1);
@@ -33,6 +21,26 @@ char drive_letter(unsigned drive) {
     r.ax = 0x1900;
     dos_call(&r);
     return static_cast<char>('A' + (r.ax & 0xFF));
+}
+
+// Function 47h gives the text of the dot rule; the path a user types puts the
+// drive and the root's backslash before it.
+bool current_directory(const void*, unsigned drive, const char*, char* text, char* path,
+                       unsigned capacity) {
+    char directory[kDosDirectorySize] = {};
+    DosRegisters r = {};
+    r.ax = 0x4700;
+    r.dx = static_cast<uint16_t>(drive);
+    r.si = dos_offset(directory);
+    dos_call(&r);
+    size_t length = strlen(directory);
+    if (r.carry || length + 3 >= capacity) return false;
+    strcpy(text, directory);
+    path[0] = drive_letter(drive);
+    path[1] = ':';
+    path[2] = '\\';
+    strcpy(path + 3, directory);
+    return true;
 }
 
 uint32_t get_u32(const unsigned char* p) {

@@ -44,30 +44,40 @@ bool names_folder(const char* argument) {
     return strchr(argument, '/') != nullptr;
 }
 
+// Puts the absolute path of a directory into path as it stands and into
+// text in the dot rule's form, that of the part below the first length bytes.
+bool put_directory(const char* absolute, size_t length, char* text, char* path, unsigned capacity) {
+    size_t whole = strlen(absolute);
+    if (whole >= capacity) return false;
+    memcpy(path, absolute, whole + 1);
+    return put_directory_text(absolute + length, text, capacity);
+}
+
 bool current_directory(const void* context, unsigned drive, const char* folder_argument, char* text,
-                       unsigned capacity) {
+                       char* path, unsigned capacity) {
     char working[PATH_MAX];
     if (folder_argument != nullptr) {
         struct stat status;
         if (stat(folder_argument, &status) != 0 || !S_ISDIR(status.st_mode) ||
             realpath(folder_argument, working) == nullptr)
             return false;
-        return put_directory_text(working, text, capacity);
+        return put_directory(working, 0, text, path, capacity);
     }
     if (drive == 0) {
         if (getcwd(working, sizeof working) == nullptr) return false;
-        return put_directory_text(working, text, capacity);
+        return put_directory(working, 0, text, path, capacity);
     }
     // A lettered drive's current directory is the working directory only when
     // that lies inside the drive's folder; otherwise, and when the working
     // directory cannot be had (deleted, say), it is the drive's root.
     char folder[PATH_MAX];
     if (!drive_folder(static_cast<const char*>(context), drive, folder)) return false;
-    if (getcwd(working, sizeof working) == nullptr) return put_directory_text("", text, capacity);
     size_t length = strlen(folder);
-    bool inside = strncmp(working, folder, length) == 0 &&
+    bool inside = getcwd(working, sizeof working) != nullptr &&
+                  strncmp(working, folder, length) == 0 &&
                   (working[length] == '\0' || working[length] == '/' || length == 1);
-    return put_directory_text(inside ? working + length : "", text, capacity);
+    return inside ? put_directory(working, length, text, path, capacity)
+                  : put_directory(folder, length, text, path, capacity);
 }
 
 bool free_bytes(const void* context, unsigned drive, const char* folder_argument, uint64_t* bytes) {

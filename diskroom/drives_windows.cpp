@@ -32,12 +32,24 @@ bool put_directory_text(const char* path, char* text, unsigned capacity) {
     return true;
 }
 
+// Puts a full path into path as the user types it: a trailing backslash
+// only at a drive's root, as in "C:\" and "C:\TOOLS".
+bool put_user_path(const char* full, char* path, unsigned capacity) {
+    size_t length = strlen(full);
+    while (length > 0 && full[length - 1] == '\\' && !(length == 3 && full[1] == ':')) length--;
+    if (length >= capacity) return false;
+    memcpy(path, full, length);
+    path[length] = '\0';
+    return true;
+}
+
 bool drive_exists(unsigned drive) {
     char root[4] = {static_cast<char>('A' + drive - 1), ':', '\\', '\0'};
     return GetDriveTypeA(root) != DRIVE_NO_ROOT_DIR;
 }
 
-bool current_directory(const void*, unsigned drive, const char*, char* text, unsigned capacity) {
+bool current_directory(const void*, unsigned drive, const char*, char* text, char* user_path,
+                       unsigned capacity) {
     char path[kDirectoryCapacity];
     DWORD length;
     if (drive == 0) {
@@ -49,7 +61,7 @@ bool current_directory(const void*, unsigned drive, const char*, char* text, uns
         length = GetFullPathNameA(relative, sizeof path, path, nullptr);
     }
     if (length == 0 || length >= sizeof path) return false;
-    return put_directory_text(path, text, capacity);
+    return put_directory_text(path, text, capacity) && put_user_path(path, user_path, capacity);
 }
 
 bool free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes) {

@@ -27,7 +27,8 @@ void decode_code_section(const unsigned char* bytes, int number, CodeSectionEntr
 
 int report_code_sections(const LoadModuleHeader& header) {
     report_renderer->code_section_count(header.code_section_count);
-    for (int i = 0; i < header.code_section_count; i++) {
+    const int listed = code_sections_listed(header.code_section_count);
+    for (int i = 0; i < listed; i++) {
         long offset = static_cast<long>(kCodeSectionTableOffset) + kCodeSectionEntrySize * i;
         if (input_seek_start(offset) != 0) return kErrorSectionSeek;
         unsigned char bytes[kCodeSectionEntrySize];

@@ -257,8 +257,21 @@ void header(const LoadModuleHeader& h) {
     line.put_unsigned(h.init_pointer_count);
     line.put(",\n    \"attribute_flags\": ");
     line.put_unsigned(h.attribute_flags);
+    // The names of the bits set, in the order of the report's lines.
+    line.put(",\n    \"attribute_flag_names\": [");
+    bool first_flag = true;
+    for (const AttributeFlag& flag : kAttributeFlags) {
+        if (!(h.attribute_flags & flag.bit)) continue;
+        line.put(first_flag ? "\"" : ", \"");
+        line.put(flag.name);
+        line.put_char('"');
+        first_flag = false;
+    }
+    line.put_char(']');
     line.put(",\n    \"code_section_count\": ");
-    line.put_signed(h.code_section_count);
+    line.put_unsigned(code_section_count_stated(h.code_section_count));
+    line.put(",\n    \"code_sections_listed\": ");
+    line.put_unsigned(static_cast<uint32_t>(code_sections_listed(h.code_section_count)));
     line.put(",\n    \"directory_offset\": ");
     line.put_unsigned(h.directory_offset);
     line.put(",\n    \"symbol_table_offset\": ");

@@ -18,6 +18,34 @@ inline unsigned version_minor(uint16_t word) {
     return word & 0xFFu;
 }
 
+// The header's attribute flags, in the order the report tests them: each
+// bit, its name in the JSON document and what the text report says of it.
+struct AttributeFlag {
+    uint8_t bit;
+    const char* name;
+    const char* meaning;
+};
+inline constexpr AttributeFlag kAttributeFlags[] = {
+    {0x80, "undefined_0x80", "?? 0x80 bit shouldn't be set"},
+    {0x40, "call_trace_tables", "has call trace tables"},
+    {0x20, "data_section_segment_fixups", "has data section segment fixups"},
+    {0x10, "undefined_0x10", "?? 0x10 bit shouldn't be set"},
+    {0x08, "undefined_0x08", "?? 0x08 bit shouldn't be set"},
+    {0x04, "data_section_non_swappable", "data section is non-swappable"},
+    {0x02, "system_load_module", "is a system load module"},
+    {0x01, "main_load_module", "is the main load module"},
+};
+
+// The header's code section count: the report states it unsigned, 0 to
+// 65535; the run lists entries while their number, taken signed, is below
+// it, so that a count of 0x8000 or more lists none.
+inline uint16_t code_section_count_stated(int16_t count) {
+    return static_cast<uint16_t>(count);
+}
+inline int code_sections_listed(int16_t count) {
+    return count > 0 ? count : 0;
+}
+
 // A code section entry, 32 bytes (code_sections.cpp), and its place in the
 // table, from 1.
 struct CodeSectionEntry {

@@ -14,23 +14,6 @@ const ReportRenderer* report_renderer = &kTextReport;
 
 namespace {
 
-struct FlagLine {
-    uint8_t bit;
-    const char* text;
-};
-
-// In the order the report tests them.
-const FlagLine kFlagLines[] = {
-    {0x80, "     ?? 0x80 bit shouldn't be set\n"},
-    {0x40, "     has call trace tables\n"},
-    {0x20, "     has data section segment fixups\n"},
-    {0x10, "     ?? 0x10 bit shouldn't be set\n"},
-    {0x08, "     ?? 0x08 bit shouldn't be set\n"},
-    {0x04, "     data section is non-swappable\n"},
-    {0x02, "     is a system load module\n"},
-    {0x01, "     is the main load module\n"},
-};
-
 void file_stamp_line(const char* name, uint16_t date, uint16_t time) {
     format_time(time);
     format_date(date);
@@ -62,13 +45,13 @@ void header_lines(const LoadModuleHeader& header) {
            plural_suffix);
     report(CHANNEL_TAGGED, " - attribute flags are 0x%02X\n",
            static_cast<unsigned>(header.attribute_flags));
-    for (const FlagLine& flag : kFlagLines) {
-        if (header.attribute_flags & flag.bit) report(CHANNEL_TAGGED, "%s", flag.text);
+    for (const AttributeFlag& flag : kAttributeFlags) {
+        if (header.attribute_flags & flag.bit) report(CHANNEL_TAGGED, "     %s\n", flag.meaning);
     }
 }
 
 void code_section_count(int16_t count) {
-    count_words(static_cast<uint16_t>(count));
+    count_words(code_section_count_stated(count));
     report(CHANNEL_TAGGED, " - The load module contains %s code section%s:\n", count_text,
            plural_suffix);
 }

@@ -23,7 +23,8 @@ namespace {
 
 struct FakeDrives {
     bool directory_works = true;
-    std::string directory;
+    std::string directory;  // as the dot rule reads it
+    std::string path;       // as the platform's user types it
     bool free_works = true;
     uint64_t free = 1000;
     std::vector<unsigned> asked;       // the drive of each query, in order
@@ -41,12 +42,13 @@ bool fake_names_folder(const char* argument) {
     return strchr(argument, '/') != nullptr;
 }
 
-bool fake_directory(const void* context, unsigned drive, const char* folder, char* text,
+bool fake_directory(const void* context, unsigned drive, const char* folder, char* text, char* path,
                     unsigned capacity) {
     auto* fake = const_cast<FakeDrives*>(static_cast<const FakeDrives*>(context));
     note_query(context, drive, folder);
     if (!fake->directory_works) return false;
     snprintf(text, capacity, "%s", fake->directory.c_str());
+    snprintf(path, capacity, "%s", fake->path.c_str());
     return true;
 }
 
@@ -258,11 +260,19 @@ class PosixDrives : public ::testing::Test {
     }
     void TearDown() override { ASSERT_EQ(chdir(saved.c_str()), 0); }
 
-    std::string directory(unsigned drive, bool* ok) {
+    std::string directory(unsigned drive, bool* ok, std::string* path = nullptr) {
         DriveQueries q = platform_drive_queries(root.c_str());
         char text[kDirectoryCapacity];
-        *ok = q.current_directory(q.context, drive, nullptr, text, sizeof text);
+        char user_path[kDirectoryCapacity];
+        *ok = q.current_directory(q.context, drive, nullptr, text, user_path, sizeof text);
+        if (path) *path = *ok ? user_path : "";
         return *ok ? text : "";
+    }
+
+    // The root as the system resolves it, symbolic links and all.
+    std::string real_root() {
+        char real[4096];
+        return realpath(root.c_str(), real) ? real : "";
     }
 
     std::string root;
@@ -296,6 +306,39 @@ TEST_F(PosixDrives, LetteredDrivesAreFoldersOfTheRoot) {
         DriveQueries q = platform_drive_queries(root.c_str());
         uint64_t bytes = 0;
         EXPECT_FALSE(q.free_bytes(q.context, missing, nullptr, &bytes)) << missing;
+    }
+}
+
+// Each current directory in both forms: the dot rule's, below the drive's
+// folder, and the absolute path a POSIX user types.
+TEST_F(PosixDrives, CurrentDirectoryInBothForms) {
+    ASSERT_EQ(mkdir((root + "/c/a.b\\c").c_str(), 0755), 0);
+    const std::string real = real_root();
+    ASSERT_FALSE(real.empty());
+    std::string below_root = real.substr(1) + "\\c\\tools.old";
+    for (char& ch : below_root)
+        if (ch == '/') ch = '\\';
+    struct Case {
+        std::string working;
+        unsigned drive;
+        std::string text;
+        std::string path;
+    };
+    const Case cases[] = {
+        {saved, 3, "", real + "/c"},  // outside the drive: its root
+        {root + "/c", 3, "", real + "/c"},
+        {root + "/c/tools.old/bin", 3, "tools.old\\bin", real + "/c/tools.old/bin"},
+        {root + "/c/a.b\\c", 3, "a.b/c", real + "/c/a.b\\c"},
+        {root + "/c/tools.old", 0, below_root, real + "/c/tools.old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.working);
+        ASSERT_EQ(chdir(c.working.c_str()), 0);
+        bool ok = false;
+        std::string path;
+        EXPECT_EQ(directory(c.drive, &ok, &path), c.text);
+        EXPECT_EQ(path, c.path);
+        EXPECT_TRUE(ok);
     }
 }
 
@@ -483,7 +526,9 @@ TEST_F(PosixDrives, ClosedPipeKeepsTheStatus) {
 }
 
 // --json: every outcome as one object, keys in their order, valid under the
-// shipped schema, the status that of the plain run.
+// shipped schema, the status that of the plain run. The current directory is
+// the path as the platform's user types it; a failing status, and the text
+// "some error", come as an error with the status and the message.
 TEST(DiskroomJson, EveryOutcomeAsOneObject) {
     struct Case {
         const char* what;
@@ -494,6 +539,7 @@ TEST(DiskroomJson, EveryOutcomeAsOneObject) {
     };
     FakeDrives plain;
     plain.directory = "TOOLS\\BIN";
+    plain.path = "C:\\TOOLS\\BIN";
     FakeDrives no_directory;
     no_directory.directory_works = false;
     FakeDrives no_free = plain;
@@ -502,50 +548,69 @@ TEST(DiskroomJson, EveryOutcomeAsOneObject) {
     neither.free_works = false;
     FakeDrives dotted;
     dotted.directory = "TOOLS.OLD";
+    dotted.path = "C:\\TOOLS.OLD";
     const Case cases[] = {
         {"more than asked",
          plain,
          {"c:", "999"},
-         R"("drive":"c:","required_bytes":999,"current_directory":"TOOLS\\BIN","free_bytes":1000)",
+         R"("drive":"c:","required_bytes":999,"current_directory":"C:\\TOOLS\\BIN","free_bytes":1000)",
          0},
         {"exactly as asked",
          plain,
          {"C", "1000"},
-         R"("drive":"C","required_bytes":1000,"current_directory":"TOOLS\\BIN","free_bytes":1000)",
+         R"("drive":"C","required_bytes":1000,"current_directory":"C:\\TOOLS\\BIN","free_bytes":1000)",
          2},
         {"bytes as converted",
          plain,
          {"C", " -12abc"},
-         R"("drive":"C","required_bytes":-12,"current_directory":"TOOLS\\BIN","free_bytes":1000)",
+         R"("drive":"C","required_bytes":-12,"current_directory":"C:\\TOOLS\\BIN","free_bytes":1000)",
          0},
         {"dot in the last component",
          dotted,
          {"C", "0"},
-         R"("drive":"C","required_bytes":0,"current_directory":"TOOLS.OLD")",
+         R"("drive":"C","required_bytes":0,"current_directory":"C:\\TOOLS.OLD",)"
+         R"("error":{"number":1,"message":"The drive's current directory ends in a component with a dot"})",
          1},
         {"free-space query fails",
          no_free,
          {"C", "0"},
-         R"("drive":"C","required_bytes":0,"current_directory":"TOOLS\\BIN")",
+         R"("drive":"C","required_bytes":0,"current_directory":"C:\\TOOLS\\BIN",)"
+         R"("error":{"number":3,"message":"The drive's free space cannot be had"})",
          3},
         {"directory query fails, run goes on",
          no_directory,
          {"C", "0"},
-         R"("drive":"C","required_bytes":0,"free_bytes":1000,"error":"some error")",
+         R"("drive":"C","required_bytes":0,"free_bytes":1000,)"
+         R"("error":{"number":0,"message":"some error"})",
          0},
+        {"directory query fails, too little room",
+         no_directory,
+         {"C", "1000"},
+         R"("drive":"C","required_bytes":1000,"free_bytes":1000,)"
+         R"("error":{"number":2,"message":"some error"})",
+         2},
         {"both fail",
          neither,
          {"C", "0"},
-         R"("drive":"C","required_bytes":0,"error":"some error")",
+         R"("drive":"C","required_bytes":0,"error":{"number":3,"message":"some error"})",
          3},
-        {"one argument", plain, {"C"}, R"("drive":"C")", 3},
-        {"no argument", plain, {}, "", 3},
+        {"one argument",
+         plain,
+         {"C"},
+         R"("drive":"C","error":{"number":3,"message":"Fewer than two arguments"})",
+         3},
+        {"no argument",
+         plain,
+         {},
+         R"("error":{"number":3,"message":"Fewer than two arguments"})",
+         3},
         {"help words are drives here",
          plain,
          {"--help", "5"},
-         R"("drive":"--help","required_bytes":5,"current_directory":"TOOLS\\BIN","free_bytes":1000)",
+         R"("drive":"--help","required_bytes":5,"current_directory":"C:\\TOOLS\\BIN","free_bytes":1000)",
          0},
     };
+    std::vector<std::string> documents;
     for (Case c : cases) {
         SCOPED_TRACE(c.what);
         FakeDrives text_fake = c.fake;
@@ -561,15 +626,30 @@ TEST(DiskroomJson, EveryOutcomeAsOneObject) {
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.status, text_status);
         EXPECT_EQ(c.fake.asked, text_fake.asked);
-        EXPECT_EQ(schema_faults("diskroom", o.out), "");
+        documents.push_back(o.out);
     }
+    EXPECT_EQ(schema_faults("diskroom", documents), "");
+}
+
+// The error is the same object as lmreport's, one key a line.
+TEST(DiskroomJson, ErrorIsOneLineOfNumberAndMessage) {
+    FakeDrives dotted;
+    dotted.directory = "A\\B.C";
+    dotted.path = "/A/B.C";
+    Outcome o = run(dotted, {"--json", "C", "0"});
+    EXPECT_NE(o.out.find("\n  \"current_directory\": \"/A/B.C\",\n  \"error\": {\"number\": 1, "
+                         "\"message\": \"The drive's current directory ends in a component with "
+                         "a dot\"},\n  \"status\": 1\n}\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_EQ(schema_faults("diskroom", o.out), "");
 }
 
 // Strings hold the bytes they were given: valid UTF-8 as it is, any other
 // byte as the character of its own code point, JSON's escapes where needed.
 TEST(DiskroomJson, StringsAreValidUtf8ThatGivesTheBytesBack) {
     FakeDrives fake;
-    fake.directory = std::string("CAF\xC9\\\x01\\\"Q\"\\\xCE\xA9\\\xED\xA0\x80");
+    fake.path = std::string("CAF\xC9\\\x01\\\"Q\"\\\xCE\xA9\\\xED\xA0\x80");
     Outcome o = run(fake, {"--json", "\xE9\tC\x7F", "1"});
     EXPECT_NE(o.out.find("\n  \"drive\": \"\xC3\xA9\\tC\x7F\",\n"), std::string::npos) << o.out;
     EXPECT_NE(
@@ -584,7 +664,7 @@ TEST(DiskroomJson, StringsAreValidUtf8ThatGivesTheBytesBack) {
 }
 
 // The built program, as a script runs it: one key a line, the figures of the
-// plain run.
+// plain run, the current directory as a POSIX path.
 TEST_F(PosixDrives, BuiltProgramWritesJson) {
     RunOptions options;
     options.directory = root + "/c";
@@ -595,15 +675,62 @@ TEST_F(PosixDrives, BuiltProgramWritesJson) {
     OrderedJson doc = OrderedJson::parse(r.out);
     EXPECT_EQ(doc["drive"], ".");
     EXPECT_EQ(doc["required_bytes"], -1);
-    EXPECT_EQ(doc["current_directory"].get<std::string>().substr(0, 1) != "\\", true);
+    EXPECT_EQ(doc["current_directory"], real_root() + "/c");
     EXPECT_GT(doc["free_bytes"].get<long long>(), 0);
+    EXPECT_FALSE(doc.contains("error"));
     EXPECT_EQ(doc["status"], 0);
     options.directory = root + "/c/tools.old";
     RunResult dotted = run_program(DISKROOM_PATH, {"--json", ".", "-1"}, options);
     EXPECT_EQ(OrderedJson::parse(dotted.out)["status"], 1);
     EXPECT_EQ(dotted.status, 1);
-    EXPECT_EQ(schema_faults("diskroom", r.out), "");
-    EXPECT_EQ(schema_faults("diskroom", dotted.out), "");
+    EXPECT_EQ(schema_faults("diskroom", std::vector<std::string>{r.out, dotted.out}), "");
+}
+
+// A nested folder named on the command line: its absolute path as typed on
+// POSIX, the dot rule on its last component, and a folder that is none.
+TEST_F(PosixDrives, BuiltProgramGivesAFolderAsItsPath) {
+    ASSERT_EQ(mkdir((root + "/backup").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((root + "/backup/dir.d").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((root + "/backup/dir.d/sub").c_str(), 0755), 0);
+    const std::string real = real_root();
+    struct Case {
+        std::string argument;
+        const char* path;  // below the root; null: no current directory
+        int status;
+        const char* message;  // null: no error
+    };
+    const std::string dot = "The drive's current directory ends in a component with a dot";
+    const Case cases[] = {
+        {root + "/backup/dir.d", "/backup/dir.d", 1, dot.c_str()},
+        {"./backup/dir.d/", "/backup/dir.d", 1, dot.c_str()},
+        {"backup/dir.d/sub", "/backup/dir.d/sub", 0, nullptr},
+        {"./backup/nosuch", nullptr, 3, "some error"},
+    };
+    RunOptions options;
+    options.directory = root;
+    std::vector<std::string> documents;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        RunResult r = run_program(DISKROOM_PATH, {"--json", c.argument, "-1"}, options);
+        OrderedJson doc = OrderedJson::parse(r.out);
+        EXPECT_EQ(doc["drive"], c.argument);
+        EXPECT_EQ(doc.contains("current_directory"), c.path != nullptr);
+        if (c.path) {
+            EXPECT_EQ(doc["current_directory"], real + c.path);
+        }
+        if (c.message) {
+            OrderedJson error;
+            error["number"] = c.status;
+            error["message"] = c.message;
+            EXPECT_EQ(doc["error"], error);
+        } else {
+            EXPECT_FALSE(doc.contains("error"));
+        }
+        EXPECT_EQ(doc["status"], c.status);
+        EXPECT_EQ(r.status, c.status);
+        documents.push_back(r.out);
+    }
+    EXPECT_EQ(schema_faults("diskroom", documents), "");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // diskroom's DOS drive queries over a double of the DOS calls: free space
 // from FAT32's 7303h, beyond 2 GiB and beyond 32 bits, with 36h where 7303h
-// is not answered, and what the whole run prints from them.
+// is not answered, the current directory in the dot rule's form and with its
+// drive, and what the whole run prints from them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ struct Disk {
     uint16_t classic_available = 0;  // what 36h gives
     uint16_t classic_spc = 0;
     uint16_t classic_bps = 0;
+    std::string directory;  // what 47h gives
 };
 
 Disk disk;
@@ -30,8 +33,8 @@ void put_u32(unsigned char* p, uint32_t value) {
 
 void scripted_dos(DosRegisters* r) {
     switch (r->ax >> 8) {
-        case 0x47:  // the current directory: the root
-            dos_double::buffer(r->si)[0] = '\0';
+        case 0x47:  // the current directory
+            memcpy(dos_double::buffer(r->si), disk.directory.c_str(), disk.directory.size() + 1);
             r->carry = false;
             break;
         case 0x73: {
@@ -104,6 +107,37 @@ TEST(DosDrives, WithoutTheFat32CallTheClassicCallCounts) {
     disk.classic_spc = 0xFFFF;  // 36h's answer for a drive that does not exist
     disk.classic_available = 0;
     EXPECT_EQ(run_diskroom({"R", "0"}).status, 3);
+}
+
+// The current directory as 47h gives it for the dot rule, and with its drive
+// and the root's backslash as a DOS user types it; drive 0 is the current
+// drive, C here.
+TEST(DosDrives, CurrentDirectoryIsGivenWithItsDrive) {
+    struct Case {
+        unsigned drive;
+        const char* directory;
+        const char* path;
+    };
+    const Case cases[] = {{3, "", "C:\\"},
+                          {6, "TOOLS.OLD\\BIN", "F:\\TOOLS.OLD\\BIN"},
+                          {0, "TOOLS.OLD", "C:\\TOOLS.OLD"}};
+    for (const Case& c : cases) {
+        disk = Disk();
+        disk.directory = c.directory;
+        dos_double::answer_with(scripted_dos);
+        DriveQueries q = platform_drive_queries("");
+        char text[kDirectoryCapacity];
+        char path[kDirectoryCapacity];
+        ASSERT_TRUE(q.current_directory(q.context, c.drive, nullptr, text, path, sizeof text));
+        EXPECT_EQ(std::string(text), c.directory);
+        EXPECT_EQ(std::string(path), c.path);
+    }
+    disk = Disk();
+    disk.directory = "TOOLS.OLD";
+    Outcome r = run_diskroom({"--json", ".", "0"});
+    EXPECT_NE(r.out.find("\n  \"current_directory\": \"C:\\\\TOOLS.OLD\",\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.status, 1);
 }
 
 }  // namespace

@@ -65,6 +65,114 @@ TEST_F(JsonReport, ExampleModuleInEveryMode) {
     EXPECT_EQ(schema_faults("lmreport", documents), "");
 }
 
+// The attribute flags as the raw byte and the names of the bits set, in the
+// order of the text report's lines, each name for the line the text prints.
+TEST_F(JsonReport, AttributeFlagsByName) {
+    struct Flag {
+        uint8_t bit;
+        const char* name;
+        const char* line;
+    };
+    const Flag flags[] = {
+        {0x80, "undefined_0x80", "     ?? 0x80 bit shouldn't be set\n"},
+        {0x40, "call_trace_tables", "     has call trace tables\n"},
+        {0x20, "data_section_segment_fixups", "     has data section segment fixups\n"},
+        {0x10, "undefined_0x10", "     ?? 0x10 bit shouldn't be set\n"},
+        {0x08, "undefined_0x08", "     ?? 0x08 bit shouldn't be set\n"},
+        {0x04, "data_section_non_swappable", "     data section is non-swappable\n"},
+        {0x02, "system_load_module", "     is a system load module\n"},
+        {0x01, "main_load_module", "     is the main load module\n"},
+    };
+    std::vector<uint8_t> values = {0x00, 0xFF};
+    for (const Flag& flag : flags) values.push_back(flag.bit);
+    std::vector<fixture::Bytes> modules;
+    for (uint8_t value : values) {
+        Module m;
+        m.header.attribute_flags = value;
+        modules.push_back(build(m));
+    }
+    std::vector<RunResult> texts = run_all(modules, "F");
+    std::vector<std::vector<std::string>> json_runs;
+    for (size_t n = 0; n < values.size(); n++)
+        json_runs.push_back({"--json", "F" + std::to_string(n)});
+    RunOptions options;
+    options.directory = dir;
+    std::vector<RunResult> docs = run_many(lmreport_program(), json_runs, options);
+    std::vector<std::string> documents;
+    for (size_t n = 0; n < values.size(); n++) {
+        SCOPED_TRACE(static_cast<int>(values[n]));
+        OrderedJson names = OrderedJson::array();
+        std::string lines;
+        for (const Flag& flag : flags) {
+            if (!(values[n] & flag.bit)) continue;
+            names.push_back(flag.name);
+            lines += flag.line;
+        }
+        char flags_line[40];
+        snprintf(flags_line, sizeof flags_line, " - attribute flags are 0x%02X\n", values[n]);
+        EXPECT_NE(texts[n].out.find(flags_line + lines + " - The load module contains"),
+                  std::string::npos)
+            << texts[n].out;
+        OrderedJson header = OrderedJson::parse(docs[n].out)["header"];
+        EXPECT_EQ(header["attribute_flags"], values[n]);
+        EXPECT_EQ(header["attribute_flag_names"], names);
+        EXPECT_EQ(docs[n].status, 0);
+        documents.push_back(docs[n].out);
+    }
+    EXPECT_EQ(schema_faults("lmreport", documents), "");
+}
+
+// The code section count as the text report states it, 0 to 65535, and how
+// many entries the run lists: the count taken signed, none when negative.
+TEST_F(JsonReport, SectionCountAsTheReportStatesIt) {
+    struct Case {
+        int16_t count;
+        unsigned stated;
+        unsigned listed;
+        size_t elements;  // in the array: the module holds two entries
+        int status;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0},
+        {2, 2, 2, 2, 0},
+        {-1, 65535, 0, 0, 0},                         // 0xFFFF
+        {-32768, 32768, 0, 0, 0},                     // 0x8000
+        {32767, 32767, 32767, 2, kErrorSectionRead},  // 0x7FFF: the file ends after two
+    };
+    std::vector<fixture::Bytes> modules;
+    for (const Case& c : cases) {
+        Module m;
+        m.sections = {{"FIRST", 0, 1}, {"SECOND", 0, 2}};
+        m.header.code_section_count = c.count;
+        modules.push_back(build(m));
+    }
+    std::vector<RunResult> texts = run_all(modules, "S");
+    std::vector<std::vector<std::string>> json_runs;
+    for (size_t n = 0; n < modules.size(); n++)
+        json_runs.push_back({"--json", "S" + std::to_string(n)});
+    RunOptions options;
+    options.directory = dir;
+    std::vector<RunResult> docs = run_many(lmreport_program(), json_runs, options);
+    std::vector<std::string> documents;
+    for (size_t n = 0; n < modules.size(); n++) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.count);
+        const std::string heading =
+            c.stated == 0 ? "no code sections" : std::to_string(c.stated) + " code sections";
+        EXPECT_NE(texts[n].out.find(" - The load module contains " + heading + ":\n"),
+                  std::string::npos)
+            << texts[n].out;
+        OrderedJson doc = OrderedJson::parse(docs[n].out);
+        EXPECT_EQ(doc["header"]["code_section_count"], c.stated);
+        EXPECT_EQ(doc["header"]["code_sections_listed"], c.listed);
+        EXPECT_EQ(doc["code_sections"].size(), c.elements);
+        EXPECT_EQ(docs[n].status, c.status);
+        EXPECT_EQ(texts[n].status, c.status);
+        documents.push_back(docs[n].out);
+    }
+    EXPECT_EQ(schema_faults("lmreport", documents), "");
+}
+
 // The document of every cut of the example: valid, its status that of the
 // text run, its arrays the records read before the cut, closed.
 TEST_F(JsonReport, EveryCutIsAWholeDocumentThatKeepsWhatWasRead) {

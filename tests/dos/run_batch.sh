@@ -101,15 +101,16 @@ case $job in
     version=$(sh "$here/../../packaging/version.sh")
     json_head=$(printf '{\r\n  "program": "diskroom",\r\n  "version": "%s",\r' "$version")
     expect "$work/e/C_ROOM.JSN" "$json_head
-$(printf '  "drive": "C",\r\n  "required_bytes": 1000000,\r\n  "current_directory": "",\r')
+$(printf '  "drive": "C",\r\n  "required_bytes": 1000000,\r\n  "current_directory": "C:\\\\",\r')
 $(printf '  "free_bytes": %s,\r\n  "status": 0\r\n}\r' "$c_free")
 "
     expect "$work/e/C_DOT.JSN" "$json_head
-$(printf '  "drive": "C",\r\n  "required_bytes": 0,\r\n  "current_directory": "TOOLS.OLD",\r')
+$(printf '  "drive": "C",\r\n  "required_bytes": 0,\r\n  "current_directory": "C:\\\\TOOLS.OLD",\r')
+$(printf '  "error": {"number": 1, "message": "%s"},\r' "The drive's current directory ends in a component with a dot")
 $(printf '  "status": 1\r\n}\r')
 "
     expect "$work/e/R_NONE.JSN" "$json_head
-$(printf '  "drive": "R",\r\n  "required_bytes": 0,\r\n  "error": "some error",\r')
+$(printf '  "drive": "R",\r\n  "required_bytes": 0,\r\n  "error": {"number": 3, "message": "some error"},\r')
 $(printf '  "status": 3\r\n}\r')
 "
     /usr/bin/python3 "$here/../validate_json.py" "$here/../../schema/diskroom.schema.json" \

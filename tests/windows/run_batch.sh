@@ -37,11 +37,12 @@ case $batch in
       room.jsn dotted.jsn || status=1
     /usr/bin/python3 - room.jsn dotted.jsn <<'CHECK' || status=1
 import json, sys
-want = [("Q", "", -1, 0), ("Q", "BUILD.OLD", 0, 1)]
-for name, (drive, directory, required, status) in zip(sys.argv[1:], want):
+dot = {"number": 1, "message": "The drive's current directory ends in a component with a dot"}
+want = [("Q", "Q:\\", -1, None, 0), ("Q", "Q:\\BUILD.OLD", 0, dot, 1)]
+for name, expected in zip(sys.argv[1:], want):
     d = json.load(open(name, encoding="utf-8"))
-    got = (d["drive"], d["current_directory"], d["required_bytes"], d["status"])
-    if got != (drive, directory, required, status):
+    got = (d["drive"], d["current_directory"], d["required_bytes"], d.get("error"), d["status"])
+    if got != expected:
         print(f"FAIL: {name} holds {got}")
         sys.exit(1)
 print("json: as expected")
