@@ -285,6 +285,67 @@ TEST_F(NameLimits, TagWordsAroundTheTagsSize) {
     EXPECT_EQ(schema_faults("lmreport", documents), "");
 }
 
+// Bytes that are not UTF-8 (control bytes, lone continuation bytes, bytes
+// that begin no sequence) fill the document's line the most: each takes
+// two bytes as the character of its own code point, or six as an escape.
+// Names of them at each edge, and a tag of them: whole documents, with the
+// text run's status.
+TEST_F(NameLimits, NamesThatAreNotUtf8) {
+    if (emulated()) GTEST_SKIP() << "Windows and DOS take their words in their own encodings";
+    put("PAYROLL.LM", build(example_module()));
+    std::string bytes;
+    for (int c = 1; c < 0x20; c++) bytes += static_cast<char>(c);
+    for (int c = 0x80; c < 0xC0; c++) bytes += static_cast<char>(c);
+    for (int c = 0xF8; c <= 0xFF; c++) bytes += static_cast<char>(c);
+    auto as_code_points = [](const std::string& word) {
+        std::string text;
+        for (unsigned char c : word) {
+            if (c < 0x80) {
+                text += static_cast<char>(c);
+            } else {
+                text += static_cast<char>(0xC0 | (c >> 6));
+                text += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return text;
+    };
+    std::vector<std::vector<std::string>> text_runs, json_runs;
+    std::vector<std::string> words;
+    for (size_t length : {size_t{100}, size_t{kJsonLineSize / 6}, size_t{kJsonLineSize / 2},
+                          size_t{kJsonLineSize}, size_t{kPathCapacity - 4}}) {
+        std::string word;
+        while (word.size() < length) word += bytes.substr(0, length - word.size());
+        words.push_back(word);
+        text_runs.push_back({word, "d", "s"});
+        json_runs.push_back({"--json", word, "d", "s"});
+    }
+    std::string tag_word = "~" + bytes;
+    text_runs.push_back({"PAYROLL", tag_word});
+    json_runs.push_back({"--json", "PAYROLL", tag_word});
+    RunOptions options;
+    options.directory = dir;
+    std::vector<RunResult> texts = run_many(lmreport_program(), text_runs, options);
+    std::vector<RunResult> docs = run_many(lmreport_program(), json_runs, options);
+    std::vector<std::string> documents;
+    for (size_t i = 0; i < texts.size(); i++) {
+        SCOPED_TRACE(i);
+        OrderedJson doc = OrderedJson::parse(docs[i].out, nullptr, false);
+        ASSERT_FALSE(doc.is_discarded());
+        EXPECT_EQ(docs[i].status, texts[i].status);
+        EXPECT_EQ(docs[i].err, texts[i].err.substr(kBanner.size()));
+        if (i < words.size()) {
+            EXPECT_EQ(texts[i].status, 19);
+            EXPECT_EQ(doc["file"], as_code_points(words[i] + ".LM"));
+        } else {
+            EXPECT_EQ(texts[i].status, 0);
+            std::string tag = tag_word.substr(0, kLineTagSize - 1) + " ";
+            EXPECT_EQ(doc["line_tag"], as_code_points(tag));
+        }
+        documents.push_back(docs[i].out);
+    }
+    EXPECT_EQ(schema_faults("lmreport", documents), "");
+}
+
 // The counts' words: the widest count, 65535, fills the count's buffer to
 // its last byte, tagged and untagged.
 TEST_F(NameLimits, TheWidestCountFillsTheCountsBuffer) {
