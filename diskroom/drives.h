@@ -33,7 +33,8 @@ extern const char kDriveHelp[];
 // has gone fails (unnoticed, like any failed write) instead of ending the
 // process, so the exit status stays the answer. Where the system hands the
 // command line over in another form (Windows: wide characters), replaces the
-// words with their UTF-8 text, the encoding the run reads and prints.
+// words with their UTF-8 text, the encoding the run reads and prints, and
+// makes a console on standard output show that text as UTF-8.
 void platform_prepare_process(int* argc, char*** argv);
 
 // The queries of this platform. drive_root is where lettered drives live: the

@@ -4,11 +4,14 @@
 // characters and are handed on as UTF-8: the ANSI forms of the same calls
 // would give a look-alike for every character the code page lacks (an "O"
 // for an omega, a "." for a fullwidth full stop, "12" for fullwidth digits).
+#include <fcntl.h>
+#include <io.h>
 // clang-format off
 #include <windows.h>
 #include <shellapi.h>  // after windows.h, whose types it uses
 // clang-format on
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,18 +28,34 @@ char* words[kCommandLineLength + 1];
 
 UINT console_code_page = 0;  // the console's output code page before the run, or 0
 
+// Exit handlers run before the streams are written out: the run's text goes
+// first, while the console still reads UTF-8.
 void restore_console_code_page() {
+    fflush(stdout);
     SetConsoleOutputCP(console_code_page);
 }
 
 // The line shows the drive argument as UTF-8; a console shows it so while the
-// run lasts, and gets its own code page back at the exit.
+// run lasts, and gets its own code page back at the exit. A console must get
+// the text whole and as it is: the C library's text mode hands a console each
+// byte as a character of the ANSI code page (Wine's does), and an unbuffered
+// stream writes a character's bytes apart. So when standard output is a
+// console its text is gathered and written at the exit, its line feeds as
+// they are (a console begins a new line at each).
+unsigned char console_buffer[65536];
+
 void console_in_utf8() {
+    DWORD mode = 0;
+    if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) return;
     UINT page = GetConsoleOutputCP();
-    if (page == 0 || page == CP_UTF8) return;
-    if (!SetConsoleOutputCP(CP_UTF8)) return;
-    console_code_page = page;
-    atexit(restore_console_code_page);
+    if (page == 0) return;
+    if (page != CP_UTF8) {
+        if (!SetConsoleOutputCP(CP_UTF8)) return;
+        console_code_page = page;
+        atexit(restore_console_code_page);
+    }
+    _setmode(_fileno(stdout), _O_BINARY);
+    setvbuf(stdout, reinterpret_cast<char*>(console_buffer), _IOFBF, sizeof console_buffer);
 }
 
 // Wide text as UTF-8 into text; false when it does not fit. A lone surrogate,

@@ -10,6 +10,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -538,6 +539,37 @@ TEST(DiskroomProgram, ADriveWordOutsideAsciiIsTheCurrentDrive) {
         EXPECT_TRUE(ends_with(text.out, " bytes.\n")) << text.out;
         EXPECT_EQ(text.status, 0);
     }
+}
+
+// On a terminal (a console, under Wine) the word shows as typed too: the
+// console reads UTF-8 while the program runs. Wine's console draws its screen
+// on the terminal with control sequences and cursor moves of its own, so the
+// text is compared without control sequences, carriage returns and blanks.
+TEST(DiskroomProgram, OnATerminalTheWordShowsAsTyped) {
+    const std::string work = make_temp_dir() + "/room";
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    RunOptions options;
+    options.directory = work;
+    options.output = Output::Terminal;
+    const std::string omega = "\xCE\xA9";
+    RunResult r = run_program(diskroom_program(), {omega, "-1"}, options);
+    EXPECT_EQ(r.status, 0);
+    std::string shown;
+    for (size_t i = 0; i < r.out.size(); i++) {
+        if (r.out[i] == '\x1B' && i + 1 < r.out.size() && r.out[i + 1] == '[') {
+            i += 2;
+            while (i < r.out.size() && !isalpha(static_cast<unsigned char>(r.out[i]))) i++;
+        } else if (r.out[i] != '\r' && r.out[i] != ' ') {
+            shown += r.out[i];
+        }
+    }
+    const std::string start = "Totaldiskspaceavailableondrive" + omega + ":";
+    const std::string end = "bytes.\n";
+    ASSERT_TRUE(shown.size() > start.size() + end.size() && shown.rfind(start, 0) == 0 &&
+                ends_with(shown, end))
+        << shown;
+    const std::string figure = shown.substr(start.size(), shown.size() - start.size() - end.size());
+    EXPECT_EQ(figure.find_first_not_of("0123456789"), std::string::npos) << shown;
 }
 
 // BYTES is read from the bytes typed: a digit or a sign outside ASCII is the
