@@ -33,8 +33,11 @@ extern const char kDriveHelp[];
 
 // Prepares the process before its first write: a write to a pipe whose reader
 // has gone fails (unnoticed, like any failed write) instead of ending the
-// process, so the exit status stays the answer.
-void platform_prepare_process();
+// process, so the exit status stays the answer. Where the system hands the
+// command line over in another form (Windows: wide characters), replaces the
+// words with their UTF-8 text, the encoding the run reads and prints, and
+// makes a console on standard output show that text as UTF-8.
+void platform_prepare_process(int* argc, char*** argv);
 
 // The queries of this platform. drive_root is where lettered drives live: the
 // folder that holds one folder per drive letter.

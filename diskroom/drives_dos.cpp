@@ -83,7 +83,7 @@ bool free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes) {
 }  // namespace
 
 // DOS has no signals: a failed write is a failed write.
-void platform_prepare_process() {}
+void platform_prepare_process(int*, char***) {}
 
 const char kDriveHelp[] =
     "  DRIVE  a letter A to Z, either case, names that drive, with its own\n"

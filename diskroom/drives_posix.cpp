@@ -98,7 +98,7 @@ bool free_bytes(const void* context, unsigned drive, const char* folder_argument
 
 }  // namespace
 
-void platform_prepare_process() {
+void platform_prepare_process(int*, char***) {
     signal(SIGPIPE, SIG_IGN);
 }
 

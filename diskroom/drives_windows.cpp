@@ -1,12 +1,69 @@
 // The Windows drive queries: a letter is the drive of that letter, drive 0 the
 // current drive; the current directory is the system's own for each drive.
+// The command line and the current directory come from the system as wide
+// characters and are handed on as UTF-8: the ANSI forms of the same calls
+// would give a look-alike for every character the code page lacks (an "O"
+// for an omega, a "." for a fullwidth full stop, "12" for fullwidth digits).
+#include <fcntl.h>
+#include <io.h>
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>  // after windows.h, whose types it uses
+// clang-format on
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "drives.h"
 
 namespace {
+
+// The words of the command line as UTF-8, in fixed room: a command line holds
+// at most 32767 wide characters, each at most 3 bytes of UTF-8 (a surrogate
+// pair, two characters, makes 4), and at most one word a character.
+constexpr unsigned kCommandLineLength = 32768;
+char word_text[3 * kCommandLineLength + kCommandLineLength];
+char* words[kCommandLineLength + 1];
+
+UINT console_code_page = 0;  // the console's output code page before the run, or 0
+
+// Exit handlers run before the streams are written out: the run's text goes
+// first, while the console still reads UTF-8.
+void restore_console_code_page() {
+    fflush(stdout);
+    SetConsoleOutputCP(console_code_page);
+}
+
+// The line shows the drive argument as UTF-8; a console shows it so while the
+// run lasts, and gets its own code page back at the exit. A console must get
+// the text whole and as it is: the C library's text mode hands a console each
+// byte as a character of the ANSI code page (Wine's does), and an unbuffered
+// stream writes a character's bytes apart. So when standard output is a
+// console its text is gathered and written at the exit, its line feeds as
+// they are (a console begins a new line at each).
+unsigned char console_buffer[65536];
+
+void console_in_utf8() {
+    DWORD mode = 0;
+    if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) return;
+    UINT page = GetConsoleOutputCP();
+    if (page == 0) return;
+    if (page != CP_UTF8) {
+        if (!SetConsoleOutputCP(CP_UTF8)) return;
+        console_code_page = page;
+        atexit(restore_console_code_page);
+    }
+    _setmode(_fileno(stdout), _O_BINARY);
+    setvbuf(stdout, reinterpret_cast<char*>(console_buffer), _IOFBF, sizeof console_buffer);
+}
+
+// Wide text as UTF-8 into text; false when it does not fit. A lone surrogate,
+// which UTF-8 cannot hold, becomes U+FFFD.
+bool utf8_of(const wchar_t* wide, char* text, unsigned capacity) {
+    return WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, static_cast<int>(capacity), nullptr,
+                               nullptr) > 0;
+}
 
 // Puts a full path ("C:\DIR\SUB", or "\\server\share\DIR") into text without
 // its drive or share, without the leading backslash and without a trailing
@@ -43,31 +100,37 @@ bool put_user_path(const char* full, char* path, unsigned capacity) {
     return true;
 }
 
+wchar_t letter_of(unsigned drive) {
+    return static_cast<wchar_t>(L'A' + drive - 1);
+}
+
 bool drive_exists(unsigned drive) {
-    char root[4] = {static_cast<char>('A' + drive - 1), ':', '\\', '\0'};
-    return GetDriveTypeA(root) != DRIVE_NO_ROOT_DIR;
+    wchar_t root[4] = {letter_of(drive), L':', L'\\', L'\0'};
+    return GetDriveTypeW(root) != DRIVE_NO_ROOT_DIR;
 }
 
 bool current_directory(const void*, unsigned drive, const char*, char* text, char* user_path,
                        unsigned capacity) {
-    char path[kDirectoryCapacity];
+    wchar_t path[kDirectoryCapacity];
     DWORD length;
     if (drive == 0) {
-        length = GetCurrentDirectoryA(sizeof path, path);
+        length = GetCurrentDirectoryW(kDirectoryCapacity, path);
     } else {
         if (!drive_exists(drive)) return false;
         // "X:" alone names the drive's own current directory.
-        char relative[3] = {static_cast<char>('A' + drive - 1), ':', '\0'};
-        length = GetFullPathNameA(relative, sizeof path, path, nullptr);
+        wchar_t relative[3] = {letter_of(drive), L':', L'\0'};
+        length = GetFullPathNameW(relative, kDirectoryCapacity, path, nullptr);
     }
-    if (length == 0 || length >= sizeof path) return false;
-    return put_directory_text(path, text, capacity) && put_user_path(path, user_path, capacity);
+    if (length == 0 || length >= kDirectoryCapacity) return false;
+    char utf8[3 * kDirectoryCapacity];
+    return utf8_of(path, utf8, sizeof utf8) && put_directory_text(utf8, text, capacity) &&
+           put_user_path(utf8, user_path, capacity);
 }
 
 bool free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes) {
-    char root[4] = {static_cast<char>('A' + drive - 1), ':', '\\', '\0'};
+    wchar_t root[4] = {letter_of(drive), L':', L'\\', L'\0'};
     ULARGE_INTEGER available;
-    if (!GetDiskFreeSpaceExA(drive == 0 ? nullptr : root, &available, nullptr, nullptr))
+    if (!GetDiskFreeSpaceExW(drive == 0 ? nullptr : root, &available, nullptr, nullptr))
         return false;
     *bytes = available.QuadPart;
     return true;
@@ -75,8 +138,27 @@ bool free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes) {
 
 }  // namespace
 
-// Windows has no signal for a closed pipe: a write to it simply fails.
-void platform_prepare_process() {}
+// Windows has no signal for a closed pipe: a write to it simply fails. The
+// words come as wide characters and are replaced by their UTF-8 text; the C
+// library's own words would be in the ANSI code page.
+void platform_prepare_process(int* argc, char*** argv) {
+    console_in_utf8();
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return;
+    unsigned used = 0;
+    int n = 0;
+    for (; n < count && n < static_cast<int>(kCommandLineLength); n++) {
+        if (!utf8_of(wide[n], word_text + used, sizeof word_text - used)) break;
+        words[n] = word_text + used;
+        used += static_cast<unsigned>(strlen(words[n])) + 1;
+    }
+    LocalFree(wide);
+    if (n != count) return;  // not all fit: the C library's words stay
+    words[n] = nullptr;
+    *argc = n;
+    *argv = words;
+}
 
 const char kDriveHelp[] =
     "  DRIVE  a letter A to Z, either case, names that drive, with its own\n"

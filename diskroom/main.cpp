@@ -8,6 +8,6 @@
 #endif
 
 int main(int argc, char** argv) {
-    platform_prepare_process();
+    platform_prepare_process(&argc, &argv);
     return diskroom_run(argc, argv, platform_drive_queries(DISKROOM_DRIVE_ROOT), stdout);
 }

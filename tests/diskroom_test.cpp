@@ -10,8 +10,10 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -523,6 +525,159 @@ TEST_F(PosixDrives, ClosedPipeKeepsTheStatus) {
     EXPECT_EQ(run_program(DISKROOM_PATH, {".", "9223372036854775807"}, options).status, 2);
     options.directory = root + "/c/tools.old";
     EXPECT_EQ(run_program(DISKROOM_PATH, {".", "-1"}, options).status, 1);
+}
+
+// The diskroom under test for the tests below, which hold on every system: the
+// native build's, or the one DISKROOM_PROGRAM names, run by TEST_EMULATOR when
+// that is set. The Windows build's tests run them under Wine with
+// LC_ALL=C.UTF-8 (tests/windows/CMakeLists.txt): the words and the working
+// folder reach Wine as UTF-8, and its ANSI code page is 1252, which lacks the
+// characters below but has an ASCII look-alike for most of them.
+std::string diskroom_program() {
+    const char* program = getenv("DISKROOM_PROGRAM");
+    return program && *program ? program : DISKROOM_PATH;
+}
+
+RunResult run_diskroom(const std::string& directory, const std::vector<std::string>& words) {
+    RunOptions options;
+    options.directory = directory;
+    return run_program(diskroom_program(), words, options);
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Only the first byte of the drive word selects the drive: a character
+// outside ASCII begins with a byte of 0x80 or more, no letter, so it is the
+// current drive whatever letter it looks like; the line shows it as typed.
+TEST(DiskroomProgram, ADriveWordOutsideAsciiIsTheCurrentDrive) {
+    const std::string work = make_temp_dir() + "/room";  // a last component without a dot
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    RunResult dot = run_diskroom(work, {"--json", ".", "-1"});
+    ASSERT_EQ(dot.status, 0) << dot.out;
+    OrderedJson current = OrderedJson::parse(dot.out);
+    for (const char* word : {"\xCE\xA9",                  // U+03A9 omega
+                             "\xEF\xBC\xA3\xEF\xBC\x9A",  // U+FF23 U+FF1A, fullwidth "C:"
+                             "\xE2\x85\xBD",              // U+217D small roman numeral 100
+                             "\xC3\xA9"}) {               // U+00E9, which code page 1252 holds
+        SCOPED_TRACE(word);
+        RunResult json = run_diskroom(work, {"--json", word, "-1"});
+        OrderedJson doc = OrderedJson::parse(json.out);
+        EXPECT_EQ(doc["drive"], word);
+        EXPECT_EQ(doc["current_directory"], current["current_directory"]);
+        EXPECT_TRUE(doc["free_bytes"].is_number() &&
+                    near(doc["free_bytes"].get<uint64_t>(), current["free_bytes"].get<uint64_t>()))
+            << json.out;
+        EXPECT_EQ(doc["status"], 0);
+        EXPECT_EQ(json.status, 0);
+        EXPECT_EQ(json.err, "");
+        EXPECT_EQ(schema_faults("diskroom", json.out), "");
+
+        RunResult text = run_diskroom(work, {word, "-1"});
+        const std::string start =
+            " Total disk space available on drive " + std::string(word) + ": ";
+        EXPECT_EQ(text.out.substr(0, start.size()), start);
+        EXPECT_TRUE(ends_with(text.out, " bytes.\n")) << text.out;
+        EXPECT_EQ(text.status, 0);
+    }
+}
+
+// On a terminal (a console, under Wine) the word shows as typed too: the
+// console reads UTF-8 while the program runs. Wine's console draws its screen
+// on the terminal with control sequences and cursor moves of its own, so the
+// text is compared without control sequences, carriage returns and blanks.
+TEST(DiskroomProgram, OnATerminalTheWordShowsAsTyped) {
+    const std::string work = make_temp_dir() + "/room";
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    RunOptions options;
+    options.directory = work;
+    options.output = Output::Terminal;
+    const std::string omega = "\xCE\xA9";
+    RunResult r = run_program(diskroom_program(), {omega, "-1"}, options);
+    EXPECT_EQ(r.status, 0);
+    std::string shown;
+    for (size_t i = 0; i < r.out.size(); i++) {
+        if (r.out[i] == '\x1B' && i + 1 < r.out.size() && r.out[i + 1] == '[') {
+            i += 2;
+            while (i < r.out.size() && !isalpha(static_cast<unsigned char>(r.out[i]))) i++;
+        } else if (r.out[i] != '\r' && r.out[i] != ' ') {
+            shown += r.out[i];
+        }
+    }
+    const std::string start = "Totaldiskspaceavailableondrive" + omega + ":";
+    const std::string end = "bytes.\n";
+    ASSERT_TRUE(shown.size() > start.size() + end.size() && shown.rfind(start, 0) == 0 &&
+                ends_with(shown, end))
+        << shown;
+    const std::string figure = shown.substr(start.size(), shown.size() - start.size() - end.size());
+    EXPECT_EQ(figure.find_first_not_of("0123456789"), std::string::npos) << shown;
+}
+
+// BYTES is read from the bytes typed: a digit or a sign outside ASCII is the
+// first other character, so the figure is what came before it.
+TEST(DiskroomProgram, DigitsAndSignsOutsideAsciiEndTheFigure) {
+    const std::string work = make_temp_dir() + "/room";
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    struct Case {
+        const char* bytes;
+        int64_t required;
+    };
+    const Case cases[] = {
+        {"\xEF\xBC\x91\xEF\xBC\x92", 0},  // U+FF11 U+FF12, fullwidth "12"
+        {"1\xEF\xBC\x92", 1},             // "1" and a fullwidth "2"
+        {"\xE2\x88\x92"
+         "5",
+         0},  // U+2212 minus sign
+        {"\xEF\xBC\x8B"
+         "7",
+         0},  // U+FF0B fullwidth plus sign
+        {"12", 12},
+        {"-5", -5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        RunResult r = run_diskroom(work, {"--json", ".", c.bytes});
+        OrderedJson doc = OrderedJson::parse(r.out);
+        EXPECT_EQ(doc["required_bytes"], c.required);
+        ASSERT_TRUE(doc["free_bytes"].is_number()) << r.out;
+        const int64_t free_bytes = doc["free_bytes"];
+        EXPECT_EQ(r.status, free_bytes > c.required ? 0 : 2);
+        EXPECT_EQ(schema_faults("diskroom", r.out), "");
+    }
+}
+
+// The dot rule reads the current directory's own characters: a fullwidth
+// full stop (U+FF0E) is no ".", a full stop is.
+TEST(DiskroomProgram, AFullwidthFullStopInTheCurrentDirectoryIsNoDot) {
+    const std::string work = make_temp_dir();
+    struct Case {
+        const char* folder;  // below the test's
+        const char* last;    // its last component
+        int status;
+    };
+    const Case cases[] = {{"a\xEF\xBC\x8E"
+                           "b",
+                           "a\xEF\xBC\x8E"
+                           "b",
+                           0},
+                          {"a.b", "a.b", 1},
+                          {"a.b/\xCE\xA9", "\xCE\xA9", 0},
+                          {"\xCE\xA9.\xCE\xA9", "\xCE\xA9.\xCE\xA9", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = work + "/" + c.folder;
+        std::filesystem::create_directories(folder);
+        RunResult text = run_diskroom(folder, {".", "-1"});
+        EXPECT_EQ(text.status, c.status);
+        EXPECT_EQ(text.out.empty(), c.status == 1) << text.out;
+        RunResult json = run_diskroom(folder, {"--json", ".", "-1"});
+        OrderedJson doc = OrderedJson::parse(json.out);
+        EXPECT_TRUE(ends_with(doc["current_directory"], c.last)) << json.out;
+        EXPECT_EQ(json.status, c.status);
+        EXPECT_EQ(schema_faults("diskroom", json.out), "");
+    }
 }
 
 // --json: every outcome as one object, keys in their order, valid under the

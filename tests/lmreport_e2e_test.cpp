@@ -95,6 +95,34 @@ TEST_F(LmreportRun, TagIsTheWordsFirstNineCharactersAsTheUsageTextSays) {
     EXPECT_EQ(r.status, 0);
 }
 
+// A tag outside ASCII is its word's UTF-8 bytes, nine at most, padded to ten
+// like any other: the report is the one an ASCII tag of that width gives,
+// with the tag in its place.
+TEST_F(LmreportRun, ATagOutsideAsciiIsItsUtf8Bytes) {
+    put("PAYROLL.LM", build(example_module()));
+    const std::string ascii = run({"PAYROLL", "~PAY"}).out;
+    struct Case {
+        const char* word;
+        const char* tag;  // as printed, ten bytes
+    };
+    const Case cases[] = {
+        {"~\xCE\xA9", "~\xCE\xA9       "},                              // U+03A9 omega
+        {"~\xEF\xBC\xB0\xEF\xBC\xA1", "~\xEF\xBC\xB0\xEF\xBC\xA1   "},  // fullwidth "PA"
+        {"~\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9", "~\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        std::string want = ascii;
+        for (size_t at = want.find("~PAY      "); at != std::string::npos;
+             at = want.find("~PAY      ", at + 10))
+            want.replace(at, 10, c.tag);
+        RunResult r = run({"PAYROLL", c.word});
+        EXPECT_EQ(r.out, want);
+        EXPECT_EQ(r.err, kBanner);
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
 TEST_F(LmreportRun, HeaderFieldsPrintAsTheyAreStored) {
     struct Case {
         const char* what;
@@ -393,6 +421,53 @@ TEST_F(LmreportRun, NameIsOpenedWithTheDefaultExtensionOnlyWhenItHasNone) {
         RunResult r = run_program(lmreport_program(), {c.word}, options);
         const std::string opened = posix ? c.posix_opened : c.dos_opened;
         EXPECT_EQ(r.out.substr(0, kBanner.size() + stamp(opened).size()), kBanner + stamp(opened));
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+// A name's characters are its own: a fullwidth full stop (U+FF0E) is no
+// ".", and a fullwidth reverse solidus (U+FF3C) ends no component, so the
+// default extension is added or left out as for any other letter, and a file
+// whose name has the ASCII look-alike in their place is never the one opened.
+TEST_F(LmreportRun, LookAlikesOfAFullStopOrASeparatorInANameAreNeither) {
+    if (testing_dos_build()) GTEST_SKIP() << "DOS names are 8.3 in one code page";
+    struct Case {
+        const char* word;
+        const char* opened;
+        const char* module_name;  // of the file the word opens
+        const char* look_alike;   // a file the word must not open
+    };
+    const Case cases[] = {
+        {"A\xEF\xBC\x8E"
+         "B",
+         "A\xEF\xBC\x8E"
+         "B.LM",
+         "WIDEDOT", "A.B"},
+        {"A\xEF\xBC\x8E"
+         "LM",
+         "A\xEF\xBC\x8E"
+         "LM.LM",
+         "WIDEEXT", "A.LM"},
+        {"X.Y\xEF\xBC\xBC"
+         "Z",
+         "X.Y\xEF\xBC\xBC"
+         "Z",
+         "WIDESEP", "X.Y/Z.LM"},
+    };
+    mkdir((dir + "/X.Y").c_str(), 0755);
+    for (const Case& c : cases) {
+        Module m;
+        m.header.module_name = c.module_name;
+        put(c.opened, build(m));
+        Module other;
+        other.header.module_name = "ASCII";
+        put(c.look_alike, build(other));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module_name);
+        RunResult r = run({c.word});
+        EXPECT_EQ(r.out, kBanner + stamp(c.opened) + default_header(c.module_name) +
+                             section_heading("no"));
         EXPECT_EQ(r.status, 0);
     }
 }

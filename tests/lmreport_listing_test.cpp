@@ -236,6 +236,38 @@ TEST_F(Listings, WordsAfterTheNameDecideTheListings) {
     }
 }
 
+// Words outside ASCII are listing words like any other; only a "~" begins a
+// tag, never its fullwidth look-alike (U+FF5E).
+TEST_F(Listings, WordsOutsideAsciiAreListingWordsUnlessTheyBeginWithATilde) {
+    Module m = example_module();
+    m.header.module_name = "TEST";
+    Bytes bytes = build(m);
+    const std::string wide_tilde = "\xEF\xBD\x9E";
+    const std::string omega = "\xCE\xA9";
+    struct Case {
+        std::vector<std::string> words;
+        int listings;  // 0 none, 1 directory, 2 both
+        std::string tag;
+    };
+    const Case cases[] = {
+        {{"M", wide_tilde + "T"}, 1, ""},
+        {{"M", wide_tilde + "T", omega}, 2, ""},
+        {{"M", "~" + omega}, 0, "~" + omega + "       "},
+        {{"M", omega, "~" + omega}, 1, "~" + omega + "       "},
+        {{"M", wide_tilde, "~T", omega}, 2, "~T        "},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run_module(bytes, c.words);
+        std::string trace = c.words.back() + " " + std::to_string(c.words.size());
+        EXPECT_EQ(r.out.find(c.tag + kDirectoryColumns) != std::string::npos, c.listings >= 1)
+            << trace;
+        EXPECT_EQ(r.out.find(c.tag + kSymbolColumns) != std::string::npos, c.listings >= 2)
+            << trace;
+        EXPECT_NE(r.out.find(kBanner + stamp("M.LM", c.tag)), std::string::npos) << trace;
+        EXPECT_EQ(r.status, 0) << trace;
+    }
+}
+
 // One table with two entries or records, damaged in one place, and what the
 // listing prints before it stops.
 struct Damage {
