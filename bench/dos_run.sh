@@ -5,7 +5,10 @@
 # each run counted by DOSRUN.COM's hook, each row with its goal:
 #   - the full report of the largest module, standard output to a file;
 #   - the module with 100 MiB of zero filler before its one symbol.
-#   bash bench/dos_run.sh
+# A run lands on one phase of the 55 ms tick, so each figure is the mean of
+# ROUNDS back-to-back rounds (10 unless given), each round running the four
+# programs in turn.
+#   bash bench/dos_run.sh [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset dos >/dev/null
@@ -18,23 +21,41 @@ mkdir "$work/c" "$work/d" "$work/e"
 build-bench/bench/make_bench_modules "$work/c"
 cp build-dos/lmreport/LMREPORT.COM build-dos/tests/dos/DOSRUN.COM build-dos/bench/dos/FLOOR.COM \
   "$work/d/"
-runs=(LARGEST "LMREPORT.COM LARGEST d s" FLARGEST "FLOOR.COM LARGEST.LM"
-      FILLER "LMREPORT.COM FILLER d s" FFILLER "FLOOR.COM FILLER.LM")
+rounds=${1:-10}
+# Each run's folder on E: is its kind and its round: LA01, FL01, LF01, FF01...
+runs=(LA "LMREPORT.COM LARGEST d s" FL "FLOOR.COM LARGEST.LM"
+      LF "LMREPORT.COM FILLER d s" FF "FLOOR.COM FILLER.LM")
 {
   printf 'mount c "%s"\nmount d "%s"\nmount e "%s"\nc:\n' "$work/c" "$work/d" "$work/e"
-  for ((i = 0; i < ${#runs[@]}; i += 2)); do
-    mkdir "$work/e/${runs[i]}"
-    printf 'D:\\DOSRUN.COM FT E:\\%s\\ERR.TXT D:\\%s\n' "${runs[i]}" "${runs[i + 1]}"
+  for ((round = 1; round <= rounds; round++)); do
+    for ((i = 0; i < ${#runs[@]}; i += 2)); do
+      folder=$(printf '%s%02d' "${runs[i]}" "$round")
+      mkdir "$work/e/$folder"
+      printf 'D:\\DOSRUN.COM FT E:\\%s\\ERR.TXT D:\\%s\n' "$folder" "${runs[i + 1]}"
+    done
   done
 } >"$work/autoexec.txt"
-bash tests/dos/dosbox.sh 600 "$work/autoexec.txt"
-figures() { tr -d '\r' <"$work/e/$1/TICKS.TXT"; }
+bash tests/dos/dosbox.sh $((60 * rounds + 60)) "$work/autoexec.txt"
+# The mean ticks and int 21h calls of a kind's runs; nothing when a run left
+# no figures.
+figures() {
+  local round
+  for ((round = 1; round <= rounds; round++)); do
+    tr -d '\r' <"$work/e/$(printf '%s%02d' "$1" "$round")/TICKS.TXT"
+  done | awk -v n="$rounds" '{ t += $1; c += $2; k++ }
+    END { if (k != n) exit 1; printf "%.1f %.0f\n", t / n, c / n }'
+}
 row() {  # NAME RUN FLOOR-RUN GOAL
   read -r ticks calls < <(figures "$2")
   read -r floor_ticks floor_calls < <(figures "$3")
+  if [ -z "${ticks:-}" ] || [ -z "${floor_ticks:-}" ]; then
+    echo "dos_run.sh: a run of $2 or $3 left no figures" >&2
+    exit 1
+  fi
   printf '%-28s %8s %8s %8s %8s %s\n' "$1" "$ticks" "$calls" "$floor_ticks" "$floor_calls" "$4"
 }
-printf '%-28s %8s %8s %8s %8s %s\n' 'BIOS ticks, int 21h calls' lmreport calls floor calls goal
-row 'largest module, full report' LARGEST FLARGEST '<= 2 ticks'
-row '100 MiB filler' FILLER FFILLER '<= 20 ticks'
-echo "report bytes: $(stat -c %s "$work/e/LARGEST/OUT.TXT")"
+printf 'BIOS ticks, int 21h calls, mean of %d rounds\n' "$rounds"
+printf '%-28s %8s %8s %8s %8s %s\n' '' lmreport calls floor calls goal
+row 'largest module, full report' LA FL '<= 2.0 ticks'
+row '100 MiB filler' LF FF '<= 8 ticks'
+echo "report bytes: $(stat -c %s "$work/e/LA01/OUT.TXT")"

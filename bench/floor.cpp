@@ -1,11 +1,12 @@
-// The floors lmreport is measured against. Both write the report's bytes,
-// taken from a file made beforehand, in 64 KiB blocks; they differ in how they
-// read the load module:
+// The floors lmreport is measured against. Each writes BYTES bytes (the size
+// of the report it stands beside) from a 64 KiB block prepared in memory, in
+// 64 KiB writes, and differs in how it reads the load module:
 //   design: its reads and seeks as the report makes them, each one system
 //           call of its own (one per table entry, one per filler byte);
-//   io:     the whole file in 1 MiB blocks, the least a reader of it can do.
-// No formatting, no buffering.
-//   floor design|io MODULE REPORT
+//   memory: the whole file through one 64 KiB window, the least a reader of
+//           it can do.
+// No formatting, no buffering: the report's bytes are already in memory.
+//   floor design|memory MODULE BYTES
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -59,7 +60,7 @@ bool read_module(int fd) {
 }
 
 bool read_whole(int fd) {
-    static char block[1 << 20];
+    static char block[1 << 16];
     for (;;) {
         ssize_t got = read(fd, block, sizeof block);
         if (got < 0) return false;
@@ -71,25 +72,19 @@ bool read_whole(int fd) {
 
 int main(int argc, char** argv) {
     bool design = argc == 4 && strcmp(argv[1], "design") == 0;
-    if (argc != 4 || (!design && strcmp(argv[1], "io") != 0)) {
-        fprintf(stderr, "usage: floor design|io MODULE REPORT\n");
+    if (argc != 4 || (!design && strcmp(argv[1], "memory") != 0)) {
+        fprintf(stderr, "usage: floor design|memory MODULE BYTES\n");
         return 2;
     }
-    FILE* report = fopen(argv[3], "rb");
-    if (!report) return 2;
-    fseek(report, 0, SEEK_END);
-    long size = ftell(report);
-    rewind(report);
-    char* bytes = static_cast<char*>(malloc(static_cast<size_t>(size) + 1));
-    if (!bytes || fread(bytes, 1, static_cast<size_t>(size), report) != static_cast<size_t>(size))
-        return 2;
-    fclose(report);
+    long size = atol(argv[3]);
+    static char block[65536];
+    memset(block, ' ', sizeof block);
 
     int fd = open(argv[2], O_RDONLY);
     if (fd < 0 || !(design ? read_module(fd) : read_whole(fd))) return 1;
     for (long done = 0; done < size;) {
-        long block = size - done < 65536 ? size - done : 65536;
-        ssize_t put = write(1, bytes + done, static_cast<size_t>(block));
+        long n = size - done < 65536 ? size - done : 65536;
+        ssize_t put = write(1, block, static_cast<size_t>(n));
         if (put <= 0) return 1;
         done += put;
     }

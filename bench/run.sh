@@ -3,25 +3,28 @@
 # commands alternate, so both see the same machine), as ratios of medians,
 # each row with its goal:
 #   - the full report of the largest module against the design's floor (the
-#     same reads and seeks, one system call each, the same bytes written in
-#     64 KiB blocks) and against the I/O floor (the file read in 1 MiB
-#     blocks, the same bytes written in 64 KiB blocks), to a file on a tmpfs
-#     and to /dev/null;
-#   - the --json document of the largest module against the I/O floor for a
-#     file of the document's size;
-#   - the user-space instructions per output byte of that report (callgrind,
-#     deterministic), where valgrind is installed;
+#     same reads and seeks, one system call each), against the memory floor
+#     (the file read through one 64 KiB window) and against the streaming
+#     hand loop (bench/hand_loop.cpp: the same report written by a loop with
+#     tables and no checks), to a file on a tmpfs and to /dev/null; the
+#     floors write the report's byte count from memory in 64 KiB blocks;
+#   - the --json document of the largest module against the memory floor for
+#     the document's byte count and against the JSON hand loop;
+#   - the user-space instructions per output byte of the report and of the
+#     document, lmreport's and the hand loops' (callgrind, deterministic),
+#     where valgrind is installed;
 #   - a module with 100 MiB of zero filler before its one symbol against
 #     cat of the same file to /dev/null, and against md5sum;
 #   - start-up on a tiny module against a C program that prints one line;
 #   - memory of the tiny and the largest module.
+# The hand loops' output is compared with lmreport's before any timing.
 #   bash bench/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-21}
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j2 --target lmreport make_bench_modules bench_floor bench_hello \
-  pair_timer peak_memory >/dev/null
+cmake --build build-bench -j2 --target lmreport make_bench_modules bench_floor bench_hand_loop \
+  bench_hello pair_timer peak_memory >/dev/null
 bin=build-bench
 # The modules and the report files on a tmpfs, so that the disk is no part
 # of what is measured.
@@ -31,11 +34,20 @@ out=$(mktemp -d "$tmp/lmreport-bench.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 "$bin/bench/make_bench_modules" "$out"
 lmreport=$bin/lmreport/lmreport
+hand_loop=$bin/bench/bench_hand_loop
 "$lmreport" "$out/largest.LM" d s >"$out/largest.txt" 2>/dev/null
 "$lmreport" --json "$out/largest.LM" d s >"$out/largest.json"
+"$hand_loop" text "$out/largest.LM" >"$out/hand_loop.txt" 2>/dev/null
+"$hand_loop" json "$out/largest.LM" >"$out/hand_loop.json"
+if ! cmp "$out/largest.txt" "$out/hand_loop.txt" || ! cmp "$out/largest.json" "$out/hand_loop.json"; then
+  echo 'run.sh: the hand loop does not write what lmreport writes' >&2
+  exit 1
+fi
+text_bytes=$(stat -c %s "$out/largest.txt")
+json_bytes=$(stat -c %s "$out/largest.json")
 
 row() {  # NAME A B RATIO GOAL
-  printf '%-44s %10s %10s %8s %8s\n' "$@"
+  printf '%-48s %12s %12s %8s %8s\n' "$@"
 }
 pair() {  # NAME GOAL OUTPUT COMMAND-A... -- COMMAND-B...
   local name=$1 goal=$2 output=$3
@@ -46,32 +58,51 @@ pair() {  # NAME GOAL OUTPUT COMMAND-A... -- COMMAND-B...
 row 'median ms of' lmreport floor ratio goal
 pair 'largest / design floor, to a file' '<=0.4' "$out/run.txt" \
   "$lmreport" "$out/largest.LM" d s -- \
-  "$bin/bench/bench_floor" design "$out/largest.LM" "$out/largest.txt"
-pair 'largest / I/O floor, to a file on tmpfs' '<=1.2' "$out/run.txt" \
+  "$bin/bench/bench_floor" design "$out/largest.LM" "$text_bytes"
+pair 'largest / memory floor, to a file on tmpfs' '<=1.2' "$out/run.txt" \
   "$lmreport" "$out/largest.LM" d s -- \
-  "$bin/bench/bench_floor" io "$out/largest.LM" "$out/largest.txt"
-pair 'largest / I/O floor, to /dev/null' '<=1.3' /dev/null \
+  "$bin/bench/bench_floor" memory "$out/largest.LM" "$text_bytes"
+pair 'largest / memory floor, to /dev/null' '<=1.3' /dev/null \
   "$lmreport" "$out/largest.LM" d s -- \
-  "$bin/bench/bench_floor" io "$out/largest.LM" "$out/largest.txt"
-pair 'largest --json / I/O floor of its bytes' '<=1.5' "$out/run.txt" \
+  "$bin/bench/bench_floor" memory "$out/largest.LM" "$text_bytes"
+pair 'largest / hand loop, to a file on tmpfs' '<=1.05' "$out/run.txt" \
+  "$lmreport" "$out/largest.LM" d s -- "$hand_loop" text "$out/largest.LM"
+pair 'largest / hand loop, to /dev/null' '<=1.10' /dev/null \
+  "$lmreport" "$out/largest.LM" d s -- "$hand_loop" text "$out/largest.LM"
+pair 'hand loop / memory floor, to a file on tmpfs' '-' "$out/run.txt" \
+  "$hand_loop" text "$out/largest.LM" -- \
+  "$bin/bench/bench_floor" memory "$out/largest.LM" "$text_bytes"
+pair 'largest --json / memory floor of its bytes' '<=1.5' "$out/run.txt" \
   "$lmreport" --json "$out/largest.LM" d s -- \
-  "$bin/bench/bench_floor" io "$out/largest.LM" "$out/largest.json"
-pair '100 MiB filler / cat of it to /dev/null' '<=2' /dev/null \
+  "$bin/bench/bench_floor" memory "$out/largest.LM" "$json_bytes"
+pair 'largest --json / JSON hand loop, to a file' '-' "$out/run.txt" \
+  "$lmreport" --json "$out/largest.LM" d s -- "$hand_loop" json "$out/largest.LM"
+pair '100 MiB filler / cat of it to /dev/null' '<=1.1' /dev/null \
   "$lmreport" "$out/filler.LM" d s -- cat "$out/filler.LM"
 pair '100 MiB filler / md5sum of it' '<=0.2' /dev/null \
   "$lmreport" "$out/filler.LM" d s -- md5sum "$out/filler.LM"
 pair 'tiny module / one printed line' '<=1.1' "$out/run.txt" \
   "$lmreport" "$out/tiny.LM" d s -- "$bin/bench/bench_hello"
 
-# Instructions in user space per byte of the report, counted by callgrind:
+# Instructions in user space per byte of the output, counted by callgrind:
 # the same on every run.
-if command -v valgrind >/dev/null; then
+per_byte() {  # NAME GOAL COMMAND...
+  local name=$1 goal=$2
+  shift 2
   valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" \
-    "$lmreport" "$out/largest.LM" d s >"$out/run.txt" 2>"$out/callgrind.txt"
+    "$@" >"$out/run.txt" 2>"$out/callgrind.txt"
+  local instructions bytes
   instructions=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$out/callgrind.txt")
   bytes=$(stat -c %s "$out/run.txt")
-  row 'instructions per output byte, largest' "$instructions" "$bytes" \
-    "$(awk -v i="$instructions" -v b="$bytes" 'BEGIN { printf "%.1f", i / b }')" '<=8'
+  row "$name" "$instructions" "$bytes" \
+    "$(awk -v i="$instructions" -v b="$bytes" 'BEGIN { printf "%.1f", i / b }')" "$goal"
+}
+if command -v valgrind >/dev/null; then
+  row 'instructions per output byte' instructions bytes 'per byte' goal
+  per_byte 'largest, text' '<=4.0' "$lmreport" "$out/largest.LM" d s
+  per_byte 'largest, text: the hand loop' '-' "$hand_loop" text "$out/largest.LM"
+  per_byte 'largest, --json' '<=3.0' "$lmreport" --json "$out/largest.LM" d s
+  per_byte 'largest, --json: the JSON hand loop' '-' "$hand_loop" json "$out/largest.LM"
 else
   echo 'instructions per output byte: valgrind is not installed'
 fi
@@ -85,4 +116,4 @@ row 'own memory KiB, largest - tiny' "$largest_own" "$tiny_own" \
   "$((largest_own - tiny_own))" '<=256'
 echo "peak resident KiB: tiny $tiny_peak, largest $largest_peak"
 echo "sizes: largest.LM $(stat -c %s "$out/largest.LM") bytes in, $(stat -c %s "$out/largest.txt") bytes out," \
-  "$(wc -l <"$out/largest.txt") lines; --json $(stat -c %s "$out/largest.json") bytes"
+  "$(wc -l <"$out/largest.txt") lines; --json $json_bytes bytes"
