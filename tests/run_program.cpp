@@ -253,6 +253,20 @@ std::string read_file(const std::string& path) {
 
 }  // namespace
 
+// The status DOSRUN.COM wrote: one to three digits, 0 to 255, and CR LF; -1,
+// failing the calling test, for anything else.
+int dos_status_of(const std::string& text, const std::string& file) {
+    size_t digits = text.find_first_not_of("0123456789");
+    int status = digits >= 1 && digits <= 3 && text.substr(digits) == "\r\n"
+                     ? std::stoi(text.substr(0, digits))
+                     : 256;
+    if (status > 255) {
+        ADD_FAILURE() << file << " holds no exit status: \"" << text << "\"";
+        return -1;
+    }
+    return status;
+}
+
 std::vector<RunResult> run_many(const std::string& program,
                                 const std::vector<std::vector<std::string>>& runs,
                                 const RunOptions& options) {
@@ -261,6 +275,18 @@ std::vector<RunResult> run_many(const std::string& program,
     if (!testing_dos_build() || !emulator || !*emulator) {
         for (const auto& args : runs) results.push_back(run_program(program, args, options));
         return results;
+    }
+    // The batch mode writes standard output to a file and nothing else: an
+    // option it cannot honour fails the test at once.
+    const char* unsupported = options.output != Output::File ? "output"
+                              : options.error_to_output      ? "error_to_output"
+                              : options.dos_memory_kib != 0  ? "dos_memory_kib"
+                              : options.while_running        ? "while_running"
+                              : options.error_to_broken_pipe ? "error_to_broken_pipe"
+                                                             : nullptr;
+    if (unsupported != nullptr) {
+        ADD_FAILURE() << "run_many under DOS cannot honour the option " << unsupported;
+        return std::vector<RunResult>(runs.size());
     }
     // The DOS runner's batch mode: one run a line, its words separated by
     // tabs; the results come back as R<n>/OUT.TXT, ERR.TXT and RC.TXT.
@@ -296,8 +322,7 @@ std::vector<RunResult> run_many(const std::string& program,
         RunResult r;
         r.out = from_text_mode(read_file(folder + "/OUT.TXT"), "output");
         r.err = from_text_mode(read_file(folder + "/ERR.TXT"), "error");
-        std::string status = read_file(folder + "/RC.TXT");
-        r.status = status.empty() ? -1 : atoi(status.c_str());
+        r.status = dos_status_of(read_file(folder + "/RC.TXT"), folder + "/RC.TXT");
         results.push_back(r);
     }
     return results;

@@ -70,6 +70,11 @@ std::vector<RunResult> run_many(const std::string& program,
                                 const std::vector<std::vector<std::string>>& runs,
                                 const RunOptions& options = {});
 
+// The exit status in the text of a DOS run's RC.TXT: one to three digits, 0
+// to 255, and CR LF. Anything else fails the calling test, naming file, and
+// gives -1.
+int dos_status_of(const std::string& text, const std::string& file);
+
 // Writes bytes to path and sets its modification time (seconds since 1970, UTC).
 void write_file(const std::string& path, const std::vector<unsigned char>& bytes,
                 long long mtime = 1718287200);  // 2024-06-13 14:00:00 UTC

@@ -1,5 +1,7 @@
 // The end-to-end runner itself: a program that outlives its deadline is
-// killed with everything it started, and the test that ran it fails.
+// killed with everything it started, and the test that ran it fails; a DOS
+// run's status is read strictly, and an option the DOS batch mode cannot
+// honour fails the test that set it.
 #include "run_program.h"
 
 #include <gtest/gtest-spi.h>
@@ -8,10 +10,52 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
+
+// A status file that holds anything but a status is the harness's failure,
+// never a status of the program's.
+TEST(RunProgram, DosStatusFilesAreReadStrictly) {
+    EXPECT_EQ(dos_status_of("0\r\n", "RC.TXT"), 0);
+    EXPECT_EQ(dos_status_of("2\r\n", "RC.TXT"), 2);
+    EXPECT_EQ(dos_status_of("255\r\n", "RC.TXT"), 255);
+    for (const char* damaged :
+         {"", "\r\n", "2", "x\r\n", "2x\r\n", "256\r\n", "0002\r\n", "2\r\n3\r\n", " 2\r\n"}) {
+        SCOPED_TRACE(damaged);
+        EXPECT_NONFATAL_FAILURE(EXPECT_EQ(dos_status_of(damaged, "RC.TXT"), -1), "RC.TXT");
+    }
+}
+
+TEST(RunProgram, DosBatchModeRefusesOptionsItCannotHonour) {
+    // The DOS build's runner, which is never started: each refusal comes first.
+    setenv("TEST_DOS", "1", 1);
+    setenv("TEST_EMULATOR", "/bin/false", 1);
+    struct Case {
+        const char* option;
+        void (*set)(RunOptions&);
+    };
+    const Case cases[] = {
+        {"output", [](RunOptions& o) { o.output = Output::Pipe; }},
+        {"error_to_output", [](RunOptions& o) { o.error_to_output = true; }},
+        {"dos_memory_kib", [](RunOptions& o) { o.dos_memory_kib = 64; }},
+        {"while_running", [](RunOptions& o) { o.while_running = [] {}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        RunOptions options;
+        c.set(options);
+        std::vector<RunResult> results;
+        EXPECT_NONFATAL_FAILURE(results = run_many("PROG.COM", {{"a"}, {"b"}}, options), c.option);
+        EXPECT_EQ(results.size(), 2u);
+        EXPECT_EQ(results[0].status, -1);
+    }
+    unsetenv("TEST_DOS");
+    unsetenv("TEST_EMULATOR");
+}
 
 // Whether the process is gone: no such process, or a zombie left for init.
 bool gone(long pid) {

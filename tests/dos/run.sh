@@ -94,4 +94,16 @@ if [ ! -f "$one/RC.TXT" ]; then
   echo "run.sh: the DOS run did not finish" >&2
   exit 125
 fi
-exit "$(tr -dc 0-9 <"$one/RC.TXT")"
+# DOSRUN.COM writes the status as one to three digits and CR LF. Anything
+# else is no status at all: the harness failed, and says so, rather than
+# pass its digits on as the program's.
+status=$(tr -d '\r' <"$one/RC.TXT")
+case $status in
+  [0-9] | [0-9][0-9] | [0-9][0-9][0-9]) ;;
+  *) status=256 ;;
+esac
+if [ "$status" -gt 255 ] || [ "$(wc -l <"$one/RC.TXT")" -ne 1 ]; then
+  echo "run.sh: RC.TXT holds no exit status" >&2
+  exit 125
+fi
+exit "$status"
