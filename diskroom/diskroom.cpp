@@ -117,6 +117,13 @@ const char* failure_message(const RoomCheck& check) {
     return check.has_required ? "The drive's free space cannot be had" : "Fewer than two arguments";
 }
 
+// Writes text as a JSON string, its quotes included.
+void put_json_string(FILE* out, const char* text) {
+    fputs("\"", out);
+    json_put_text(text, [out](char c) { fwrite(&c, 1, 1, out); });
+    fputs("\"", out);
+}
+
 // The same check as one JSON object, a key to a line.
 void print_json(const RoomCheck& check, FILE* out) {
     fputs("{\n  \"program\": \"diskroom\",\n  \"version\": ", out);
