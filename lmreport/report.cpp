@@ -64,11 +64,7 @@ void start_stream(OutputStream* stream, int number, char* buffer, unsigned capac
 }
 
 // A message of the channel's own, on standard error only.
-void write_error(const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
+void write_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void write_error(const char* format, ...) {
     va_list values;
     va_start(values, format);
