@@ -6,6 +6,7 @@
 
 #include "json_text.h"
 #include "usage.h"
+#include "words.h"
 
 namespace {
 
@@ -117,6 +118,13 @@ const char* failure_message(const RoomCheck& check) {
     return check.has_required ? "The drive's free space cannot be had" : "Fewer than two arguments";
 }
 
+// Writes text as a JSON string, its quotes included.
+void put_json_string(FILE* out, const char* text) {
+    fputs("\"", out);
+    json_put_text(text, [out](char c) { fwrite(&c, 1, 1, out); });
+    fputs("\"", out);
+}
+
 // The same check as one JSON object, a key to a line.
 void print_json(const RoomCheck& check, FILE* out) {
     fputs("{\n  \"program\": \"diskroom\",\n  \"version\": ", out);
@@ -142,15 +150,8 @@ void print_json(const RoomCheck& check, FILE* out) {
 }  // namespace
 
 int diskroom_run(int argc, char** argv, const DriveQueries& drives, FILE* out) {
-    bool json = argc >= 2 && strcmp(argv[1], "--json") == 0;
-    if (json) {
-        // The words after --json are the words of a plain run; the caller's
-        // array stays as it was, since only the words after the first are read.
-        argc--;
-        argv++;
-    } else if (print_usage_if_asked(argc, argv, out)) {
-        return kRoomEnough;
-    }
+    bool json = take_json_word(&argc, &argv);
+    if (!json && print_usage_if_asked(argc, argv, out)) return kRoomEnough;
     RoomCheck check = check_room(argc, argv, drives);
     if (json) {
         print_json(check, out);

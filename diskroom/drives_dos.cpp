@@ -5,6 +5,7 @@
 
 #include "dos.h"
 #include "drives.h"
+#include "drives_letters.h"
 
 // The status of a start in a memory block too small for the program: 3, the
 // status of every other failure to get an answer.
@@ -21,26 +22,6 @@ char drive_letter(unsigned drive) {
     r.ax = 0x1900;
     dos_call(&r);
     return static_cast<char>('A' + (r.ax & 0xFF));
-}
-
-// Function 47h gives the text of the dot rule; the path a user types puts the
-// drive and the root's backslash before it.
-bool current_directory(const void*, unsigned drive, const char*, char* text, char* path,
-                       unsigned capacity) {
-    char directory[kDosDirectorySize] = {};
-    DosRegisters r = {};
-    r.ax = 0x4700;
-    r.dx = static_cast<uint16_t>(drive);
-    r.si = dos_offset(directory);
-    dos_call(&r);
-    size_t length = strlen(directory);
-    if (r.carry || length + 3 >= capacity) return false;
-    strcpy(text, directory);
-    path[0] = drive_letter(drive);
-    path[1] = ':';
-    path[2] = '\\';
-    strcpy(path + 3, directory);
-    return true;
 }
 
 uint32_t get_u32(const unsigned char* p) {
@@ -68,7 +49,29 @@ bool extended_free_bytes(unsigned drive, uint64_t* bytes) {
     return true;
 }
 
-bool free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes) {
+}  // namespace
+
+// Function 47h gives the text of the dot rule; the path a user types puts the
+// drive and the root's backslash before it.
+bool letter_current_directory(const void*, unsigned drive, const char*, char* text, char* path,
+                              unsigned capacity) {
+    char directory[kDosDirectorySize] = {};
+    DosRegisters r = {};
+    r.ax = 0x4700;
+    r.dx = static_cast<uint16_t>(drive);
+    r.si = dos_offset(directory);
+    dos_call(&r);
+    size_t length = strlen(directory);
+    if (r.carry || length + 3 >= capacity) return false;
+    strcpy(text, directory);
+    path[0] = drive_letter(drive);
+    path[1] = ':';
+    path[2] = '\\';
+    strcpy(path + 3, directory);
+    return true;
+}
+
+bool letter_free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes) {
     if (extended_free_bytes(drive, bytes)) return true;
     DosRegisters r = {};
     r.ax = 0x3600;
@@ -80,15 +83,5 @@ bool free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes) {
     return true;
 }
 
-}  // namespace
-
 // DOS has no signals: a failed write is a failed write.
 void platform_prepare_process(int*, char***) {}
-
-const char kDriveHelp[] =
-    "  DRIVE  a letter A to Z, either case, names that drive, with its own\n"
-    "         current directory; any other first character the current drive\n";
-
-DriveQueries platform_drive_queries(const char*) {
-    return DriveQueries{nullptr, current_directory, free_bytes, nullptr};
-}

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "drives.h"
+#include "drives_letters.h"
 
 namespace {
 
@@ -109,8 +110,10 @@ bool drive_exists(unsigned drive) {
     return GetDriveTypeW(root) != DRIVE_NO_ROOT_DIR;
 }
 
-bool current_directory(const void*, unsigned drive, const char*, char* text, char* user_path,
-                       unsigned capacity) {
+}  // namespace
+
+bool letter_current_directory(const void*, unsigned drive, const char*, char* text, char* user_path,
+                              unsigned capacity) {
     wchar_t path[kDirectoryCapacity];
     DWORD length;
     if (drive == 0) {
@@ -127,7 +130,7 @@ bool current_directory(const void*, unsigned drive, const char*, char* text, cha
            put_user_path(utf8, user_path, capacity);
 }
 
-bool free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes) {
+bool letter_free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes) {
     wchar_t root[4] = {letter_of(drive), L':', L'\\', L'\0'};
     ULARGE_INTEGER available;
     if (!GetDiskFreeSpaceExW(drive == 0 ? nullptr : root, &available, nullptr, nullptr))
@@ -135,8 +138,6 @@ bool free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes) {
     *bytes = available.QuadPart;
     return true;
 }
-
-}  // namespace
 
 // Windows has no signal for a closed pipe: a write to it simply fails. The
 // words come as wide characters and are replaced by their UTF-8 text; the C
@@ -158,12 +159,4 @@ void platform_prepare_process(int* argc, char*** argv) {
     words[n] = nullptr;
     *argc = n;
     *argv = words;
-}
-
-const char kDriveHelp[] =
-    "  DRIVE  a letter A to Z, either case, names that drive, with its own\n"
-    "         current directory; any other first character the current drive\n";
-
-DriveQueries platform_drive_queries(const char*) {
-    return DriveQueries{nullptr, current_directory, free_bytes, nullptr};
 }

@@ -4,7 +4,7 @@
 #include "diskroom.h"
 
 #ifndef DISKROOM_DRIVE_ROOT
-#define DISKROOM_DRIVE_ROOT "/mnt"
+#error "the build sets DISKROOM_DRIVE_ROOT, the folder of the lettered drives"
 #endif
 
 int main(int argc, char** argv) {

@@ -1,9 +1,8 @@
 // diskroom's usage text and version; see usage.h.
 #include "usage.h"
 
-#include <cstring>
-
 #include "drives.h"
+#include "words.h"
 
 #ifndef DISKROOM_VERSION
 #error "the build sets DISKROOM_VERSION from project()"
@@ -31,10 +30,6 @@ const char kUsageTail[] =
     "  3  fewer than two arguments, or the drive's free space cannot be had\n"
     "See " DISKROOM_MANUAL ".\n";
 
-bool is_help_word(const char* word) {
-    return strcmp(word, "--help") == 0 || strcmp(word, "-h") == 0 || strcmp(word, "/?") == 0;
-}
-
 }  // namespace
 
 bool print_usage_if_asked(int argc, char** argv, FILE* out) {
@@ -45,7 +40,7 @@ bool print_usage_if_asked(int argc, char** argv, FILE* out) {
         fputs(kUsageTail, out);
         return true;
     }
-    if (strcmp(argv[1], "--version") == 0) {
+    if (is_version_word(argv[1])) {
         fputs("diskroom " DISKROOM_VERSION "\n", out);
         return true;
     }

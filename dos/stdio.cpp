@@ -12,7 +12,6 @@
 
 struct FILE {
     uint16_t handle;
-    bool open;
     bool error;
     unsigned length;
     char* buffer;
@@ -23,8 +22,8 @@ namespace {
 
 char output_buffer[4096];
 char error_buffer[512];
-FILE streams[2] = {{1, true, false, 0, output_buffer, sizeof output_buffer},
-                   {2, true, false, 0, error_buffer, sizeof error_buffer}};
+FILE streams[2] = {{1, false, 0, output_buffer, sizeof output_buffer},
+                   {2, false, 0, error_buffer, sizeof error_buffer}};
 
 bool write_handle(uint16_t handle, const char* bytes, unsigned count) {
     DosRegisters r = {};
@@ -37,7 +36,7 @@ bool write_handle(uint16_t handle, const char* bytes, unsigned count) {
 }
 
 int flush(FILE* f) {
-    if (f->length > 0 && f->open && !write_handle(f->handle, f->buffer, f->length)) f->error = true;
+    if (f->length > 0 && !write_handle(f->handle, f->buffer, f->length)) f->error = true;
     f->length = 0;
     return f->error ? EOF : 0;
 }
@@ -227,33 +226,15 @@ int snprintf(char* to, size_t size, const char* format_text, ...) {
     if (size > 0) *out.text = '\0';
     return static_cast<int>(out.count);
 }
-
-int fflush(FILE* stream) {
-    return flush(stream);
 }
 
-int ferror(FILE* stream) {
-    return stream->error ? 1 : 0;
-}
-
-int fileno(FILE* stream) {
-    return stream->handle;
-}
-
-int fclose(FILE* stream) {
-    if (!stream->open) return EOF;
-    int result = flush(stream);
-    stream->open = false;
-    DosRegisters r = {};
-    r.ax = 0x3E00;
-    r.bx = stream->handle;
-    dos_call(&r);
-    return result;
-}
-}
-
-// Writes out and closes what the program left open, for the exit.
+// Writes out and closes both streams, for the exit.
 void dos_close_streams() {
-    for (FILE& f : streams)
-        if (f.open) fclose(&f);
+    for (FILE& f : streams) {
+        flush(&f);
+        DosRegisters r = {};
+        r.ax = 0x3E00;
+        r.bx = f.handle;
+        dos_call(&r);
+    }
 }

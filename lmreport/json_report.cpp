@@ -12,6 +12,7 @@
 
 #include "errors.h"
 #include "format.h"
+#include "json_text.h"
 #include "print_format.h"
 #include "report.h"
 
@@ -82,30 +83,10 @@ struct Line {
     }
 };
 
-const char kHex[] = "0123456789abcdef";
-
-// One byte of a string: JSON's escapes for quotes, backslashes and control
-// bytes; a byte of 0x80 or more as the character of its own code point.
+// One byte of a module's string, in its JSON form.
 void put_string_byte(Line* line, unsigned char c) {
-    if (c == '"' || c == '\\') {
-        line->put_char('\\');
-        line->put_char(static_cast<char>(c));
-    } else if (c == '\n') {
-        line->put("\\n");
-    } else if (c == '\r') {
-        line->put("\\r");
-    } else if (c == '\t') {
-        line->put("\\t");
-    } else if (c < 0x20) {
-        line->put("\\u00");
-        line->put_char(kHex[c >> 4]);
-        line->put_char(kHex[c & 15]);
-    } else if (c < 0x80) {
-        line->put_char(static_cast<char>(c));
-    } else {
-        line->put_char(static_cast<char>(0xC0 | (c >> 6)));
-        line->put_char(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    line->room(kJsonByteRoom);
+    line->length += json_escape_byte(c, line->text + line->length);
 }
 
 // A name from the module: count bytes of an 8-bit character set, up to the
@@ -116,38 +97,10 @@ void put_module_string(Line* line, const unsigned char* bytes, unsigned count) {
     line->put_char('"');
 }
 
-// The length of the valid UTF-8 sequence at p (2 to 4 bytes), or 0: no
-// overlong form, no surrogate, nothing above U+10FFFF.
-unsigned utf8_sequence(const unsigned char* p) {
-    auto follows = [](unsigned char b) { return (b & 0xC0) == 0x80; };
-    unsigned char c = p[0];
-    if (c >= 0xC2 && c <= 0xDF) return follows(p[1]) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        unsigned char lo = c == 0xE0 ? 0xA0 : 0x80;
-        unsigned char hi = c == 0xED ? 0x9F : 0xBF;
-        return p[1] >= lo && p[1] <= hi && follows(p[2]) ? 3 : 0;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        unsigned char lo = c == 0xF0 ? 0x90 : 0x80;
-        unsigned char hi = c == 0xF4 ? 0x8F : 0xBF;
-        return p[1] >= lo && p[1] <= hi && follows(p[2]) && follows(p[3]) ? 4 : 0;
-    }
-    return 0;
-}
-
-// Text from the command line, of any length, without its quotes: valid
-// UTF-8 passes as it stands, any other byte as a module's byte would. Written
+// Text from the command line, of any length, without its quotes, written
 // through the line in pieces.
 void put_word_text(Line* line, const char* text) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p != 0) {
-        unsigned sequence = *p >= 0x80 ? utf8_sequence(p) : 0;
-        if (sequence == 0) {
-            put_string_byte(line, *p++);
-            continue;
-        }
-        for (unsigned i = 0; i < sequence; i++) line->put_char(static_cast<char>(*p++));
-    }
+    json_put_text(text, [line](char c) { line->put_char(c); });
 }
 
 void put_version(Line* line, uint16_t word) {

@@ -111,8 +111,6 @@ char* number_field(char* to, const Piece& piece, uint32_t magnitude, bool negati
     return digits_at(to, magnitude, n, hex);
 }
 
-const char* const kBlanks = format_blanks;
-
 // Whether the sink has room for n bytes, once it has written out what it
 // holds when it had not.
 inline bool room_for(FormatSink* sink, size_t n) {
@@ -446,7 +444,7 @@ char* format_number_field(char* to, char conversion, unsigned flags, unsigned wi
 }
 
 char* format_blank_decimal(char* to, unsigned width, uint32_t value) {
-    __builtin_memcpy(to, kBlanks, 8);  // the widest such field
+    __builtin_memcpy(to, format_blanks, 8);  // the widest such field
     char* end = to + width;
     char* at = end;
     for (; value >= 100; value /= 100) {

@@ -39,10 +39,7 @@ void format_put_text(FormatSink* sink, const char* text, unsigned count);
 // Formats into text, which holds capacity bytes (at least 1), cutting what
 // does not fit; the text is always terminated, and "\n" stays "\n".
 void format_text(char* text, unsigned capacity, const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 3, 4)))
-#endif
-    ;
+    __attribute__((format(printf, 3, 4)));
 
 // Writes value in decimal, without padding, at to (room for 10 digits);
 // returns the end of the digits.

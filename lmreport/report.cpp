@@ -29,12 +29,12 @@ struct OutputStream {
 
 OutputStream out;
 OutputStream err;
-char error_buffer[kErrorBufferSize];  // standard error holds a line or part of one, written out at
-                                      // once
-int redirect_state = -1;              // -1 until the first call has tested standard output
-bool merged = false;                  // standard error is the same file or pipe as standard output
-bool immediate = false;  // standard output is a terminal: written out at every call's end
-bool document = false;   // standard output holds report_document's bytes alone
+// Standard error holds a line, or part of one, and is written out at once.
+char error_buffer[kErrorBufferSize];
+int redirect_state = -1;  // -1 until the first call has tested standard output
+bool merged = false;      // standard error is the same file or pipe as standard output
+bool immediate = false;   // standard output is a terminal: written out at every call's end
+bool document = false;    // standard output holds report_document's bytes alone
 
 // Writes out what the stream holds. Once a write has failed nothing more is
 // written, since the output is lost anyway.
@@ -64,11 +64,7 @@ void start_stream(OutputStream* stream, int number, char* buffer, unsigned capac
 }
 
 // A message of the channel's own, on standard error only.
-void write_error(const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
+void write_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void write_error(const char* format, ...) {
     va_list values;
     va_start(values, format);

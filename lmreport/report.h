@@ -26,11 +26,7 @@ constexpr unsigned kErrorBufferSize = 512;
 void report_begin();
 
 // Writes the formatted text on the channel.
-void report(int channel, const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
-#endif
-    ;
+void report(int channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // The same for a format named at build time (a constexpr text), which the
 // compiler parses: report<kLine>(channel, values...). Where the output

@@ -16,6 +16,7 @@
 #include "report.h"
 #include "symbols.h"
 #include "usage.h"
+#include "words.h"
 
 namespace {
 
@@ -132,13 +133,7 @@ int take_line_tag(int argument_count, char* const* words) {
 
 int lmreport_run(int argc, char** argv) {
     // --json as the first word: the same run, written as one JSON document.
-    bool json = argc >= 2 && strcmp(argv[1], "--json") == 0;
-    if (json) {
-        // The words after it, in place of the program's: only words from
-        // the name on are read.
-        argv++;
-        argc--;
-    }
+    bool json = take_json_word(&argc, &argv);
     int error_number = 0;
     int argument_count = argc;
     line_tag[0] = '\0';

@@ -1,9 +1,8 @@
 // lmreport's usage text and version; see usage.h.
 #include "usage.h"
 
-#include <cstring>
-
 #include "report.h"
+#include "words.h"
 
 #ifndef LMREPORT_VERSION
 #error "the build sets LMREPORT_VERSION from project()"
@@ -31,10 +30,6 @@ const char kUsage[] =
     "directory, 209-216 and 225-227 the symbol table.\n" LMREPORT_MANUAL
     " explains every line of the report and every status.\n";
 
-bool is_help_word(const char* word) {
-    return strcmp(word, "--help") == 0 || strcmp(word, "-h") == 0 || strcmp(word, "/?") == 0;
-}
-
 }  // namespace
 
 bool print_usage_if_asked(int argc, char** argv) {
@@ -43,7 +38,7 @@ bool print_usage_if_asked(int argc, char** argv) {
         report(CHANNEL_PLAIN, "%s", kUsage);
         return true;
     }
-    if (strcmp(argv[1], "--version") == 0) {
+    if (is_version_word(argv[1])) {
         report(CHANNEL_PLAIN, "lmreport %s\n", LMREPORT_VERSION);
         return true;
     }

@@ -1,0 +1,50 @@
+// The text of JSON strings; see json_text.h.
+#include "json_text.h"
+
+namespace {
+
+// The bytes with an escape of two characters, each followed by its letter.
+const char kNamedEscapes[] = "\"\"\\\\\nn\rr\tt";
+
+}  // namespace
+
+unsigned json_escape_byte(unsigned char c, char* to) {
+    if (c >= 0x80) {
+        to[0] = static_cast<char>(0xC0 | (c >> 6));
+        to[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    to[0] = static_cast<char>(c);
+    for (const char* named = kNamedEscapes; *named != '\0'; named += 2) {
+        if (*named != static_cast<char>(c)) continue;
+        to[0] = '\\';
+        to[1] = named[1];
+        return 2;
+    }
+    if (c >= 0x20) return 1;
+    to[0] = '\\';
+    to[1] = 'u';
+    to[2] = '0';
+    to[3] = '0';
+    unsigned low = c & 15;
+    to[4] = static_cast<char>('0' + (c >> 4));
+    to[5] = static_cast<char>(low < 10 ? '0' + low : 'a' + low - 10);
+    return 6;
+}
+
+unsigned utf8_sequence(const unsigned char* p) {
+    auto follows = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    unsigned char c = p[0];
+    if (c >= 0xC2 && c <= 0xDF) return follows(p[1]) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        unsigned char lo = c == 0xE0 ? 0xA0 : 0x80;  // no overlong form
+        unsigned char hi = c == 0xED ? 0x9F : 0xBF;  // no surrogate
+        return p[1] >= lo && p[1] <= hi && follows(p[2]) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        unsigned char lo = c == 0xF0 ? 0x90 : 0x80;  // no overlong form
+        unsigned char hi = c == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
+        return p[1] >= lo && p[1] <= hi && follows(p[2]) && follows(p[3]) ? 4 : 0;
+    }
+    return 0;
+}

@@ -1,0 +1,41 @@
+// The text of JSON strings, as both programs write it: valid UTF-8 passes as
+// it stands; each other byte of 0x80 or more becomes the character of the same
+// code point (0xE9 becomes U+00E9), so the output is always valid UTF-8 and a
+// script gets the bytes back; quotes, backslashes and control bytes take
+// JSON's escapes.
+#ifndef COMMON_JSON_TEXT_H
+#define COMMON_JSON_TEXT_H
+
+// The most bytes that one byte's form takes: "\u001f".
+constexpr unsigned kJsonByteRoom = 6;
+
+// Writes the form of byte c, a byte of an 8-bit character set, into to, which
+// has room for kJsonByteRoom bytes, and returns its length.
+unsigned json_escape_byte(unsigned char c, char* to);
+
+// The length of the valid UTF-8 sequence at p (2 to 4), or 0 when the bytes
+// there are none: overlong forms, surrogates and code points above U+10FFFF
+// are not valid.
+unsigned utf8_sequence(const unsigned char* p);
+
+// Writes text, up to its NUL, as the inside of a JSON string (without its
+// quotes), a byte at a time through put(char): the caller's sink, which
+// makes its own room.
+template <typename Put>
+void json_put_text(const char* text, Put put) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        char form[kJsonByteRoom];
+        const char* piece = form;
+        unsigned length = *p >= 0x80 ? utf8_sequence(p) : 0;
+        if (length != 0) {
+            piece = reinterpret_cast<const char*>(p);
+            p += length;
+        } else {
+            length = json_escape_byte(*p++, form);
+        }
+        for (unsigned i = 0; i < length; i++) put(piece[i]);
+    }
+}
+
+#endif

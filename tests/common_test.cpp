@@ -1,0 +1,123 @@
+// The library both programs share: the text of JSON strings and the words
+// of the command line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "json_text.h"
+#include "words.h"
+
+namespace {
+
+std::string form_of(unsigned char c) {
+    char form[kJsonByteRoom];
+    unsigned length = json_escape_byte(c, form);
+    EXPECT_LE(length, kJsonByteRoom);
+    return std::string(form, length);
+}
+
+TEST(JsonText, EachByteTakesItsForm) {
+    struct Case {
+        unsigned char byte;
+        const char* form;
+    };
+    const Case cases[] = {
+        {'A', "A"},         {' ', " "},         {'~', "~"},         {0x7F, "\x7F"},
+        {'"', "\\\""},      {'\\', "\\\\"},     {'/', "/"},         {'\n', "\\n"},
+        {'\r', "\\r"},      {'\t', "\\t"},      {0x00, "\\u0000"},  {0x08, "\\u0008"},
+        {0x0B, "\\u000b"},  {0x0C, "\\u000c"},  {0x10, "\\u0010"},  {0x1F, "\\u001f"},
+        {0x80, "\xC2\x80"}, {0xBF, "\xC2\xBF"}, {0xC0, "\xC3\x80"}, {0xE9, "\xC3\xA9"},
+        {0xFF, "\xC3\xBF"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(form_of(c.byte), c.form) << unsigned{c.byte};
+}
+
+TEST(JsonText, Utf8SequencesAreThoseOfValidCodePoints) {
+    struct Case {
+        const char* bytes;
+        unsigned length;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9", 2},                           // U+00E9
+        {"\xC2\x80", 2},                           // U+0080, the least of two bytes
+        {"\xC1\xBF", 0},                           // overlong
+        {"\xC3\x41", 0},                           // cut short
+        {"\xE0\xA0\x80", 3},                       // U+0800
+        {"\xE0\x9F\xBF", 0},                       // overlong
+        {"\xED\x9F\xBF", 3},                       // U+D7FF
+        {"\xED\xA0\x80", 0},                       // a surrogate
+        {"\xEF\xBF\xBF", 3},                       // U+FFFF
+        {"\xF0\x90\x80\x80", 4},                   // U+10000
+        {"\xF0\x8F\xBF\xBF", 0},                   // overlong
+        {"\xF4\x8F\xBF\xBF", 4},                   // U+10FFFF
+        {"\xF4\x90\x80\x80", 0},                   // above U+10FFFF
+        {"\xF5\x80\x80\x80", 0}, {"\x80\x80", 0},  // a continuation byte first
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utf8_sequence(reinterpret_cast<const unsigned char*>(c.bytes)), c.length)
+            << c.bytes;
+}
+
+TEST(JsonText, TextKeepsValidUtf8AndEscapesTheRest) {
+    struct Case {
+        const char* text;
+        const char* inside;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"C:\\TOOLS", "C:\\\\TOOLS"},
+        {"say \"hi\"\n", "say \\\"hi\\\"\\n"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},                // UTF-8 as it stands
+        {"caf\xE9", "caf\xC3\xA9"},                    // a lone byte as its code point
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},  // a surrogate's bytes one by one
+        {"\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80!"},
+        {"\x01\x7F", "\\u0001\x7F"},
+    };
+    for (const Case& c : cases) {
+        std::string written;
+        json_put_text(c.text, [&written](char b) { written += b; });
+        EXPECT_EQ(written, c.inside) << c.text;
+    }
+}
+
+TEST(Words, HelpAndVersionWords) {
+    for (const char* word : {"--help", "-h", "/?"}) EXPECT_TRUE(is_help_word(word)) << word;
+    for (const char* word : {"--HELP", "-H", "/h", "-?", "--help ", "help", "", "--version"})
+        EXPECT_FALSE(is_help_word(word)) << word;
+    EXPECT_TRUE(is_version_word("--version"));
+    for (const char* word : {"--VERSION", "-v", "--versio", ""})
+        EXPECT_FALSE(is_version_word(word)) << word;
+}
+
+TEST(Words, JsonOnlyAsTheFirstWord) {
+    struct Case {
+        std::vector<const char*> words;
+        bool json;
+    };
+    const Case cases[] = {
+        {{"prog", "--json", "A", "1"}, true}, {{"prog", "--json"}, true},
+        {{"prog", "A", "--json"}, false},     {{"prog", "--JSON", "A"}, false},
+        {{"prog", "--json=1"}, false},        {{"prog"}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv;
+        for (const char* word : c.words) argv.push_back(const_cast<char*>(word));
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(c.words.size());
+        char** words = argv.data();
+        EXPECT_EQ(take_json_word(&argc, &words), c.json) << c.words.size();
+        if (c.json) {
+            // The words after --json, with --json where the program was.
+            EXPECT_EQ(argc, static_cast<int>(c.words.size()) - 1);
+            EXPECT_EQ(words, argv.data() + 1);
+            EXPECT_STREQ(words[0], "--json");
+        } else {
+            EXPECT_EQ(argc, static_cast<int>(c.words.size()));
+            EXPECT_EQ(words, argv.data());
+        }
+        EXPECT_EQ(argv[0], c.words[0]);  // the caller's array as it was
+    }
+}
+
+}  // namespace
