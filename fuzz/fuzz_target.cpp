@@ -6,7 +6,8 @@
 // and end with the same statuses. The module is held under the name the run
 // opens, found by the rule of the separators the input chooses (the DOS
 // rule, "\\" and ":", or POSIX's, "/" as well), unless the input says the
-// name is only tried.
+// name is only tried. The open itself is the double's; the POSIX target
+// (posix_fuzz.cpp) takes the name through the real one.
 #include "fuzz_target.h"
 
 #include <string>

@@ -1,10 +1,12 @@
 // The command line and module of a report fuzz input, and the checks that
-// the report fuzz target makes of the runs it gives.
+// both report targets (over the in-memory platform and over the real POSIX
+// one) make of the runs it gives.
 //
 // Input layout:
 //   byte 0   bits 0-2: the number of words (0 to 7); bit 3: no file is made
-//            for the name, which is only tried; bit 4: a path component ends
-//            at "/" too, as on POSIX; bits 5-7: unused
+//            for the name, which is only tried; bit 4: the in-memory target
+//            ends a path component at "/" too, as POSIX does (the POSIX
+//            target always does); bits 5-7: unused
 //   then     the words, each ended by a 0 byte; the input's end ends the
 //            last word and leaves out the words not yet begun
 //   then     the module's bytes, all that follows the last word's 0 byte
