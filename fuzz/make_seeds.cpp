@@ -1,6 +1,7 @@
 // Writes the fuzzers' seed inputs into the folder given: the report seeds
 // (the layout of report_words.h: the words, then a module, one for each
-// table kind and for each way a command line reads) into corpus/.
+// table kind and for each way a command line reads) into corpus/, and the
+// diskroom seeds (the layout of diskroom_fuzz.cpp) into diskroom_corpus/.
 // `make_seeds fuzz` regenerates the committed seeds.
 #include <cstdio>
 #include <string>
@@ -16,6 +17,10 @@ namespace {
 // The report input's flags beside the word count.
 constexpr unsigned kOnlyTried = 0x08;
 constexpr unsigned kPosixSeparators = 0x10;
+
+// The diskroom input's flags beside the word count.
+constexpr unsigned kDirectoryFails = 0x08;
+constexpr unsigned kFreeFails = 0x10;
 
 bool write_bytes(const std::string& path, const Bytes& bytes) {
     FILE* f = fopen(path.c_str(), "wb");
@@ -39,6 +44,15 @@ Bytes report_input(unsigned flags, const std::vector<std::string>& words, const 
     return bytes;
 }
 
+Bytes diskroom_input(unsigned flags, uint64_t free_bytes, const std::vector<std::string>& words,
+                     const std::string& directory) {
+    Bytes bytes = {static_cast<unsigned char>(flags | words.size())};
+    for (int i = 0; i < 8; i++) bytes.push_back(static_cast<unsigned char>(free_bytes >> (8 * i)));
+    put_words(bytes, words);
+    bytes.insert(bytes.end(), directory.begin(), directory.end());
+    return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +61,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string corpus = std::string(argv[1]) + "/corpus/";
+    std::string diskroom = std::string(argv[1]) + "/diskroom_corpus/";
 
     Module header;
     header.header.module_name = "HEADER";
@@ -93,7 +108,17 @@ int main(int argc, char** argv) {
         {"longest_name", report_input(0, {std::string(4092, 'N')}, {})},
         {"too_long_name", report_input(0, {std::string(4093, 'N')}, {})},
     };
+    const Seed diskroom_seeds[] = {
+        {"room", diskroom_input(0, 1000, {"C", "999"}, "TOOLS")},
+        {"json", diskroom_input(0, 1u << 31, {"--json", "./build", " -1K"}, "SRV\\BACKUP")},
+        {"dot", diskroom_input(0, 5, {"d", "4", "extra"}, "TOOLS.OLD")},
+        {"no_directory", diskroom_input(kDirectoryFails, 0, {".", "0"}, "")},
+        {"no_free", diskroom_input(kFreeFails, 7, {"z", "9223372036854775808"}, "A")},
+        {"help", diskroom_input(0, 0, {"--help"}, "")},
+    };
     bool ok = true;
     for (const Seed& seed : report_seeds) ok = write_bytes(corpus + seed.file, seed.bytes) && ok;
+    for (const Seed& seed : diskroom_seeds)
+        ok = write_bytes(diskroom + seed.file, seed.bytes) && ok;
     return ok ? 0 : 1;
 }
