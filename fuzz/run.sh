@@ -35,7 +35,7 @@ common=(-timeout=1 -max_len=4096 -print_final_stats=1 -artifact_prefix="$PWD/")
   -dict=../fuzz/lmreport.dict -max_total_time=$posix "${common[@]}" "$@"
 ./fuzz/read_ahead_fuzzer read_ahead_corpus ../fuzz/read_ahead_corpus \
   -max_total_time=$read_ahead "${common[@]}" "$@"
-./fuzz/diskroom_fuzzer diskroom_corpus ../fuzz/diskroom_corpus \
+./fuzz/diskroom_fuzzer diskroom_corpus ../fuzz/diskroom_corpus ../fuzz/diskroom_found \
   -dict=../fuzz/diskroom.dict -max_total_time=$diskroom "${common[@]}" "$@"
 
 # The slowest report input kept, run once more on its own.
