@@ -1,71 +1,52 @@
-// The report fuzz target: the input bytes as the load module, with both
-// listings asked for, once untagged and once tagged, through the real reader
-// and its read-ahead over the in-memory file, at the native and at the DOS
-// buffer size, the text output discarded; and once more with --json, whose
-// output must be one valid JSON document (UTF-8 included) with the status
-// of the text run.
+// The report fuzz target over the in-memory platform: the input's words (the
+// layout is in report_words.h) as the command line and its module as the
+// file the name opens, through the real reader and its read-ahead at the
+// native and at the DOS buffer size. The native runs are checked as
+// check_report_runs says; the runs at the DOS size must write the same bytes
+// and end with the same statuses. The module is held under the name the run
+// opens, found by the rule of the separators the input chooses (the DOS
+// rule, "\\" and ":", or POSIX's, "/" as well), unless the input says the
+// name is only tried. The open itself is the double's; the POSIX target
+// (posix_fuzz.cpp) takes the name through the real one.
 #include "fuzz_target.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <string>
-#include <vector>
 
-#include "expected_report.h"
 #include "memory_platform.h"
+#include "platform.h"
+#include "report_words.h"
 #include "run.h"
 
 namespace {
 
-bool is_known_status(int status) {
-    const std::vector<int>& known = expected::kReportStatuses;
-    return std::find(known.begin(), known.end(), status) != known.end();
-}
-
-int run_once(char** argv, int argc) {
+RunResult run_in_memory(int argc, char** argv) {
     memory_platform::new_streams();
     int status = lmreport_run(argc, argv);
-    if (!is_known_status(status)) {
-        fprintf(stderr, "unexpected exit status %d\n", status);
-        abort();
-    }
-    return status;
-}
-
-void run_json(char** argv, int argc, int text_status) {
-    int status = run_once(argv, argc);
-    std::string out = memory_platform::written(1);
-    nlohmann::json doc = nlohmann::json::parse(out, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        fprintf(stderr, "--json wrote no valid JSON document:\n%s\n", out.c_str());
-        abort();
-    }
-    if (status != text_status || doc["status"] != status) {
-        fprintf(stderr, "--json ended with %d, the text run with %d\n", status, text_status);
-        abort();
-    }
+    return RunResult{status, memory_platform::written(1), memory_platform::written(2)};
 }
 
 }  // namespace
 
 void fuzz_input(const uint8_t* data, size_t size) {
-    char program[] = "lmreport";
-    char name[] = "FUZZ.LM";
-    char directory[] = "d";
-    char symbols[] = "s";
-    char tag[] = "~FUZZ";
-    char json[] = "--json";
-    char* plain[] = {program, name, directory, symbols, nullptr};
-    char* tagged[] = {program, name, tag, directory, symbols, nullptr};
-    char* document[] = {program, json, name, tag, directory, symbols, nullptr};
+    ReportInput input = parse_report_input(data, size);
+    const char* separators = input.posix_separators ? "\\:/" : "\\:";
+    ReportRuns native;
     for (const auto& read_ahead : {memory_platform::kNative, memory_platform::kDos}) {
         memory_platform::reset();
         memory_platform::set_read_ahead(read_ahead);
-        memory_platform::add_file("FUZZ.LM", data, size);
-        run_once(plain, 4);
-        int status = run_once(tagged, 5);
-        run_json(document, 6, status);
+        memory_platform::set_path_separators(separators);
+        bool name_opens = false;
+        if (!input.words.empty() && input.make_file) {
+            std::string name = with_default_extension(input.words[0].data(), separators);
+            memory_platform::add_file(name, input.module, input.module_size);
+            name_opens = name.size() < kPathCapacity;
+        }
+        ReportRuns runs = run_report(input, run_in_memory);
+        if (read_ahead.capacity == memory_platform::kNative.capacity) {
+            check_report_runs(input, runs, name_opens);
+            native = runs;
+        } else {
+            check_same_runs(native, runs, "the DOS buffer size gave another run than the native");
+        }
     }
 }
