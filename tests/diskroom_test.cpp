@@ -10,6 +10,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -843,6 +844,47 @@ TEST_F(PosixDrives, BuiltProgramWritesJson) {
 
 // A nested folder named on the command line: its absolute path as typed on
 // POSIX, the dot rule on its last component, and a folder that is none.
+// The current directory's text and path fill a buffer of kDirectoryCapacity
+// bytes each: a working directory whose path is one byte short of it, fills
+// it or is longer is given whole or not at all, never cut.
+TEST_F(PosixDrives, CurrentDirectoryAtTheEdgeOfItsBuffer) {
+    const std::string base = real_root();
+    ASSERT_FALSE(base.empty());
+    for (size_t length : {size_t{kDirectoryCapacity - 2}, size_t{kDirectoryCapacity - 1},
+                          size_t{kDirectoryCapacity}, size_t{kDirectoryCapacity + 1},
+                          size_t{4 * kDirectoryCapacity}}) {
+        SCOPED_TRACE(length);
+        // Folders of 200 characters, then one of the length left, each made
+        // and entered from the one before: deeper than one call can name.
+        ASSERT_EQ(chdir(base.c_str()), 0);
+        std::vector<std::string> made;
+        std::string path = base;
+        while (path.size() < length) {
+            size_t left = length - path.size() - 1;
+            std::string name(left > 255 ? 200 : left, 'f');  // leaves 55 or more
+            ASSERT_EQ(mkdir(name.c_str(), 0755), 0);
+            ASSERT_EQ(chdir(name.c_str()), 0);
+            made.push_back(name);
+            path += "/" + name;
+        }
+        ASSERT_EQ(path.size(), length);
+        bool ok = false;
+        std::string user_path;
+        std::string text = directory(0, &ok, &user_path);
+        EXPECT_EQ(ok, length < kDirectoryCapacity);
+        if (ok) {
+            std::string dos_form = path.substr(1);
+            std::replace(dos_form.begin(), dos_form.end(), '/', '\\');
+            EXPECT_EQ(text, dos_form);
+            EXPECT_EQ(user_path, path);
+        }
+        for (auto name = made.rbegin(); name != made.rend(); ++name) {
+            ASSERT_EQ(chdir(".."), 0);
+            ASSERT_EQ(rmdir(name->c_str()), 0);
+        }
+    }
+}
+
 TEST_F(PosixDrives, BuiltProgramGivesAFolderAsItsPath) {
     ASSERT_EQ(mkdir((root + "/backup").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((root + "/backup/dir.d").c_str(), 0755), 0);
