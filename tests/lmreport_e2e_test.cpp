@@ -319,26 +319,12 @@ TEST_F(LmreportRun, ANameOutsideAsciiOpensTheFileItNames) {
 TEST_F(LmreportRun, DosProgramLivesInsideTheMemoryBlockItIsGiven) {
     if (!testing_dos_build()) GTEST_SKIP() << "a DOS program's memory block";
     // DOSRUN.COM leaves a hole of the size given, a guard block above it, and
-    // ends with 254 when the run touched the guard or its control block.
+    // ends with 254 when the run touched the guard or its control block. The
+    // refusal of blocks too small is tests/dos/refusal.sh's, for both
+    // programs.
     put("PAYROLL.LM", build(example_module()));
     RunOptions options;
     options.directory = dir;
-    // DOSBox-X 8.4.2 itself sometimes aborts ("RuntimeError: null function or
-    // function signature mismatch") when a program ends in a 16 KiB block
-    // while other sessions run beside it, so only DOSBox tests the refusal.
-    // Both blocks are refused; the refusal's own calls stay inside them. The
-    // smaller is the least that holds the program's image (DOS loads no
-    // .COM into a block smaller than it and its environment), the larger
-    // holds it and its data but not its stack.
-    for (unsigned kib : {26u, 40u}) {
-        if (testing_dosbox_x()) break;
-        SCOPED_TRACE(kib);
-        options.dos_memory_kib = kib;
-        RunResult small = run_program(lmreport_program(), {"PAYROLL", "d", "s"}, options);
-        EXPECT_EQ(small.out, "");
-        EXPECT_EQ(small.err, "Not enough memory\n");
-        EXPECT_EQ(small.status, 8);
-    }
     // 64 KiB less the environment's copy.
     options.dos_memory_kib = 64;
     RunResult fits = run_program(lmreport_program(), {"PAYROLL", "d", "s"}, options);
