@@ -28,20 +28,39 @@ std::string section_heading(const std::string& count_text) {
     return " - The load module contains " + count_text + " code sections:\n";
 }
 
-const std::string kPayrollReport =
-    "Load Module: PAYROLL\n"
-    "\n"
-    " - created by LINKER (V2.3) at 14:05 06/21/89\n"
-    " - this is a format 1.11 load module\n"
-    " - the version number is 3\n"
-    " - data segment size is 4096 bytes\n"
-    " - the data segment has just 1 initialized data pointer\n"
-    " - attribute flags are 0x41\n"
-    "     has call trace tables\n"
-    "     is the main load module\n"
-    " - The load module contains 2 code sections:\n"
-    "    Code section  1:  MAINSEG - length 2048 bytes (resident)\n"
-    "    Code section  2:     UTIL - length just 1 byte\n";
+std::string payroll_report(const std::string& tag) {
+    struct Line {
+        const char* text;
+        const char* tagged;  // where the tagged report words it otherwise: its counts
+    };
+    static const Line lines[] = {
+        {"Load Module: PAYROLL\n", nullptr},
+        {"\n", nullptr},
+        {" - created by LINKER (V2.3) at 14:05 06/21/89\n", nullptr},
+        {" - this is a format 1.11 load module\n", nullptr},
+        {" - the version number is 3\n", nullptr},
+        {" - data segment size is 4096 bytes\n", " - data segment size is  4096 bytes\n"},
+        {" - the data segment has just 1 initialized data pointer\n",
+         " - the data segment has     1 initialized data pointers\n"},
+        {" - attribute flags are 0x41\n", nullptr},
+        {"     has call trace tables\n", nullptr},
+        {"     is the main load module\n", nullptr},
+        {" - The load module contains 2 code sections:\n",
+         " - The load module contains     2 code sections:\n"},
+        {"    Code section  1:  MAINSEG - length 2048 bytes (resident)\n",
+         "    Code section  1:  MAINSEG - length  2048 bytes (resident)\n"},
+        {"    Code section  2:     UTIL - length just 1 byte\n",
+         "    Code section  2:     UTIL - length     1 bytes\n"},
+    };
+    std::string report;
+    for (const Line& line : lines) {
+        if (line.text[0] != '\n') report += tag;
+        report += !tag.empty() && line.tagged != nullptr ? line.tagged : line.text;
+    }
+    return report;
+}
+
+const std::string kPayrollReport = payroll_report();
 
 const std::string kListingOpener = "\f\n\n";
 const std::string kDirectoryColumns = " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n";
@@ -126,6 +145,70 @@ std::string error_line(int status) {
     char line[32];
     snprintf(line, sizeof line, "Error %03d ...\n", status);
     return line;
+}
+
+namespace {
+const std::string kUnableToOpen = "Unable to open input file ";
+const std::string kEndOfFileMessage = "Unexpected end-of-file on input file";
+const std::string kNotLoadModuleMessage = "File is NOT a valid load module";
+}  // namespace
+
+std::string open_failure(const std::string& name) {
+    return kUnableToOpen + name + "\n";
+}
+
+const std::string kEndOfFile = "*** " + kEndOfFileMessage + "\n";
+const std::string kReadError = "*** Read Error on input file\n";
+const std::string kNotLoadModule = kNotLoadModuleMessage + "\n";
+
+std::string json_message(int status, const std::string& file) {
+    switch (status) {
+        case kErrorHeaderSeek:
+            return "The input cannot be positioned at its start";
+        case kErrorHeaderRead:
+        case kErrorSectionRead:
+            return kEndOfFileMessage;
+        case kErrorNotLoadModule:
+            return kNotLoadModuleMessage;
+        case kErrorNoFilename:
+            return kNoFilename;
+        case kErrorOpen:
+            return kUnableToOpen + file;
+        case kErrorOutput:
+            return "The report could not be written to standard output";
+        case kErrorSectionSeek:
+            return "A code section entry cannot be positioned";
+        case kErrorDirectorySeek:
+            return "The object module directory cannot be positioned";
+        case kErrorDirectoryRead:
+            return "The directory's head or one of its entries is cut short";
+        case kErrorDirectoryMark:
+            return "The directory does not begin with its mark 0xBBBB";
+        case kErrorSymbolSeek:
+            return "The symbol table cannot be positioned";
+        case kErrorSymbolHead:
+            return "The symbol table's head of 6 bytes is cut short";
+        case kErrorSymbolMark:
+            return "The symbol table does not begin with its mark 0xCCCC";
+        case kErrorSymbolWords:
+            return "The word table cannot be passed over";
+        case kErrorSymbolFirst:
+            return "The byte after the word table is missing";
+        case kErrorSymbolFiller:
+            return "The byte after a zero filler byte is missing";
+        case kErrorSymbolLength:
+            return "A symbol's name is longer than 31 characters";
+        case kErrorSymbolRecord:
+            return "A symbol record, with the byte that follows it, is cut short";
+        case kErrorSymbolLast:
+            return "The byte after the last symbol record is not zero";
+        case kErrorSymbolEndRead:
+            return "The end mark is cut short";
+        case kErrorSymbolEnd:
+            return "The end mark is not 0xEEEE";
+        default:
+            return "";  // no document ends with it
+    }
 }
 
 const std::vector<int> kReportStatuses = {

@@ -35,9 +35,11 @@ extern const std::string kNoDirectory;
 extern const std::string kNoSymbols;
 
 // The example module's report without its listings (header and code
-// sections), its object module directory listing and its symbol table
-// listing, each listing from its opener on.
-extern const std::string kPayrollReport;
+// sections), untagged or with each line but the blank one after the tag and
+// the counts in their tagged form; its object module directory listing and
+// its symbol table listing, each listing from its opener on, untagged.
+std::string payroll_report(const std::string& tag = "");
+extern const std::string kPayrollReport;  // payroll_report()
 extern const std::string kPayrollDirectory;
 extern const std::string kPayrollSymbols;
 
@@ -48,6 +50,21 @@ std::string payroll_json(const std::string& file, const std::string& tag, int li
 
 // The error line of a run that ended with status.
 std::string error_line(int status);
+
+// The line of a name that did not open, as opened (the default extension
+// included); never tagged.
+std::string open_failure(const std::string& name);
+
+// The lines before the error line of a file that ends too early, of one
+// that cannot be read, and of one without the load module mark; untagged.
+extern const std::string kEndOfFile;
+extern const std::string kReadError;
+extern const std::string kNotLoadModule;
+
+// The message the --json document's error carries for a run that ended
+// with status (not 0): for 19 the open failure of file, for 10 and 38 the
+// end of the file come too early.
+std::string json_message(int status, const std::string& file = "");
 
 // The messages besides the report's own lines, each without its line end:
 // no file name given, a format version other than the latest (after the

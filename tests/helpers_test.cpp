@@ -16,34 +16,32 @@ void set_tag(const char* tag) {
     snprintf(line_tag, sizeof line_tag, "%s", tag);
 }
 
-TEST(CountWords, WithoutTagNamesZeroAndOneAndPrintsTheRest) {
+// Untagged, zero and one are named and the rest printed; tagged, every count
+// is five columns and plural.
+TEST(CountWords, NamesZeroAndOneUntaggedAndIsFiveColumnsTagged) {
     struct Case {
+        const char* tag;
         uint16_t count;
         const char* text;
         const char* suffix;
     };
     const Case cases[] = {
-        {0, "no", "s"}, {1, "just 1", ""}, {2, "2", "s"}, {65535, "65535", "s"}, {100, "100", "s"},
+        {"", 0, "no", "s"},
+        {"", 1, "just 1", ""},
+        {"", 2, "2", "s"},
+        {"", 65535, "65535", "s"},
+        {"", 100, "100", "s"},
+        {"~A        ", 0, "    0", "s"},
+        {"~A        ", 1, "    1", "s"},
+        {"~A        ", 2, "    2", "s"},
+        {"~A        ", 65535, "65535", "s"},
     };
-    set_tag("");
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("tag \"") + c.tag + "\"");
+        set_tag(c.tag);
         count_words(c.count);
         EXPECT_STREQ(count_text, c.text) << c.count;
         EXPECT_STREQ(plural_suffix, c.suffix) << c.count;
-    }
-}
-
-TEST(CountWords, WithTagIsFiveColumnsAndAlwaysPlural) {
-    struct Case {
-        uint16_t count;
-        const char* text;
-    };
-    const Case cases[] = {{0, "    0"}, {1, "    1"}, {2, "    2"}, {65535, "65535"}};
-    set_tag("~A        ");
-    for (const Case& c : cases) {
-        count_words(c.count);
-        EXPECT_STREQ(count_text, c.text) << c.count;
-        EXPECT_STREQ(plural_suffix, "s") << c.count;
     }
     set_tag("");
 }

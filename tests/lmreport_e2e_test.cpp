@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "errors.h"
 #include "example_module.h"
 #include "module_run.h"
 
@@ -53,7 +54,7 @@ TEST_F(LmreportRun, CopiesToStandardErrorOnlyWhenOutputIsRedirected) {
         EXPECT_EQ(ok.err, c.copies ? kBanner : "");
         EXPECT_EQ(ok.status, 0);
 
-        const std::string failure = "Unable to open input file NOSUCH.LM\nError 019 ...\n";
+        const std::string failure = open_failure("NOSUCH.LM") + error_line(kErrorOpen);
         RunResult bad = run({"NOSUCH", "~TAG"}, c.output);
         if (compare_out) {
             EXPECT_EQ(bad.out, kBanner + failure);
@@ -67,17 +68,7 @@ TEST_F(LmreportRun, TagPrefixesReportLinesAndFixesTheCountWidth) {
     put("PAYROLL.LM", build(example_module()));
     RunResult r = run({"PAYROLL.LM", "~PAY"});
     const std::string t = "~PAY      ";
-    EXPECT_EQ(r.out, kBanner + stamp("PAYROLL.LM", t) + t + "Load Module: PAYROLL\n\n" + t +
-                         " - created by LINKER (V2.3) at 14:05 06/21/89\n" + t +
-                         " - this is a format 1.11 load module\n" + t +
-                         " - the version number is 3\n" + t +
-                         " - data segment size is  4096 bytes\n" + t +
-                         " - the data segment has     1 initialized data pointers\n" + t +
-                         " - attribute flags are 0x41\n" + t + "     has call trace tables\n" + t +
-                         "     is the main load module\n" + t +
-                         " - The load module contains     2 code sections:\n" + t +
-                         "    Code section  1:  MAINSEG - length  2048 bytes (resident)\n" + t +
-                         "    Code section  2:     UTIL - length     1 bytes\n");
+    EXPECT_EQ(r.out, kBanner + stamp("PAYROLL.LM", t) + payroll_report(t));
     EXPECT_EQ(r.err, kBanner);
     EXPECT_EQ(r.status, 0);
 }
@@ -96,11 +87,9 @@ TEST_F(LmreportRun, TagIsTheWordsFirstNineCharactersAsTheUsageTextSays) {
 }
 
 // A tag outside ASCII is its word's UTF-8 bytes, nine at most, padded to ten
-// like any other: the report is the one an ASCII tag of that width gives,
-// with the tag in its place.
+// like any other: the tagged report, with that tag.
 TEST_F(LmreportRun, ATagOutsideAsciiIsItsUtf8Bytes) {
     put("PAYROLL.LM", build(example_module()));
-    const std::string ascii = run({"PAYROLL", "~PAY"}).out;
     struct Case {
         const char* word;
         const char* tag;  // as printed, ten bytes
@@ -112,12 +101,8 @@ TEST_F(LmreportRun, ATagOutsideAsciiIsItsUtf8Bytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
-        std::string want = ascii;
-        for (size_t at = want.find("~PAY      "); at != std::string::npos;
-             at = want.find("~PAY      ", at + 10))
-            want.replace(at, 10, c.tag);
         RunResult r = run({"PAYROLL", c.word});
-        EXPECT_EQ(r.out, want);
+        EXPECT_EQ(r.out, kBanner + stamp("PAYROLL.LM", c.tag) + payroll_report(c.tag));
         EXPECT_EQ(r.err, kBanner);
         EXPECT_EQ(r.status, 0);
     }
@@ -173,7 +158,7 @@ TEST_F(LmreportRun, HeaderFieldsPrintAsTheyAreStored) {
         put("M.LM", build(m));
         RunResult r = run({"M.LM"});
         EXPECT_EQ(r.out, kBanner + stamp("M.LM") + "Load Module: TEST\n\n" + c.lines +
-                             " - The load module contains no code sections:\n");
+                             section_heading("no"));
         EXPECT_EQ(r.status, 0);
     }
 }
@@ -245,7 +230,7 @@ TEST_F(LmreportRun, HelpAndVersionWordsAloneAnswerOnStandardOutput) {
     }
     // With another word they are file names like any other.
     RunResult named = run({"--help", "d"});
-    EXPECT_EQ(named.out, kBanner + "Unable to open input file --help.LM\nError 019 ...\n");
+    EXPECT_EQ(named.out, kBanner + open_failure("--help.LM") + error_line(kErrorOpen));
     EXPECT_EQ(named.status, 19);
 }
 
@@ -312,33 +297,19 @@ TEST_F(LmreportRun, ANameOutsideAsciiOpensTheFileItNames) {
         EXPECT_EQ(r.status, 0);
     }
     RunResult missing = run({"\xCE\xA9"});
-    EXPECT_EQ(missing.out, kBanner + "Unable to open input file \xCE\xA9.LM\nError 019 ...\n");
+    EXPECT_EQ(missing.out, kBanner + open_failure("\xCE\xA9.LM") + error_line(kErrorOpen));
     EXPECT_EQ(missing.status, 19);
 }
 
 TEST_F(LmreportRun, DosProgramLivesInsideTheMemoryBlockItIsGiven) {
     if (!testing_dos_build()) GTEST_SKIP() << "a DOS program's memory block";
     // DOSRUN.COM leaves a hole of the size given, a guard block above it, and
-    // ends with 254 when the run touched the guard or its control block.
+    // ends with 254 when the run touched the guard or its control block. The
+    // refusal of blocks too small is tests/dos/refusal.sh's, for both
+    // programs.
     put("PAYROLL.LM", build(example_module()));
     RunOptions options;
     options.directory = dir;
-    // DOSBox-X 8.4.2 itself sometimes aborts ("RuntimeError: null function or
-    // function signature mismatch") when a program ends in a 16 KiB block
-    // while other sessions run beside it, so only DOSBox tests the refusal.
-    // Both blocks are refused; the refusal's own calls stay inside them. The
-    // smaller is the least that holds the program's image (DOS loads no
-    // .COM into a block smaller than it and its environment), the larger
-    // holds it and its data but not its stack.
-    for (unsigned kib : {26u, 40u}) {
-        if (testing_dosbox_x()) break;
-        SCOPED_TRACE(kib);
-        options.dos_memory_kib = kib;
-        RunResult small = run_program(lmreport_program(), {"PAYROLL", "d", "s"}, options);
-        EXPECT_EQ(small.out, "");
-        EXPECT_EQ(small.err, "Not enough memory\n");
-        EXPECT_EQ(small.status, 8);
-    }
     // 64 KiB less the environment's copy.
     options.dos_memory_kib = 64;
     RunResult fits = run_program(lmreport_program(), {"PAYROLL", "d", "s"}, options);
@@ -363,7 +334,7 @@ TEST_F(LmreportRun, ADosDeviceAsInputEndsWithNineWithoutWaiting) {
         const RunResult& r = results[i];
         const std::string top = kBanner + "\nFile " + opened + " last modified at ";
         EXPECT_EQ(r.out.substr(0, top.size()), top) << names[i];
-        const std::string end = "Error 009 ...\n";
+        const std::string end = error_line(kErrorHeaderSeek);
         EXPECT_EQ(r.out.substr(r.out.size() < end.size() ? 0 : r.out.size() - end.size()), end)
             << names[i];
         EXPECT_EQ(r.status, 9) << names[i];
@@ -372,12 +343,13 @@ TEST_F(LmreportRun, ADosDeviceAsInputEndsWithNineWithoutWaiting) {
 
 TEST_F(LmreportRun, CommandLineAndOpenFailuresAreNeverTagged) {
     RunResult none = run({});
-    EXPECT_EQ(none.out, kBanner + "No filename specified\nError 018 ...\n");
-    EXPECT_EQ(none.err, kBanner + "No filename specified\nError 018 ...\n");
+    const std::string no_name = kNoFilename + "\n" + error_line(kErrorNoFilename);
+    EXPECT_EQ(none.out, kBanner + no_name);
+    EXPECT_EQ(none.err, kBanner + no_name);
     EXPECT_EQ(none.status, 18);
 
     RunResult missing = run({"A:PROG", "~TAG", "x"});
-    EXPECT_EQ(missing.out, kBanner + "Unable to open input file A:PROG.LM\nError 019 ...\n");
+    EXPECT_EQ(missing.out, kBanner + open_failure("A:PROG.LM") + error_line(kErrorOpen));
     EXPECT_EQ(missing.status, 19);
 }
 
@@ -493,8 +465,7 @@ TEST_F(LmreportRun, NameOfAnyLengthIsOpenedOrReportedWhole) {
     for (size_t length : {4092u, 4093u, 5000u, testing_windows_build() ? 30000u : 70000u}) {
         std::string name(length, 'n');
         RunResult r = run({name});
-        EXPECT_EQ(r.out, kBanner + "Unable to open input file " + name + ".LM\nError 019 ...\n")
-            << length;
+        EXPECT_EQ(r.out, kBanner + open_failure(name + ".LM") + error_line(kErrorOpen)) << length;
         EXPECT_EQ(r.status, 19);
     }
 }
@@ -512,7 +483,6 @@ TEST_F(LmreportRun, ShortOrUnreadableOrForeignFilesEndWithTheirNumbers) {
     Bytes cut(module.begin(), module.begin() + 64 + 32 + 31);
     put("CUT.LM", cut);
 
-    const std::string eof = "*** Unexpected end-of-file on input file\n";
     struct Case {
         const char* name;
         std::string report;  // after the date stamp line
@@ -522,20 +492,19 @@ TEST_F(LmreportRun, ShortOrUnreadableOrForeignFilesEndWithTheirNumbers) {
     const std::string payroll_top =
         kPayrollReport.substr(0, kPayrollReport.find("    Code section  2"));
     const Case cases[] = {
-        {"SHORT.LM", eof + "Error 010 ...\n", eof + "Error 010 ...\n", 10},
+        {"SHORT.LM", kEndOfFile + error_line(10), kEndOfFile + error_line(10), 10},
         {"DIR.LM", "", "", 19},  // a folder is not an input file on any system
-        {"PROG.EXE", "File is NOT a valid load module\nError 011 ...\n", "Error 011 ...\n", 11},
-        {"CUT.LM", payroll_top + eof + "Error 038 ...\n", eof + "Error 038 ...\n", 38},
+        {"PROG.EXE", kNotLoadModule + error_line(11), error_line(11), 11},
+        {"CUT.LM", payroll_top + kEndOfFile + error_line(38), kEndOfFile + error_line(38), 38},
     };
     // A folder reached through the default extension fails alike.
     RunResult typed = run({"DIR"});
-    EXPECT_EQ(typed.out, kBanner + "Unable to open input file DIR.LM\nError 019 ...\n");
+    EXPECT_EQ(typed.out, kBanner + open_failure("DIR.LM") + error_line(kErrorOpen));
     EXPECT_EQ(typed.status, 19);
     for (const Case& c : cases) {
         RunResult r = run({c.name});
         if (c.status == 19) {
-            const std::string failure =
-                "Unable to open input file " + std::string(c.name) + "\nError 019 ...\n";
+            const std::string failure = open_failure(c.name) + error_line(kErrorOpen);
             EXPECT_EQ(r.out, kBanner + failure) << c.name;
             EXPECT_EQ(r.err, kBanner + failure) << c.name;
         } else {
@@ -563,8 +532,8 @@ TEST_F(LmreportRun, InputThatCannotSeekEndsWithNine) {
     const std::string stamp_line = testing_windows_build()
                                        ? "\nFile PIPE.LM last modified at 00:00 00/00/80\n\n"
                                        : stamp("PIPE.LM");
-    EXPECT_EQ(r.out, kBanner + stamp_line + "Error 009 ...\n");
-    EXPECT_EQ(r.err, kBanner + "Error 009 ...\n");
+    EXPECT_EQ(r.out, kBanner + stamp_line + error_line(kErrorHeaderSeek));
+    EXPECT_EQ(r.err, kBanner + error_line(kErrorHeaderSeek));
     EXPECT_EQ(r.status, 9);
 }
 
@@ -573,9 +542,8 @@ TEST_F(LmreportRun, TaggedFailureAfterTheOpenIsTaggedOnlyOnStandardOutput) {
     put("SHORT.LM", Bytes(module.begin(), module.begin() + 40));
     RunResult r = run({"SHORT", "~CUT", "x"});
     const std::string t = "~CUT      ";
-    EXPECT_EQ(r.out, kBanner + stamp("SHORT.LM", t) + t +
-                         "*** Unexpected end-of-file on input file\n" + t + "Error 010 ...\n");
-    EXPECT_EQ(r.err, kBanner + "*** Unexpected end-of-file on input file\nError 010 ...\n");
+    EXPECT_EQ(r.out, kBanner + stamp("SHORT.LM", t) + t + kEndOfFile + t + error_line(10));
+    EXPECT_EQ(r.err, kBanner + kEndOfFile + error_line(10));
     EXPECT_EQ(r.status, 10);
 }
 
@@ -613,7 +581,7 @@ TEST_F(LmreportRun, ClosedPipesLoseNoReportAndEndWithTwenty) {
 
     // The report into such a pipe cannot be written: 20, as for a full disk.
     RunResult lost = run({"PAYROLL"}, Output::BrokenPipe);
-    EXPECT_EQ(lost.err, kBanner + "Error 020 ...\n");
+    EXPECT_EQ(lost.err, kBanner + error_line(kErrorOutput));
     EXPECT_EQ(lost.status, 20);
 }
 
@@ -646,7 +614,7 @@ TEST_F(LmreportRun, ReportThatCannotBeWrittenIsAFailure) {
     // DOS has no device that refuses writes.
     if (!testing_dos_build()) {
         RunResult full = run({"PAYROLL.LM"}, Output::DevFull);
-        EXPECT_EQ(full.err, "Error 020 ...\n");
+        EXPECT_EQ(full.err, error_line(kErrorOutput));
         EXPECT_EQ(full.status, 20);
 
         // An error number already set stays.
@@ -660,9 +628,10 @@ TEST_F(LmreportRun, ReportThatCannotBeWrittenIsAFailure) {
     // gives a Windows program a standard output of its own, which takes no
     // writes, so there the run sees a redirected output that fails.
     RunResult closed = run({"PAYROLL.LM"}, Output::Closed);
-    const std::string closed_err = testing_windows_build() ? kBanner + "Error 020 ...\n"
-                                   : testing_dos_build()   ? "DOS error 6??\nError 020 ...\n"
-                                                           : "DOS error 9??\nError 020 ...\n";
+    const std::string closed_err = (testing_windows_build() ? kBanner
+                                    : testing_dos_build()   ? "DOS error 6??\n"
+                                                            : "DOS error 9??\n") +
+                                   error_line(kErrorOutput);
     EXPECT_EQ(closed.err, closed_err);
     EXPECT_EQ(closed.status, 20);
 }

@@ -86,7 +86,7 @@ TEST_F(Hostile, EveryCutEndsWithTheNumberItsPositionImplies) {
         int expected = status_for_cut(length, m, at);
         ASSERT_EQ(r.status, expected) << "cut at " << length;
         std::string err = kBanner;
-        if (expected == 10 || expected == 38) err += "*** Unexpected end-of-file on input file\n";
+        if (expected == 10 || expected == 38) err += kEndOfFile;
         if (expected != 0) err += error_line(expected);
         ASSERT_EQ(r.err, err) << "cut at " << length;
     }
@@ -121,8 +121,7 @@ TEST_F(Hostile, RandomBytesAfterTheMarkEndCleanly) {
             << file << ": " << r.status;
         std::string line = error_line(r.status);
         std::string err = r.err;
-        const std::string eof = "*** Unexpected end-of-file on input file\n";
-        if (r.status == 38) err.erase(kBanner.size(), eof.size());
+        if (r.status == 38) err.erase(kBanner.size(), kEndOfFile.size());
         EXPECT_EQ(err, r.status == 0 ? kBanner : kBanner + line) << file;
     }
 }
@@ -152,7 +151,7 @@ TEST_F(Hostile, OffsetsIntoTheHeaderOrOntoTheLastByte) {
         std::string line = error_line(c.status);
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.err, kBanner + line) << c.what;
-        const std::string end = "\f\n\n" + line;
+        const std::string end = kListingOpener + line;
         EXPECT_EQ(tail(r.out, end), end) << c.what;
     }
 }
@@ -164,8 +163,8 @@ TEST_F(Hostile, CountsOfTheMostWithTablesCutShort) {
     RunResult s = run(build(sections));
     EXPECT_EQ(s.status, 38);
     EXPECT_NE(s.out.find(" - The load module contains 32767 code sections:\n"
-                         "    Code section  1:     ONLY - length just 1 byte\n"
-                         "*** Unexpected end-of-file on input file\nError 038 ...\n"),
+                         "    Code section  1:     ONLY - length just 1 byte\n" +
+                         kEndOfFile + error_line(38)),
               std::string::npos);
 
     Module directory;
@@ -176,7 +175,7 @@ TEST_F(Hostile, CountsOfTheMostWithTablesCutShort) {
     RunResult dr = run(build(directory));
     EXPECT_EQ(dr.status, 110);
     const std::string directory_end =
-        "    5 E         00      0     0   00:00 00/00/80       \nError 110 ...\n";
+        "    5 E         00      0     0   00:00 00/00/80       \n" + error_line(110);
     EXPECT_EQ(tail(dr.out, directory_end), directory_end);
 
     // After the one record, the final zero reads as filler and the end mark's
@@ -188,7 +187,7 @@ TEST_F(Hostile, CountsOfTheMostWithTablesCutShort) {
     symbols.symbols = t;
     RunResult sr = run(build(symbols));
     EXPECT_EQ(sr.status, 215);
-    const std::string symbols_end = " 00 00 0000 0000 0000 S\nError 215 ...\n";
+    const std::string symbols_end = " 00 00 0000 0000 0000 S\n" + error_line(215);
     EXPECT_EQ(tail(sr.out, symbols_end), symbols_end);
 }
 

@@ -174,7 +174,8 @@ TEST_F(JsonReport, SectionCountAsTheReportStatesIt) {
 }
 
 // The document of every cut of the example: valid, its status that of the
-// text run, its arrays the records read before the cut, closed.
+// text run with its message, its arrays the records read before the cut,
+// closed.
 TEST_F(JsonReport, EveryCutIsAWholeDocumentThatKeepsWhatWasRead) {
     Layout at;
     Bytes full = build(example_module(), &at);
@@ -202,11 +203,7 @@ TEST_F(JsonReport, EveryCutIsAWholeDocumentThatKeepsWhatWasRead) {
         OrderedJson doc = OrderedJson::parse(r.out);
         documents.push_back(r.out);
         EXPECT_EQ(doc["status"], status);
-        if (status == 0) {
-            EXPECT_TRUE(doc["error"].is_null());
-        } else {
-            EXPECT_EQ(doc["error"]["number"], status);
-        }
+        EXPECT_EQ(doc["error"], error_of(status, json_message(status)));
         EXPECT_EQ(doc.contains("header"), status != kErrorHeaderRead);
         for (const char* key : {"code_sections", "directory", "symbols"}) {
             if (!doc.contains(key)) continue;
@@ -265,39 +262,28 @@ TEST_F(JsonReport, FailuresCarryTheirNumberAndMessage) {
     struct Case {
         std::vector<std::string> words;
         int status;
-        const char* message;
-        const char* err;  // after the message line, which the error line follows
+        std::string err;  // the message line, which the error line follows
     };
-    const std::string eof = "Unexpected end-of-file on input file";
     const Case cases[] = {
-        {{}, 18, "No filename specified", "No filename specified\n"},
-        {{"NOSUCH", "~T"},
-         19,
-         "Unable to open input file NOSUCH.LM",
-         "Unable to open input file NOSUCH.LM\n"},
-        {{"SHORT"},
-         10,
-         "Unexpected end-of-file on input file",
-         "*** Unexpected end-of-file on input file\n"},
-        {{"CUT", "d"},
-         38,
-         "Unexpected end-of-file on input file",
-         "*** Unexpected end-of-file on input file\n"},
-        {{"PROG.EXE"}, 11, "File is NOT a valid load module", ""},
-        {{"MARK", "d", "s"}, 111, "The directory does not begin with its mark 0xBBBB", ""},
-        {{"LONG", "d", "s"}, 215, "A symbol's name is longer than 31 characters", ""},
-        {{"NEGDIR", "d"}, 109, "The object module directory cannot be positioned", ""},
-        {{"NEGSYM", "d", "s"}, 209, "The symbol table cannot be positioned", ""},
-        {{"SYMMARK", "d", "s"}, 211, "The symbol table does not begin with its mark 0xCCCC", ""},
-        {{"LAST", "d", "s"}, 225, "The byte after the last symbol record is not zero", ""},
-        {{"ENDMARK", "d", "s"}, 227, "The end mark is not 0xEEEE", ""},
+        {{}, 18, kNoFilename + "\n"},                       // no name
+        {{"NOSUCH", "~T"}, 19, open_failure("NOSUCH.LM")},  // no such file
+        {{"SHORT"}, 10, kEndOfFile},                        // the header cut short
+        {{"CUT", "d"}, 38, kEndOfFile},                     // a code section entry cut short
+        {{"PROG.EXE"}, 11, ""},                             // no load module mark
+        {{"MARK", "d", "s"}, 111, ""},                      // the directory's mark wrong
+        {{"LONG", "d", "s"}, 215, ""},                      // a name of 32 characters
+        {{"NEGDIR", "d"}, 109, ""},                         // a negative directory offset
+        {{"NEGSYM", "d", "s"}, 209, ""},                    // a negative symbol table offset
+        {{"SYMMARK", "d", "s"}, 211, ""},                   // the symbol table's mark wrong
+        {{"LAST", "d", "s"}, 225, ""},                      // a byte after the last record
+        {{"ENDMARK", "d", "s"}, 227, ""},                   // the end mark wrong
     };
     std::vector<std::string> documents;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         RunResult r = json(c.words);
         OrderedJson doc = OrderedJson::parse(r.out);
-        EXPECT_EQ(doc["error"], error_of(c.status, c.message));
+        EXPECT_EQ(doc["error"], error_of(c.status, json_message(c.status, "NOSUCH.LM")));
         EXPECT_EQ(doc["status"], c.status);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, c.err + error_line(c.status));
@@ -326,7 +312,7 @@ TEST_F(JsonReport, FailuresCarryTheirNumberAndMessage) {
             options.while_running = [&] { close(open(fifo.c_str(), O_WRONLY)); };
         RunResult r = run_program(lmreport_program(), {"--json", "PIPE"}, options);
         OrderedJson doc = OrderedJson::parse(r.out);
-        EXPECT_EQ(doc["error"], error_of(9, "The input cannot be positioned at its start"));
+        EXPECT_EQ(doc["error"], error_of(9, json_message(kErrorHeaderSeek)));
         EXPECT_FALSE(doc.contains("header"));
         EXPECT_EQ(r.status, 9);
         documents.push_back(r.out);
@@ -334,8 +320,8 @@ TEST_F(JsonReport, FailuresCarryTheirNumberAndMessage) {
     // With no name at all, the document holds just these.
     EXPECT_EQ(json({}).out,
               "{\n  \"program\": \"lmreport\",\n  \"version\": \"" PROJECT_VERSION_TEXT
-              "\",\n  \"error\": {\"number\": 18, \"message\": \"No filename "
-              "specified\"},\n  \"status\": 18\n}\n");
+              "\",\n  \"error\": {\"number\": 18, \"message\": \"" +
+                  kNoFilename + "\"},\n  \"status\": 18\n}\n");
     EXPECT_EQ(schema_faults("lmreport", documents), "");
 }
 
@@ -389,7 +375,7 @@ TEST_F(JsonReport, CommandLineWords) {
     // After --json the help words are names like any other.
     RunResult help = json({"--help"});
     EXPECT_EQ(OrderedJson::parse(help.out)["error"],
-              error_of(19, "Unable to open input file --help.LM"));
+              error_of(19, json_message(kErrorOpen, "--help.LM")));
     EXPECT_EQ(help.status, 19);
     EXPECT_EQ(schema_faults("lmreport", std::vector<std::string>{tagged.out, help.out}), "");
 }
@@ -414,8 +400,7 @@ TEST_F(JsonReport, StandardOutputHoldsTheDocumentAlone) {
         if (compare_out) {
             EXPECT_EQ(OrderedJson::parse(bad.out)["status"], 19);
         }
-        EXPECT_EQ(bad.err, redirected ? "Unable to open input file NOSUCH.LM\n" + error_line(19)
-                                      : std::string());
+        EXPECT_EQ(bad.err, redirected ? open_failure("NOSUCH.LM") + error_line(19) : std::string());
         EXPECT_EQ(bad.status, 19);
     }
     if (!testing_dos_build()) {

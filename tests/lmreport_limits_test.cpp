@@ -229,14 +229,14 @@ TEST_F(NameLimits, NamesOfEveryLengthAroundEachBuffer) {
             EXPECT_EQ(text.status, 0);
             EXPECT_EQ(doc.out, payroll_json(json_text(opened), "", 2));
         } else {
-            const std::string failure = "Unable to open input file " + opened + "\n";
-            EXPECT_EQ(text.out, kBanner + failure + error_line(19));
-            EXPECT_EQ(text.err, kBanner + failure + error_line(19));
+            const std::string failure = open_failure(opened) + error_line(19);
+            EXPECT_EQ(text.out, kBanner + failure);
+            EXPECT_EQ(text.err, kBanner + failure);
             EXPECT_EQ(text.status, 19);
             OrderedJson parsed = OrderedJson::parse(doc.out, nullptr, false);
             ASSERT_FALSE(parsed.is_discarded()) << doc.out.substr(0, 2000);
             EXPECT_EQ(parsed["file"], opened);
-            EXPECT_EQ(parsed["error"]["message"], "Unable to open input file " + opened);
+            EXPECT_EQ(parsed["error"]["message"], json_message(19, opened));
             EXPECT_EQ(parsed["status"], 19);
         }
         // The document run: the text run's status, and of its standard error

@@ -81,10 +81,10 @@ TEST_F(PlatformDouble, FailuresInsideTheCodeSectionTable) {
     };
     const Case cases[] = {
         // Seek 1 positions at the header, seek 2 at entry 1, seek 3 at entry 2.
-        {"seek to the second entry", 3, 0, "Error 037 ...\n", "Error 037 ...\n", 37},
+        {"seek to the second entry", 3, 0, error_line(37), error_line(37), 37},
         // Read 1 takes the header, read 2 entry 1, read 3 entry 2.
-        {"read of the second entry", 0, 3, "*** Read Error on input file\nError 038 ...\n",
-         "*** Read Error on input file\nError 038 ...\n", 38},
+        {"read of the second entry", 0, 3, kReadError + error_line(38), kReadError + error_line(38),
+         38},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,14 +101,13 @@ TEST_F(PlatformDouble, FailuresInsideTheCodeSectionTable) {
 TEST_F(PlatformDouble, HeaderSeekAndReadFailures) {
     memory_platform::fail_seek(1);
     Captured seek = run_module(build(two_sections()), {"M"});
-    EXPECT_EQ(seek.out, kBanner + stamp("M.LM", "", kNoTime) + "Error 009 ...\n");
+    EXPECT_EQ(seek.out, kBanner + stamp("M.LM", "", kNoTime) + error_line(9));
     EXPECT_EQ(seek.status, 9);
 
     as_it_comes();
     memory_platform::fail_read(1);
     Captured read = run_module(build(two_sections()), {"M"});
-    EXPECT_EQ(read.out, kBanner + stamp("M.LM", "", kNoTime) +
-                            "*** Read Error on input file\nError 010 ...\n");
+    EXPECT_EQ(read.out, kBanner + stamp("M.LM", "", kNoTime) + kReadError + error_line(10));
     EXPECT_EQ(read.status, 10);
 }
 
@@ -121,10 +120,9 @@ TEST_F(PlatformDouble, FailedSeekPastTheWordTableEndsWith212) {
     // Seek 1 is the header, 2 the symbol table, 3 the pass over the word table.
     memory_platform::fail_seek(3);
     Captured r = run_module(build(m), {"M", "a", "b"});
-    const std::string end =
-        "\f\n\n** no object module directory in load module **\n\f\n\nError 212 ...\n";
+    const std::string end = kListingOpener + kNoDirectory + kListingOpener + error_line(212);
     EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
-    EXPECT_EQ(r.err, kBanner + "Error 212 ...\n");
+    EXPECT_EQ(r.err, kBanner + error_line(212));
     EXPECT_EQ(r.status, 212);
 }
 
@@ -146,8 +144,7 @@ TEST_F(PlatformDouble, ReadInputIsOneExactReadThatNamesItsFailure) {
     EXPECT_EQ(memory_platform::read_sizes(), (std::vector<unsigned>{16385, 65535, 1}));
     report_close(0);
     input_close();
-    const std::string lines =
-        "*** Unexpected end-of-file on input file\n*** Read Error on input file\n";
+    const std::string lines = kEndOfFile + kReadError;
     EXPECT_EQ(memory_platform::written(1), lines);
     EXPECT_EQ(memory_platform::written(2), lines);
 }
@@ -246,11 +243,11 @@ TEST_F(PlatformDouble, ABadRegionFailsTheReadThatTouchesIt) {
     };
     const int64_t first_symbol = static_cast<int64_t>(at.symbol_table) + 6 + 2 * 9000;
     const Case cases[] = {
-        {"the second code section", 0x40 + 32 + 5, 38, "*** Read Error on input file\n"},
+        {"the second code section", 0x40 + 32 + 5, 38, kReadError},
         {"directory entry 2000", static_cast<int64_t>(at.directory) + 4 + 30 * 1999 + 29, 110,
          " 1998 " + std::string("M") + std::string(7 + 2, ' ') +
              "01      2     3   00:00 00/00/80   1.17\n"},
-        {"the filler before the first symbol", first_symbol + 1, 214, "\f\n\n"},
+        {"the filler before the first symbol", first_symbol + 1, 214, kListingOpener},
     };
     for (const Case& c : cases) {
         for (const auto& size : kSizes) {
@@ -318,7 +315,7 @@ TEST_F(PlatformDouble, StandardOutputGoesOutInWholeBlocksUnlessATerminal) {
 TEST_F(PlatformDouble, EachCopyFollowsTheOutputBeforeIt) {
     memory_platform::reset();
     Captured r = run_module(build(two_sections()), {"NOSUCH"});
-    const std::string open_line = "Unable to open input file NOSUCH.LM\n";
+    const std::string open_line = open_failure("NOSUCH.LM");
     EXPECT_EQ(memory_platform::both_in_order(),
               kBanner + kBanner + open_line + open_line + error_line(19) + error_line(19));
     EXPECT_EQ(r.status, 19);

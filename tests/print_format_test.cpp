@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "expected_report.h"
 #include "format.h"
 #include "memory_platform.h"
 #include "report.h"
@@ -195,7 +196,7 @@ TEST(PrintFormat, AFailedWriteToStandardOutputEndsWithTwenty) {
     memory_platform::fail_writes(1);
     report(CHANNEL_PLAIN, "%s\n", "text");
     EXPECT_EQ(report_close(0), 20);
-    EXPECT_EQ(memory_platform::written(2), "Error 020 ...\n");
+    EXPECT_EQ(memory_platform::written(2), expected::error_line(20));
 }
 
 TEST(PrintFormat, PutDecimalWritesTheDigitsAlone) {

@@ -14,7 +14,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -142,11 +141,6 @@ bool testing_windows_build() {
 bool testing_dos_build() {
     const char* dos = getenv("TEST_DOS");
     return dos && *dos;
-}
-
-bool testing_dosbox_x() {
-    const char* emulator = getenv("DOS_EMULATOR");
-    return testing_dos_build() && emulator != nullptr && strcmp(emulator, "dosbox-x") == 0;
 }
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,

@@ -53,10 +53,6 @@ bool testing_windows_build();
 // as for Windows.
 bool testing_dos_build();
 
-// Whether the DOS build runs in DOSBox-X (DOS_EMULATOR=dosbox-x) rather than
-// DOSBox.
-bool testing_dosbox_x();
-
 // The program runs with TZ=UTC unless the options say otherwise, so file
 // times print the same everywhere. A program still running at its deadline
 // is killed with its process group, and the calling test fails saying so.
