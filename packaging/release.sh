@@ -20,7 +20,7 @@
 # debian/changelog unless it is set, the package's build takes it from there,
 # and the zips' files carry it, with fixed modes, in a fixed order.
 #   bash packaging/release.sh [DIST]
-# Needs: cmake, g++, dpkg-dev, debhelper, the package's build dependencies
+# Needs: cmake, ninja-build, g++, dpkg-dev, debhelper, the package's build dependencies
 # (debian/control), MinGW-w64, clang, lld, llvm, mandoc, zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,15 +33,17 @@ quiet() { "$@" >"$builds/log" 2>&1 || { cat "$builds/log" >&2; exit 1; }; }
 epoch=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l debian/changelog -STimestamp)}
 export SOURCE_DATE_EPOCH=$epoch
 
+# Ninja builds on as many cores as this process may use; so does the
+# package's build, unless DEB_BUILD_OPTIONS says otherwise.
 echo "building for Linux, Windows and DOS"
-quiet cmake -S . -B "$builds/linux" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-quiet cmake --build "$builds/linux" -j2
-quiet cmake -S . -B "$builds/windows" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+quiet cmake -S . -B "$builds/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+quiet cmake --build "$builds/linux"
+quiet cmake -S . -B "$builds/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s
-quiet cmake --build "$builds/windows" -j2
-quiet cmake -S . -B "$builds/dos" -DCMAKE_TOOLCHAIN_FILE=cmake/dos-i386-com.cmake \
+quiet cmake --build "$builds/windows"
+quiet cmake -S . -B "$builds/dos" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/dos-i386-com.cmake \
   -DBUILD_TESTING=OFF
-quiet cmake --build "$builds/dos" -j2
+quiet cmake --build "$builds/dos"
 version=$(sh packaging/version.sh)
 
 mkdir -p "$dist"
@@ -51,7 +53,9 @@ rm -f "$dist/${name}_${version}_amd64".* "$dist/${name}-dbgsym_${version}_amd64.
 # The package from the tree's tracked files, as a distribution builds it.
 mkdir -p "$builds/deb/$name-$version"
 git ls-files -z | tar -c --null -T - | tar -x -C "$builds/deb/$name-$version"
-(cd "$builds/deb/$name-$version" && quiet dpkg-buildpackage -us -uc -b)
+jobs=()
+case " ${DEB_BUILD_OPTIONS:-} " in *" parallel="*) ;; *) jobs=(-j"$(nproc)") ;; esac
+(cd "$builds/deb/$name-$version" && quiet dpkg-buildpackage -us -uc -b "${jobs[@]}")
 cp "$builds/deb/${name}_${version}_amd64.deb" "$builds/deb/${name}_${version}_amd64.changes" \
   "$builds/deb/${name}_${version}_amd64.buildinfo" \
   "$builds/deb/${name}-dbgsym_${version}_amd64.deb" "$dist/"
