@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the release twice, from two folders at two times, and checks it: the
-# package and the zips come out byte for byte the same; project(),
+# Makes the release twice, from two folders at two times, the second time
+# without the package's tests, and checks it: the package and the zips come
+# out byte for byte the same; project(),
 # debian/changelog and NEWS.md name one version; each zip holds its files and
 # no others, its text with CR LF line ends; the .exe files carry their
 # version resource and manifest; the programs run on the example module, the
@@ -18,9 +19,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 bash packaging/release.sh "$work/first" >/dev/null
 # The second release a second later, so that a time stamp that leaks into
-# a package shows as a difference.
+# a package shows as a difference. It only has to give the same bytes: the
+# package's build skips its tests, which the first one ran.
 sleep 1
-bash packaging/release.sh "$work/second" >/dev/null
+DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }nocheck" \
+  bash packaging/release.sh "$work/second" >/dev/null
 dist=$work/first
 version=$(sh packaging/version.sh)
 changelog=$(dpkg-parsechangelog -l debian/changelog -SVersion)
