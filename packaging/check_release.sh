@@ -6,7 +6,7 @@
 # no others, its text with CR LF line ends; the .exe files carry their
 # version resource and manifest; the programs run on the example module, the
 # .exe files under Wine and the .COM files in DOSBox, and report it as the
-# native build does; the DOS zip passes check_dos_package.sh, the Debian
+# package's lmreport does; the DOS zip passes check_dos_package.sh, the Debian
 # package check_deb.sh; SHA256SUMS matches the three.
 #   bash packaging/check_release.sh
 # Needs what release.sh needs, with Wine (a prefix in WINEPREFIX or ~/.wine),
@@ -83,13 +83,14 @@ for exe in lmreport diskroom; do
   grep -q 'requestedExecutionLevel level="asInvoker"' "$work/$exe.ascii" || fail "$exe.exe has no manifest"
 done
 
-# What the report of the example looks like from a native build, in CR LF.
-cmake -S . -B "$work/native" -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$work/native" -j2 --target lmreport >/dev/null
+# What the report of the example looks like from the native program, the
+# Debian package's, in CR LF.
+dpkg-deb -x "$deb" "$work/deb"
+native=$work/deb/usr/bin/lmreport
 mkdir "$work/module"
 cp examples/PAYROLL.LM "$work/module/"
 touch -d '2024-06-13 14:00 UTC' "$work/module/PAYROLL.LM"
-(cd "$work/module" && TZ=UTC "$work/native/lmreport/lmreport" PAYROLL d s 2>/dev/null) |
+(cd "$work/module" && TZ=UTC "$native" PAYROLL d s 2>/dev/null) |
   sed 's/$/\r/' >"$work/expected.txt"
 
 # The .exe files under Wine.
@@ -106,7 +107,7 @@ grep -q $'^ Total disk space available on drive .: [0-9]* bytes.\r$' "$work/wind
 
 # The DOS zip, the FreeDOS package: its layout, names, description, and its
 # programs run in DOSBox from the unpacked tree.
-bash packaging/check_dos_package.sh "$dos" "$work/native/lmreport/lmreport"
+bash packaging/check_dos_package.sh "$dos" "$native"
 
 bash packaging/check_deb.sh "$dist/lmreport-tools_${version}_amd64.changes"
 echo "release $version checked: $(cd "$dist" && ls | tr '\n' ' ')"
