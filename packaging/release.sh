@@ -24,11 +24,28 @@
 # (debian/control), MinGW-w64, clang, lld, llvm, mandoc, zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source=$PWD
+source=$(pwd -P)
 dist=$(realpath -m "${1:-dist}")
 builds=$(mktemp -d)
 trap 'rm -rf "$builds"' EXIT
 quiet() { "$@" >"$builds/log" 2>&1 || { cat "$builds/log" >&2; exit 1; }; }
+version=$(sh packaging/version.sh)
+name=lmreport-tools
+
+# The source package's tree, first of all: in a git checkout its tracked
+# files, as a distribution builds it; in any other source tree (an archive,
+# a tarball) its files less what builds and releases leave in it.
+tree=$builds/deb/$name-$version
+mkdir -p "$tree"
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$source" ]; then
+  git ls-files -z | tar -c --null -T -
+else
+  tar -c --anchored --exclude='./build*' --exclude=./bench/out --exclude=./dist \
+    --exclude="./${dist#"$source"/}" --exclude='./obj-*' --exclude=./debian/.debhelper \
+    --exclude=./debian/files --exclude=./debian/lmreport-tools \
+    --exclude='./debian/*.substvars' --exclude='./debian/*.debhelper.log' \
+    --exclude=./debian/debhelper-build-stamp .
+fi | tar -x -C "$tree"
 
 epoch=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l debian/changelog -STimestamp)}
 export SOURCE_DATE_EPOCH=$epoch
@@ -44,18 +61,13 @@ quiet cmake --build "$builds/windows"
 quiet cmake -S . -B "$builds/dos" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/dos-i386-com.cmake \
   -DBUILD_TESTING=OFF
 quiet cmake --build "$builds/dos"
-version=$(sh packaging/version.sh)
 
 mkdir -p "$dist"
-name=lmreport-tools
 rm -f "$dist/${name}_${version}_amd64".* "$dist/${name}-dbgsym_${version}_amd64.deb" \
   "$dist/$name-$version-windows.zip" "$dist/LMREPORT.ZIP" "$dist/SHA256SUMS"
-# The package from the tree's tracked files, as a distribution builds it.
-mkdir -p "$builds/deb/$name-$version"
-git ls-files -z | tar -c --null -T - | tar -x -C "$builds/deb/$name-$version"
 jobs=()
 case " ${DEB_BUILD_OPTIONS:-} " in *" parallel="*) ;; *) jobs=(-j"$(nproc)") ;; esac
-(cd "$builds/deb/$name-$version" && quiet dpkg-buildpackage -us -uc -b "${jobs[@]}")
+(cd "$tree" && quiet dpkg-buildpackage -us -uc -b "${jobs[@]}")
 cp "$builds/deb/${name}_${version}_amd64.deb" "$builds/deb/${name}_${version}_amd64.changes" \
   "$builds/deb/${name}_${version}_amd64.buildinfo" \
   "$builds/deb/${name}-dbgsym_${version}_amd64.deb" "$dist/"
