@@ -3,18 +3,27 @@
 # each from a fresh build of its own:
 #   lmreport-tools_<version>_amd64.deb     the Debian package, built from the
 #                                          source package in debian/ with
-#                                          dpkg-buildpackage, tests included
+#                                          dpkg-buildpackage, its tests run
+#                                          unless DEB_BUILD_OPTIONS has
+#                                          nocheck; beside it the -dbgsym
+#                                          package, .changes and .buildinfo
 #   lmreport-tools-<version>-windows.zip   lmreport.exe, diskroom.exe,
 #                                          README.txt, the manual pages as
-#                                          lmreport.txt and diskroom.txt,
-#                                          LICENSE.txt; text with CR LF
+#                                          lmreport.txt and diskroom.txt, the
+#                                          JSON Schemas lmreport.schema.json
+#                                          and diskroom.schema.json,
+#                                          LICENSE.txt and PAYROLL.LM; text
+#                                          with CR LF
 #   LMREPORT.ZIP                           the FreeDOS package lmreport:
 #                                          APPINFO\LMREPORT.LSM (its version
 #                                          inside), BIN\LMREPORT.COM and
 #                                          BIN\DISKROOM.COM, and in
 #                                          DOC\LMREPORT\ READ.ME, the manual
-#                                          pages, LICENSE.TXT and PAYROLL.LM;
-#                                          names 8.3, Deflate, text with CR LF
+#                                          pages as LMREPORT.TXT and
+#                                          DISKROOM.TXT, the JSON Schemas as
+#                                          LMREPORT.JSN and DISKROOM.JSN,
+#                                          LICENSE.TXT and PAYROLL.LM; names
+#                                          8.3, Deflate, text with CR LF
 #   SHA256SUMS                             for the three
 # All are reproducible: SOURCE_DATE_EPOCH is the time of the newest entry of
 # debian/changelog unless it is set, the package's build takes it from there,
