@@ -54,7 +54,14 @@ crlf_only() {
   [ "$(tr -cd '\n' <"$1" | wc -c)" = "$(grep -c $'\r$' "$1")" ] || fail "$1 has a bare LF"
   [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$1 does not end with CR LF"
 }
-unpack "$windows" "$work/windows" "lmreport.exe diskroom.exe README.txt lmreport.txt diskroom.txt lmreport.schema.json diskroom.schema.json LICENSE.txt PAYROLL.LM"
+# The Windows zip's files, all in one folder named after the package and
+# version.
+top=lmreport-tools-$version
+unpack "$windows" "$work/windows-zip" "$(printf "$top/%s " lmreport.exe diskroom.exe README.txt \
+  lmreport.txt diskroom.txt lmreport.schema.json diskroom.schema.json LICENSE.txt PAYROLL.LM |
+  sed 's/ $//')"
+[ "$(ls "$work/windows-zip")" = "$top" ] || fail "the Windows zip unpacks to: $(ls "$work/windows-zip")"
+mv "$work/windows-zip/$top" "$work/windows"
 for schema in lmreport diskroom; do
   cmp -s schema/$schema.schema.json "$work/windows/$schema.schema.json" ||
     fail "the Windows zip's $schema.schema.json is not the schema"

@@ -7,7 +7,8 @@
 #                                          unless DEB_BUILD_OPTIONS has
 #                                          nocheck; beside it the -dbgsym
 #                                          package, .changes and .buildinfo
-#   lmreport-tools-<version>-windows.zip   lmreport.exe, diskroom.exe,
+#   lmreport-tools-<version>-windows.zip   in lmreport-tools-<version>\,
+#                                          lmreport.exe, diskroom.exe,
 #                                          README.txt, the manual pages as
 #                                          lmreport.txt and diskroom.txt, the
 #                                          JSON Schemas lmreport.schema.json
@@ -111,16 +112,21 @@ zip_folder() {
   )
 }
 
+# The Windows zip holds one folder named after the package and version, so
+# that unpacking it puts nothing loose beside what is already there.
 stage=$builds/windows-zip
-mkdir "$stage"
-cp "$builds/windows/lmreport/lmreport.exe" "$builds/windows/diskroom/diskroom.exe" "$stage/"
-dos_text packaging/README-windows.txt >"$stage/README.txt"
-page_text "$builds/linux/man/lmreport.txt" >"$stage/lmreport.txt"
-page_text "$builds/linux/man/diskroom.txt" >"$stage/diskroom.txt"
-dos_text LICENSE >"$stage/LICENSE.txt"
-cp schema/lmreport.schema.json schema/diskroom.schema.json examples/PAYROLL.LM "$stage/"
-zip_folder "$dist/$name-$version-windows.zip" lmreport.exe diskroom.exe README.txt \
-  lmreport.txt diskroom.txt lmreport.schema.json diskroom.schema.json LICENSE.txt PAYROLL.LM
+top=$name-$version
+win=$stage/$top
+mkdir -p "$win"
+cp "$builds/windows/lmreport/lmreport.exe" "$builds/windows/diskroom/diskroom.exe" "$win/"
+dos_text packaging/README-windows.txt >"$win/README.txt"
+page_text "$builds/linux/man/lmreport.txt" >"$win/lmreport.txt"
+page_text "$builds/linux/man/diskroom.txt" >"$win/diskroom.txt"
+dos_text LICENSE >"$win/LICENSE.txt"
+cp schema/lmreport.schema.json schema/diskroom.schema.json examples/PAYROLL.LM "$win/"
+zip_folder "$dist/$name-$version-windows.zip" "$top/lmreport.exe" "$top/diskroom.exe" \
+  "$top/README.txt" "$top/lmreport.txt" "$top/diskroom.txt" "$top/lmreport.schema.json" \
+  "$top/diskroom.schema.json" "$top/LICENSE.txt" "$top/PAYROLL.LM"
 
 # The DOS zip is the FreeDOS package lmreport, laid out as its package
 # manager installs it: the description in APPINFO, the programs in BIN, the
