@@ -67,6 +67,9 @@ for schema in lmreport diskroom; do
     fail "the Windows zip's $schema.schema.json is not the schema"
 done
 for f in README.txt lmreport.txt diskroom.txt LICENSE.txt; do crlf_only "$work/windows/$f"; done
+# README.txt, read in Notepad or typed in an 80-column console, fits there.
+awk '{ sub(/\r$/, "") } length > 79 { print FILENAME ":" FNR ": " length " columns"; bad = 1 }
+     END { exit bad }' "$work/windows/README.txt" >&2 || fail "README.txt is wider than 80 columns"
 for zip in windows; do
   cmp -s examples/PAYROLL.LM "$work/$zip/PAYROLL.LM" || fail "the $zip zip's PAYROLL.LM is not the example"
 done
