@@ -17,11 +17,19 @@
 #     cat of the same file to /dev/null, and against md5sum;
 #   - start-up on a tiny module against a C program that prints one line;
 #   - memory of the tiny and the largest module.
-# The hand loops' output is compared with lmreport's before any timing.
-#   bash bench/run.sh [RUNS]
+# The hand loops' output is compared with lmreport's before any timing. A row
+# whose figure misses its goal is marked MISS; with --check the run then
+# ends with status 1, once every row is printed.
+#   bash bench/run.sh [--check] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+check=false
+if [ "${1:-}" = --check ]; then
+  check=true
+  shift
+fi
 runs=${1:-21}
+missed=0
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench -j2 --target lmreport make_bench_modules bench_floor bench_hand_loop \
   bench_hello pair_timer peak_memory >/dev/null
@@ -47,7 +55,16 @@ text_bytes=$(stat -c %s "$out/largest.txt")
 json_bytes=$(stat -c %s "$out/largest.json")
 
 row() {  # NAME A B RATIO GOAL
-  printf '%-48s %12s %12s %8s %8s\n' "$@"
+  local mark=
+  case $5 in
+    '<='*)
+      if ! awk -v value="$4" -v goal="${5#<=}" 'BEGIN { exit !(value + 0 <= goal + 0) }'; then
+        mark=' MISS'
+        missed=$((missed + 1))
+      fi
+      ;;
+  esac
+  printf '%-48s %12s %12s %8s %8s%s\n' "$@" "$mark"
 }
 pair() {  # NAME GOAL OUTPUT COMMAND-A... -- COMMAND-B...
   local name=$1 goal=$2 output=$3
@@ -117,3 +134,8 @@ row 'own memory KiB, largest - tiny' "$largest_own" "$tiny_own" \
 echo "peak resident KiB: tiny $tiny_peak, largest $largest_peak"
 echo "sizes: largest.LM $(stat -c %s "$out/largest.LM") bytes in, $(stat -c %s "$out/largest.txt") bytes out," \
   "$(wc -l <"$out/largest.txt") lines; --json $json_bytes bytes"
+if [ $missed -gt 0 ]; then
+  echo "$missed row(s) miss their goal"
+  $check && exit 1
+fi
+exit 0

@@ -17,8 +17,8 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie -fno-stack-protector -fno-threadsafe-statics -fno-use-cxa-atexit -fno-asynchronous-unwind-tables -ffunction-sections -fdata-sections -nostdlibinc -nostdinc++")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-nostdlib -static -fuse-ld=lld -Wl,--gc-sections -Wno-unused-command-line-argument")
 
-# The tests run in DOSBox, or with LMREPORT_DOS_EMULATOR=dosbox-x in DOSBox-X
-# under Node (tests/dos/dosbox-x.js).
+# The tests run in DOSBox and in DOSBox-X under Node (tests/dos/dosbox-x.js),
+# each emulator's when it is found.
 find_program(DOSBOX_PROGRAM NAMES dosbox)
 find_program(NODE_PROGRAM NAMES node nodejs)
 if(DOSBOX_PROGRAM OR NODE_PROGRAM)

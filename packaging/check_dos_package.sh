@@ -49,9 +49,16 @@ crlf_only() {
   [ "$(tr -cd '\n' <"$1" | wc -c)" = "$(grep -c $'\r$' "$1")" ] || fail "$1 has a bare LF"
   [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$1 does not end with CR LF"
 }
+# narrow FILE: every line fits an 80-column window, short of its last
+# column, where the console would wrap it onto a blank line.
+narrow() {
+  awk '{ sub(/\r$/, "") } length > 79 { print FILENAME ":" FNR ": " length " columns"; bad = 1 }
+       END { exit bad }' "$1" >&2 || fail "$1 is wider than 80 columns"
+}
 for f in APPINFO/LMREPORT.LSM DOC/LMREPORT/READ.ME DOC/LMREPORT/LMREPORT.TXT \
   DOC/LMREPORT/DISKROOM.TXT DOC/LMREPORT/LICENSE.TXT; do
   crlf_only "$tree/$f"
+  narrow "$tree/$f"
 done
 cmp -s examples/PAYROLL.LM "$tree/DOC/LMREPORT/PAYROLL.LM" || fail "DOC\\LMREPORT\\PAYROLL.LM is not the example"
 cmp -s schema/diskroom.schema.json "$tree/DOC/LMREPORT/DISKROOM.JSN" ||

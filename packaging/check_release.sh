@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Makes the release twice, from two folders at two times, and checks it: the
-# package and the zips come out byte for byte the same; project(),
+# Makes the release twice, from two folders at two times, the second time
+# without the package's tests, and checks it: the package and the zips come
+# out byte for byte the same; project(),
 # debian/changelog and NEWS.md name one version; each zip holds its files and
 # no others, its text with CR LF line ends; the .exe files carry their
 # version resource and manifest; the programs run on the example module, the
 # .exe files under Wine and the .COM files in DOSBox, and report it as the
-# native build does; the DOS zip passes check_dos_package.sh, the Debian
+# package's lmreport does; the DOS zip passes check_dos_package.sh, the Debian
 # package check_deb.sh; SHA256SUMS matches the three.
 #   bash packaging/check_release.sh
 # Needs what release.sh needs, with Wine (a prefix in WINEPREFIX or ~/.wine),
@@ -18,9 +19,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 bash packaging/release.sh "$work/first" >/dev/null
 # The second release a second later, so that a time stamp that leaks into
-# a package shows as a difference.
+# a package shows as a difference. It only has to give the same bytes: the
+# package's build skips its tests, which the first one ran.
 sleep 1
-bash packaging/release.sh "$work/second" >/dev/null
+DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }nocheck" \
+  bash packaging/release.sh "$work/second" >/dev/null
 dist=$work/first
 version=$(sh packaging/version.sh)
 changelog=$(dpkg-parsechangelog -l debian/changelog -SVersion)
@@ -51,12 +54,22 @@ crlf_only() {
   [ "$(tr -cd '\n' <"$1" | wc -c)" = "$(grep -c $'\r$' "$1")" ] || fail "$1 has a bare LF"
   [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$1 does not end with CR LF"
 }
-unpack "$windows" "$work/windows" "lmreport.exe diskroom.exe README.txt lmreport.txt diskroom.txt lmreport.schema.json diskroom.schema.json LICENSE.txt PAYROLL.LM"
+# The Windows zip's files, all in one folder named after the package and
+# version.
+top=lmreport-tools-$version
+unpack "$windows" "$work/windows-zip" "$(printf "$top/%s " lmreport.exe diskroom.exe README.txt \
+  lmreport.txt diskroom.txt lmreport.schema.json diskroom.schema.json LICENSE.txt PAYROLL.LM |
+  sed 's/ $//')"
+[ "$(ls "$work/windows-zip")" = "$top" ] || fail "the Windows zip unpacks to: $(ls "$work/windows-zip")"
+mv "$work/windows-zip/$top" "$work/windows"
 for schema in lmreport diskroom; do
   cmp -s schema/$schema.schema.json "$work/windows/$schema.schema.json" ||
     fail "the Windows zip's $schema.schema.json is not the schema"
 done
 for f in README.txt lmreport.txt diskroom.txt LICENSE.txt; do crlf_only "$work/windows/$f"; done
+# README.txt, read in Notepad or typed in an 80-column console, fits there.
+awk '{ sub(/\r$/, "") } length > 79 { print FILENAME ":" FNR ": " length " columns"; bad = 1 }
+     END { exit bad }' "$work/windows/README.txt" >&2 || fail "README.txt is wider than 80 columns"
 for zip in windows; do
   cmp -s examples/PAYROLL.LM "$work/$zip/PAYROLL.LM" || fail "the $zip zip's PAYROLL.LM is not the example"
 done
@@ -80,13 +93,14 @@ for exe in lmreport diskroom; do
   grep -q 'requestedExecutionLevel level="asInvoker"' "$work/$exe.ascii" || fail "$exe.exe has no manifest"
 done
 
-# What the report of the example looks like from a native build, in CR LF.
-cmake -S . -B "$work/native" -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$work/native" -j2 --target lmreport >/dev/null
+# What the report of the example looks like from the native program, the
+# Debian package's, in CR LF.
+dpkg-deb -x "$deb" "$work/deb"
+native=$work/deb/usr/bin/lmreport
 mkdir "$work/module"
 cp examples/PAYROLL.LM "$work/module/"
 touch -d '2024-06-13 14:00 UTC' "$work/module/PAYROLL.LM"
-(cd "$work/module" && TZ=UTC "$work/native/lmreport/lmreport" PAYROLL d s 2>/dev/null) |
+(cd "$work/module" && TZ=UTC "$native" PAYROLL d s 2>/dev/null) |
   sed 's/$/\r/' >"$work/expected.txt"
 
 # The .exe files under Wine.
@@ -103,7 +117,7 @@ grep -q $'^ Total disk space available on drive .: [0-9]* bytes.\r$' "$work/wind
 
 # The DOS zip, the FreeDOS package: its layout, names, description, and its
 # programs run in DOSBox from the unpacked tree.
-bash packaging/check_dos_package.sh "$dos" "$work/native/lmreport/lmreport"
+bash packaging/check_dos_package.sh "$dos" "$native"
 
 bash packaging/check_deb.sh "$dist/lmreport-tools_${version}_amd64.changes"
 echo "release $version checked: $(cd "$dist" && ls | tr '\n' ' ')"

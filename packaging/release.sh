@@ -3,55 +3,81 @@
 # each from a fresh build of its own:
 #   lmreport-tools_<version>_amd64.deb     the Debian package, built from the
 #                                          source package in debian/ with
-#                                          dpkg-buildpackage, tests included
-#   lmreport-tools-<version>-windows.zip   lmreport.exe, diskroom.exe,
+#                                          dpkg-buildpackage, its tests run
+#                                          unless DEB_BUILD_OPTIONS has
+#                                          nocheck; beside it the -dbgsym
+#                                          package, .changes and .buildinfo
+#   lmreport-tools-<version>-windows.zip   in lmreport-tools-<version>\,
+#                                          lmreport.exe, diskroom.exe,
 #                                          README.txt, the manual pages as
-#                                          lmreport.txt and diskroom.txt,
-#                                          LICENSE.txt; text with CR LF
+#                                          lmreport.txt and diskroom.txt, the
+#                                          JSON Schemas lmreport.schema.json
+#                                          and diskroom.schema.json,
+#                                          LICENSE.txt and PAYROLL.LM; text
+#                                          with CR LF
 #   LMREPORT.ZIP                           the FreeDOS package lmreport:
 #                                          APPINFO\LMREPORT.LSM (its version
 #                                          inside), BIN\LMREPORT.COM and
 #                                          BIN\DISKROOM.COM, and in
 #                                          DOC\LMREPORT\ READ.ME, the manual
-#                                          pages, LICENSE.TXT and PAYROLL.LM;
-#                                          names 8.3, Deflate, text with CR LF
+#                                          pages as LMREPORT.TXT and
+#                                          DISKROOM.TXT, the JSON Schemas as
+#                                          LMREPORT.JSN and DISKROOM.JSN,
+#                                          LICENSE.TXT and PAYROLL.LM; names
+#                                          8.3, Deflate, text with CR LF
 #   SHA256SUMS                             for the three
 # All are reproducible: SOURCE_DATE_EPOCH is the time of the newest entry of
 # debian/changelog unless it is set, the package's build takes it from there,
 # and the zips' files carry it, with fixed modes, in a fixed order.
 #   bash packaging/release.sh [DIST]
-# Needs: cmake, g++, dpkg-dev, debhelper, the package's build dependencies
+# Needs: cmake, ninja-build, g++, dpkg-dev, debhelper, the package's build dependencies
 # (debian/control), MinGW-w64, clang, lld, llvm, mandoc, zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source=$PWD
+source=$(pwd -P)
 dist=$(realpath -m "${1:-dist}")
 builds=$(mktemp -d)
 trap 'rm -rf "$builds"' EXIT
 quiet() { "$@" >"$builds/log" 2>&1 || { cat "$builds/log" >&2; exit 1; }; }
+version=$(sh packaging/version.sh)
+name=lmreport-tools
+
+# The source package's tree, first of all: in a git checkout its tracked
+# files, as a distribution builds it; in any other source tree (an archive,
+# a tarball) its files less what builds and releases leave in it.
+tree=$builds/deb/$name-$version
+mkdir -p "$tree"
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$source" ]; then
+  git ls-files -z | tar -c --null -T -
+else
+  tar -c --anchored --exclude='./build*' --exclude=./bench/out --exclude=./dist \
+    --exclude="./${dist#"$source"/}" --exclude='./obj-*' --exclude=./debian/.debhelper \
+    --exclude=./debian/files --exclude=./debian/lmreport-tools \
+    --exclude='./debian/*.substvars' --exclude='./debian/*.debhelper.log' \
+    --exclude=./debian/debhelper-build-stamp .
+fi | tar -x -C "$tree"
 
 epoch=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l debian/changelog -STimestamp)}
 export SOURCE_DATE_EPOCH=$epoch
 
+# Ninja builds on as many cores as this process may use; so does the
+# package's build, unless DEB_BUILD_OPTIONS says otherwise.
 echo "building for Linux, Windows and DOS"
-quiet cmake -S . -B "$builds/linux" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-quiet cmake --build "$builds/linux" -j2
-quiet cmake -S . -B "$builds/windows" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+quiet cmake -S . -B "$builds/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+quiet cmake --build "$builds/linux"
+quiet cmake -S . -B "$builds/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s
-quiet cmake --build "$builds/windows" -j2
-quiet cmake -S . -B "$builds/dos" -DCMAKE_TOOLCHAIN_FILE=cmake/dos-i386-com.cmake \
+quiet cmake --build "$builds/windows"
+quiet cmake -S . -B "$builds/dos" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/dos-i386-com.cmake \
   -DBUILD_TESTING=OFF
-quiet cmake --build "$builds/dos" -j2
-version=$(sh packaging/version.sh)
+quiet cmake --build "$builds/dos"
 
 mkdir -p "$dist"
-name=lmreport-tools
 rm -f "$dist/${name}_${version}_amd64".* "$dist/${name}-dbgsym_${version}_amd64.deb" \
   "$dist/$name-$version-windows.zip" "$dist/LMREPORT.ZIP" "$dist/SHA256SUMS"
-# The package from the tree's tracked files, as a distribution builds it.
-mkdir -p "$builds/deb/$name-$version"
-git ls-files -z | tar -c --null -T - | tar -x -C "$builds/deb/$name-$version"
-(cd "$builds/deb/$name-$version" && quiet dpkg-buildpackage -us -uc -b)
+jobs=()
+case " ${DEB_BUILD_OPTIONS:-} " in *" parallel="*) ;; *) jobs=(-j"$(nproc)") ;; esac
+(cd "$tree" && quiet dpkg-buildpackage -us -uc -b "${jobs[@]}")
 cp "$builds/deb/${name}_${version}_amd64.deb" "$builds/deb/${name}_${version}_amd64.changes" \
   "$builds/deb/${name}_${version}_amd64.buildinfo" \
   "$builds/deb/${name}-dbgsym_${version}_amd64.deb" "$dist/"
@@ -86,16 +112,21 @@ zip_folder() {
   )
 }
 
+# The Windows zip holds one folder named after the package and version, so
+# that unpacking it puts nothing loose beside what is already there.
 stage=$builds/windows-zip
-mkdir "$stage"
-cp "$builds/windows/lmreport/lmreport.exe" "$builds/windows/diskroom/diskroom.exe" "$stage/"
-dos_text packaging/README-windows.txt >"$stage/README.txt"
-page_text "$builds/linux/man/lmreport.txt" >"$stage/lmreport.txt"
-page_text "$builds/linux/man/diskroom.txt" >"$stage/diskroom.txt"
-dos_text LICENSE >"$stage/LICENSE.txt"
-cp schema/lmreport.schema.json schema/diskroom.schema.json examples/PAYROLL.LM "$stage/"
-zip_folder "$dist/$name-$version-windows.zip" lmreport.exe diskroom.exe README.txt \
-  lmreport.txt diskroom.txt lmreport.schema.json diskroom.schema.json LICENSE.txt PAYROLL.LM
+top=$name-$version
+win=$stage/$top
+mkdir -p "$win"
+cp "$builds/windows/lmreport/lmreport.exe" "$builds/windows/diskroom/diskroom.exe" "$win/"
+dos_text packaging/README-windows.txt >"$win/README.txt"
+page_text "$builds/linux/man/lmreport.txt" >"$win/lmreport.txt"
+page_text "$builds/linux/man/diskroom.txt" >"$win/diskroom.txt"
+dos_text LICENSE >"$win/LICENSE.txt"
+cp schema/lmreport.schema.json schema/diskroom.schema.json examples/PAYROLL.LM "$win/"
+zip_folder "$dist/$name-$version-windows.zip" "$top/lmreport.exe" "$top/diskroom.exe" \
+  "$top/README.txt" "$top/lmreport.txt" "$top/diskroom.txt" "$top/lmreport.schema.json" \
+  "$top/diskroom.schema.json" "$top/LICENSE.txt" "$top/PAYROLL.LM"
 
 # The DOS zip is the FreeDOS package lmreport, laid out as its package
 # manager installs it: the description in APPINFO, the programs in BIN, the
