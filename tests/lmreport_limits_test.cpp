@@ -177,7 +177,23 @@ std::string module_path(size_t length, char sep) {
     return path + std::string(length, 'M');
 }
 
-class NameLimits : public ModuleRun {};
+class NameLimits : public ModuleRun {
+  protected:
+    // Each list of words run as text, then with --json first as a document,
+    // in the test's folder, all at once where the emulator allows it.
+    void run_text_and_json(const std::vector<std::vector<std::string>>& runs,
+                           std::vector<RunResult>* texts, std::vector<RunResult>* docs) {
+        std::vector<std::vector<std::string>> json_runs;
+        for (const auto& words : runs) {
+            json_runs.push_back(words);
+            json_runs.back().insert(json_runs.back().begin(), "--json");
+        }
+        RunOptions options;
+        options.directory = dir;
+        *texts = run_many(lmreport_program(), runs, options);
+        *docs = run_many(lmreport_program(), json_runs, options);
+    }
+};
 
 TEST_F(NameLimits, NamesOfEveryLengthAroundEachBuffer) {
     DeepTree tree(dir);
@@ -203,15 +219,12 @@ TEST_F(NameLimits, NamesOfEveryLengthAroundEachBuffer) {
             cases.push_back({word, true});
         }
     }
-    std::vector<std::vector<std::string>> text_runs, json_runs;
+    std::vector<std::vector<std::string>> text_runs;
     for (const Case& c : cases) {
         text_runs.push_back({c.word, "d", "s"});
-        json_runs.push_back({"--json", c.word, "d", "s"});
     }
-    RunOptions options;
-    options.directory = dir;
-    std::vector<RunResult> texts = run_many(lmreport_program(), text_runs, options);
-    std::vector<RunResult> docs = run_many(lmreport_program(), json_runs, options);
+    std::vector<RunResult> texts, docs;
+    run_text_and_json(text_runs, &texts, &docs);
     ASSERT_EQ(texts.size(), cases.size());
     ASSERT_EQ(docs.size(), cases.size());
     std::vector<std::string> documents;
@@ -255,7 +268,7 @@ TEST_F(NameLimits, TagWordsAroundTheTagsSize) {
     put("PAYROLL.LM", build(example_module()));
     const size_t lengths[] = {kLineTagSize - 2, kLineTagSize - 1, kLineTagSize,
                               kLineTagSize + 1, 4 * kLineTagSize, 4000};
-    std::vector<std::vector<std::string>> text_runs, json_runs;
+    std::vector<std::vector<std::string>> text_runs;
     std::vector<std::string> tags;
     for (size_t length : lengths) {
         if (testing_dos_build() && length > 100) continue;
@@ -263,12 +276,9 @@ TEST_F(NameLimits, TagWordsAroundTheTagsSize) {
         std::string tag = word.substr(0, std::min(length, size_t{kLineTagSize - 1}));
         tags.push_back(tag + std::string(kLineTagSize - tag.size(), ' '));
         text_runs.push_back({"PAYROLL", word});
-        json_runs.push_back({"--json", "PAYROLL", word});
     }
-    RunOptions options;
-    options.directory = dir;
-    std::vector<RunResult> texts = run_many(lmreport_program(), text_runs, options);
-    std::vector<RunResult> docs = run_many(lmreport_program(), json_runs, options);
+    std::vector<RunResult> texts, docs;
+    run_text_and_json(text_runs, &texts, &docs);
     std::vector<std::string> documents;
     for (size_t i = 0; i < tags.size(); i++) {
         SCOPED_TRACE(text_runs[i][1].size());
@@ -309,7 +319,7 @@ TEST_F(NameLimits, NamesThatAreNotUtf8) {
         }
         return text;
     };
-    std::vector<std::vector<std::string>> text_runs, json_runs;
+    std::vector<std::vector<std::string>> text_runs;
     std::vector<std::string> words;
     for (size_t length : {size_t{100}, size_t{kJsonLineSize / 6}, size_t{kJsonLineSize / 2},
                           size_t{kJsonLineSize}, size_t{kPathCapacity - 4}}) {
@@ -317,15 +327,11 @@ TEST_F(NameLimits, NamesThatAreNotUtf8) {
         while (word.size() < length) word += bytes.substr(0, length - word.size());
         words.push_back(word);
         text_runs.push_back({word, "d", "s"});
-        json_runs.push_back({"--json", word, "d", "s"});
     }
     std::string tag_word = "~" + bytes;
     text_runs.push_back({"PAYROLL", tag_word});
-    json_runs.push_back({"--json", "PAYROLL", tag_word});
-    RunOptions options;
-    options.directory = dir;
-    std::vector<RunResult> texts = run_many(lmreport_program(), text_runs, options);
-    std::vector<RunResult> docs = run_many(lmreport_program(), json_runs, options);
+    std::vector<RunResult> texts, docs;
+    run_text_and_json(text_runs, &texts, &docs);
     std::vector<std::string> documents;
     for (size_t i = 0; i < texts.size(); i++) {
         SCOPED_TRACE(i);
