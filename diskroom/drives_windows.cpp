@@ -6,26 +6,17 @@
 // for an omega, a "." for a fullwidth full stop, "12" for fullwidth digits).
 #include <fcntl.h>
 #include <io.h>
-// clang-format off
 #include <windows.h>
-#include <shellapi.h>  // after windows.h, whose types it uses
-// clang-format on
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "command_line.h"
 #include "drives.h"
 #include "drives_letters.h"
 
 namespace {
-
-// The words of the command line as UTF-8, in fixed room: a command line holds
-// at most 32767 wide characters, each at most 3 bytes of UTF-8 (a surrogate
-// pair, two characters, makes 4), and at most one word a character.
-constexpr unsigned kCommandLineLength = 32768;
-char word_text[3 * kCommandLineLength + kCommandLineLength];
-char* words[kCommandLineLength + 1];
 
 UINT console_code_page = 0;  // the console's output code page before the run, or 0
 
@@ -144,19 +135,5 @@ bool letter_free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes
 // library's own words would be in the ANSI code page.
 void platform_prepare_process(int* argc, char*** argv) {
     console_in_utf8();
-    int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr) return;
-    unsigned used = 0;
-    int n = 0;
-    for (; n < count && n < static_cast<int>(kCommandLineLength); n++) {
-        if (!utf8_of(wide[n], word_text + used, sizeof word_text - used)) break;
-        words[n] = word_text + used;
-        used += static_cast<unsigned>(strlen(words[n])) + 1;
-    }
-    LocalFree(wide);
-    if (n != count) return;  // not all fit: the C library's words stay
-    words[n] = nullptr;
-    *argc = n;
-    *argv = words;
+    take_utf8_command_line(argc, argv);
 }

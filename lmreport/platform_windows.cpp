@@ -1,16 +1,14 @@
 // The Windows implementation of lmreport's system services.
 #include <fcntl.h>
 #include <io.h>
-// clang-format off
 #include <windows.h>
-#include <shellapi.h>  // after windows.h, whose types it uses
-// clang-format on
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "command_line.h"
 #include "platform.h"
 
 namespace {
@@ -34,13 +32,6 @@ const char* platform_path_separators() {
 }
 
 namespace {
-
-// The words of the command line as UTF-8, in fixed room: a command line holds
-// at most 32767 wide characters, each at most 3 bytes of UTF-8 (a surrogate
-// pair, two characters, makes 4), and at most one word a character.
-constexpr unsigned kCommandLineLength = 32768;
-char word_text[3 * kCommandLineLength + kCommandLineLength];
-char* words[kCommandLineLength + 1];
 
 UINT console_code_page = 0;  // the console's output code page before the run, or 0
 
@@ -66,24 +57,7 @@ void console_in_utf8() {
 // ANSI code page, with look-alikes for the characters it lacks.
 void platform_prepare_process(int* argc, char*** argv) {
     console_in_utf8();
-    int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr) return;
-    unsigned used = 0;
-    int n = 0;
-    for (; n < count && n < static_cast<int>(kCommandLineLength); n++) {
-        int room = static_cast<int>(sizeof word_text - used);
-        int length =
-            WideCharToMultiByte(CP_UTF8, 0, wide[n], -1, word_text + used, room, nullptr, nullptr);
-        if (length <= 0) break;
-        words[n] = word_text + used;
-        used += static_cast<unsigned>(length);
-    }
-    LocalFree(wide);
-    if (n != count) return;  // not all fit: the C library's words stay
-    words[n] = nullptr;
-    *argc = n;
-    *argv = words;
+    take_utf8_command_line(argc, argv);
 }
 
 int platform_open_input(const char* name, ReadAheadRoom* room) {
