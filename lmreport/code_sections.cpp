@@ -2,7 +2,6 @@
 #include "code_sections.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "bytes.h"
 #include "errors.h"
@@ -18,9 +17,12 @@ namespace {
 
 void decode_code_section(const unsigned char* bytes, int number, CodeSectionEntry* entry) {
     entry->number = number;
-    memcpy(entry->section_name, bytes + 0x00, sizeof entry->section_name);
+    entry->section_name_length =
+        static_cast<uint8_t>(get_text(entry->section_name, bytes + 0x00, kNameFieldSize));
     entry->section_placement = get_u32(bytes + 0x08);
     entry->section_length = get_u16(bytes + 0x0C);
+    entry->resident = (entry->section_placement & kResidentBit) != 0;
+    entry->nocache = (entry->section_placement & kNoCacheBit) != 0;
 }
 
 }  // namespace

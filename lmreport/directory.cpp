@@ -31,14 +31,17 @@ constexpr TableErrors kOpenErrors = {kErrorDirectorySeek, kErrorDirectoryRead, k
 // A name that fills all nine bytes without a NUL keeps those nine bytes.
 void decode_entry(const unsigned char* bytes, DirectoryEntry* entry) {
     entry->sect = get_s16(bytes + 0);
-    memcpy(entry->mod_name, bytes + 2, kModNameSize);
-    entry->mod_name[kModNameSize] = '\0';
+    entry->mod_name_length =
+        static_cast<uint8_t>(get_text(entry->mod_name, bytes + 2, kModNameSize));
     entry->fl = bytes[11];
     entry->c_len = get_u16(bytes + 14);
     entry->d_len = get_u16(bytes + 18);
     entry->ver = get_u16(bytes + 20);
     entry->mod_time = get_u16(bytes + 22);
     entry->mod_date = get_u16(bytes + 24);
+    entry->has_version = entry->ver > kVersionThreshold;
+    entry->version_major = static_cast<uint8_t>(entry->ver >> 10);
+    entry->version_minor = entry->ver & 0x3FFu;
 }
 
 }  // namespace

@@ -38,16 +38,6 @@ void count_words(uint16_t count) {
     }
 }
 
-char* copy_name_field(char* destination, const unsigned char* field) {
-    const unsigned char* from = field;
-    for (unsigned i = 0; i < kNameFieldSize; i++) {
-        destination[i] = static_cast<char>(*from);
-        if (*from != 0) from++;
-    }
-    destination[kNameFieldSize] = '\0';
-    return destination;
-}
-
 void format_time(uint16_t time) {
     put_two_digits(time_text, packed_hour(time));
     put_two_digits(time_text + 3, packed_minute(time));

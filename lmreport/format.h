@@ -9,7 +9,6 @@ constexpr unsigned kLineTagSize = 10;
 // The count's digits: at most five ("65535", or "%5u" while tagged) and the
 // terminator.
 constexpr unsigned kCountBufferSize = 6;
-constexpr unsigned kNameFieldSize = 8;  // the module and code section name fields
 
 // Ten characters from the tag word, blank-filled, or empty when none was
 // given. The run driver sets it; the channel prints it and count_words reads it.
@@ -27,10 +26,6 @@ void format_reset();
 // Sets count_text and plural_suffix for the count. While a line tag is set the
 // count is right-aligned in five columns and always takes "s".
 void count_words(uint16_t count);
-
-// Copies a name field of kNameFieldSize bytes up to its first NUL into
-// destination (at least kNameFieldSize + 1 characters) and returns it.
-char* copy_name_field(char* destination, const unsigned char* field);
 
 // The fields of a packed time word (hour in bits 15..11, minute in 10..5,
 // seconds halved in 4..0) and of a packed date word (years from 1980 in

@@ -2,36 +2,14 @@
 #ifndef LMREPORT_HEADER_H
 #define LMREPORT_HEADER_H
 
-#include <cstdint>
-
-#include "format.h"
-
-constexpr unsigned kHeaderSize = 64;
-constexpr uint16_t kLoadModuleSignature = 0x4750;  // the bytes "P", "G"
-constexpr uint16_t kLatestFormat = 0x010B;         // format 1.11
-
-struct LoadModuleHeader {
-    uint16_t signature;
-    uint16_t format_version;
-    uint16_t linker_version;
-    uint8_t attribute_flags;
-    unsigned char module_name[kNameFieldSize];
-    uint16_t version_number;
-    uint16_t link_time;
-    uint16_t link_date;
-    int16_t code_section_count;
-    uint16_t data_segment_size;
-    uint16_t init_pointer_count;
-    uint32_t directory_offset;     // 0: no object module directory
-    uint32_t symbol_table_offset;  // 0: no symbol table
-};
+#include "records.h"
 
 // Fills header from the 64 bytes of a header as stored.
 void decode_header(const unsigned char* bytes, LoadModuleHeader* header);
 
 // Reads exactly count bytes (0 to 65535) at the input's current position.
-// Returns 0, or 1 after printing the input error line. The header and the
-// code section table read through it.
+// Returns 0, or 1 with the failure kept for the input error line, which the
+// run prints. The header and the code section table read through it.
 int read_input(unsigned char* buffer, unsigned count);
 
 // The failure of the run's last read_input that failed, as its input error

@@ -89,11 +89,11 @@ void put_string_byte(Line* line, unsigned char c) {
     line->length += json_escape_byte(c, line->text + line->length);
 }
 
-// A name from the module: count bytes of an 8-bit character set, up to the
-// first NUL.
-void put_module_string(Line* line, const unsigned char* bytes, unsigned count) {
+// A name from the module: count bytes of an 8-bit character set.
+void put_module_string(Line* line, const char* text, unsigned count) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     line->put_char('"');
-    for (unsigned i = 0; i < count && bytes[i] != 0; i++) put_string_byte(line, bytes[i]);
+    for (unsigned i = 0; i < count; i++) put_string_byte(line, bytes[i]);
     line->put_char('"');
 }
 
@@ -162,25 +162,25 @@ void begin_element(Line* line) {
     first_element = false;
 }
 
-void file_stamp(const char* name, uint16_t date, uint16_t time) {
+void file_stamp(const FileStamp& stamp) {
     Line line;
     line.put(",\n  \"file\": \"");
-    put_word_text(&line, name);
+    put_word_text(&line, stamp.name);
     line.put_char('"');
     if (line_tag[0] != '\0') {
         line.put(",\n  \"line_tag\": \"");
         put_word_text(&line, line_tag);
         line.put_char('"');
     }
-    // A stamp the platform could not give is both words 0: every field 0.
+    // A stamp the platform could not give: every field 0.
     line.put(",\n  \"last_modified\": {");
-    if (date == 0 && time == 0) {
+    if (!stamp.known) {
         line.put(
             "\"year\": 0, \"month\": 0, \"day\": 0, \"hour\": 0, \"minute\": 0, \"second\": 0");
     } else {
-        put_date_fields(&line, date);
+        put_date_fields(&line, stamp.date);
         line.put(", ");
-        put_time_fields(&line, time);
+        put_time_fields(&line, stamp.time);
     }
     line.put_char('}');
     line.flush();
@@ -191,13 +191,13 @@ void not_load_module() {}
 void header(const LoadModuleHeader& h) {
     Line line;
     line.put(",\n  \"header\": {\n    \"module_name\": ");
-    put_module_string(&line, h.module_name, kNameFieldSize);
+    put_module_string(&line, h.module_name, h.module_name_length);
     line.put(",\n    \"linker_version\": ");
     put_version(&line, h.linker_version);
     line.put(",\n    \"format_version\": ");
     put_version(&line, h.format_version);
     line.put(",\n    \"latest_format\": ");
-    line.put(h.format_version == kLatestFormat ? "true" : "false");
+    line.put(h.latest_format ? "true" : "false");
     line.put(",\n    \"link_time\": ");
     put_time(&line, h.link_time);
     line.put(",\n    \"link_date\": ");
@@ -243,13 +243,13 @@ void code_section(const CodeSectionEntry& e) {
     line.key("number", true);
     line.put_signed(e.number);
     line.key("section_name");
-    put_module_string(&line, e.section_name, kNameFieldSize);
+    put_module_string(&line, e.section_name, e.section_name_length);
     line.key("section_length");
     line.put_unsigned(e.section_length);
     line.key("resident");
-    line.put((e.section_placement & kResidentBit) ? "true" : "false");
+    line.put(e.resident ? "true" : "false");
     line.key("nocache");
-    line.put((e.section_placement & kNoCacheBit) ? "true" : "false");
+    line.put(e.nocache ? "true" : "false");
     line.put_char('}');
     line.flush();
 }
@@ -284,7 +284,7 @@ void directory_entry(const DirectoryEntry& e) {
     line.key("sect", true);
     line.put_signed(e.sect);
     line.key("mod_name");
-    put_module_string(&line, reinterpret_cast<const unsigned char*>(e.mod_name), sizeof e.mod_name);
+    put_module_string(&line, e.mod_name, e.mod_name_length);
     line.key("fl");
     line.put_unsigned(e.fl);
     line.key("c_len");
@@ -296,11 +296,11 @@ void directory_entry(const DirectoryEntry& e) {
     line.key("mod_date");
     put_date(&line, e.mod_date);
     line.key("ver");
-    if (e.ver > kVersionThreshold) {  // else the text leaves the column blank
+    if (e.has_version) {  // else the text leaves the column blank
         line.put("{\"major\": ");
-        line.put_unsigned(ver_major(e.ver));
+        line.put_unsigned(e.version_major);
         line.put(", \"minor\": ");
-        line.put_unsigned(ver_minor(e.ver));
+        line.put_unsigned(e.version_minor);
         line.put_char('}');
     } else {
         line.put("null");
@@ -333,8 +333,7 @@ void symbol(const SymbolRecord& r) {
     line.key("ownx");
     line.put_unsigned(r.ownx);
     line.key("symbol_name");
-    put_module_string(&line, reinterpret_cast<const unsigned char*>(r.symbol_name),
-                      sizeof r.symbol_name);
+    put_module_string(&line, r.symbol_name, r.symbol_name_text_length);
     line.put_char('}');
     line.flush();
 }

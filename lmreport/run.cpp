@@ -67,7 +67,9 @@ void print_date_stamp() {
     uint16_t time = 0;
     file_stamp(&date, &time);
     report(CHANNEL_PLAIN, "\n");
-    report_renderer->file_stamp(input_name, date, time);
+    FileStamp stamp = {input_name, static_cast<unsigned>(strlen(input_name)), date, time,
+                       date != 0 || time != 0};
+    report_renderer->file_stamp(stamp);
 }
 
 // The report sections in the order their data lies in the file.
@@ -166,6 +168,8 @@ int lmreport_run(int argc, char** argv) {
         error_number = report_sections(argument_count);
     }
 
+    const char* failure = read_input_failure();
+    if (failure != nullptr) report(CHANNEL_ECHO, "*** %s on input file\n", failure);
     if (error_number != 0) report(CHANNEL_ECHO, "Error %03d ...\n", error_number);
     if (json) end_document(error_number);
     report_renderer = text_renderer;

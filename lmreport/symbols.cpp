@@ -43,6 +43,9 @@ unsigned char decode_record(unsigned length, const unsigned char* bytes, SymbolR
     record->fl = bytes[7];
     memcpy(record->symbol_name, bytes + 8, length);
     record->symbol_name[length] = '\0';
+    const void* nul = memchr(record->symbol_name, 0, length);
+    record->symbol_name_text_length = static_cast<uint8_t>(
+        nul != nullptr ? static_cast<const char*>(nul) - record->symbol_name : length);
     return bytes[8 + length];
 }
 

@@ -14,10 +14,10 @@ const ReportRenderer* report_renderer = &kTextReport;
 
 namespace {
 
-void file_stamp_line(const char* name, uint16_t date, uint16_t time) {
-    format_time(time);
-    format_date(date);
-    report(CHANNEL_TAGGED, "File %s last modified at %s %s\n\n", name, time_text, date_text);
+void file_stamp_line(const FileStamp& stamp) {
+    format_time(stamp.time);
+    format_date(stamp.date);
+    report(CHANNEL_TAGGED, "File %s last modified at %s %s\n\n", stamp.name, time_text, date_text);
 }
 
 void not_load_module() {
@@ -25,8 +25,7 @@ void not_load_module() {
 }
 
 void header_lines(const LoadModuleHeader& header) {
-    char name[kNameFieldSize + 1];
-    report(CHANNEL_TAGGED, "Load Module: %s\n\n", copy_name_field(name, header.module_name));
+    report(CHANNEL_TAGGED, "Load Module: %s\n\n", header.module_name);
     format_time(header.link_time);
     format_date(header.link_date);
     report(CHANNEL_TAGGED, " - created by LINKER (V%d.%d) at %s %s\n",
@@ -34,7 +33,7 @@ void header_lines(const LoadModuleHeader& header) {
            date_text);
     report(CHANNEL_TAGGED, " - this is a format %d.%d load module%s\n",
            version_major(header.format_version), version_minor(header.format_version),
-           header.format_version == kLatestFormat ? "" : " (NOT THE LATEST VERSION)");
+           header.latest_format ? "" : " (NOT THE LATEST VERSION)");
     if (header.version_number != 0)
         report(CHANNEL_TAGGED, " - the version number is %u\n",
                static_cast<unsigned>(header.version_number));
@@ -56,19 +55,15 @@ void code_section_count(int16_t count) {
            plural_suffix);
 }
 
-const char* residence_text(uint32_t placement) {
-    bool resident = (placement & kResidentBit) != 0;
-    bool nocache = (placement & kNoCacheBit) != 0;
-    if (resident) return nocache ? " (resident nocache)" : " (resident)";
-    return nocache ? " (nocache)" : "";
+const char* residence_text(const CodeSectionEntry& entry) {
+    if (entry.resident) return entry.nocache ? " (resident nocache)" : " (resident)";
+    return entry.nocache ? " (nocache)" : "";
 }
 
 void code_section_line(const CodeSectionEntry& entry) {
     count_words(entry.section_length);
-    char name[kNameFieldSize + 1];
-    report<kCodeSectionLine>(CHANNEL_TAGGED, entry.number,
-                             copy_name_field(name, entry.section_name), count_text, plural_suffix,
-                             residence_text(entry.section_placement));
+    report<kCodeSectionLine>(CHANNEL_TAGGED, entry.number, entry.section_name, count_text,
+                             plural_suffix, residence_text(entry));
 }
 
 // Each listing counts its own lines for the column header.
@@ -87,12 +82,12 @@ void directory_head(const DirectoryHead&) {
 
 // The "ver" column: major.minor for words above 1000, else empty. Room for
 // 63.1023, the longest text the rule gives.
-void format_version(uint16_t ver, char (&version_text)[8]) {
+void format_version(const DirectoryEntry& entry, char (&version_text)[8]) {
     char* end = version_text;
-    if (ver > kVersionThreshold) {
-        end = put_decimal(end, ver_major(ver));
+    if (entry.has_version) {
+        end = put_decimal(end, entry.version_major);
         *end++ = '.';
-        end = put_decimal(end, ver_minor(ver));
+        end = put_decimal(end, entry.version_minor);
     }
     *end = '\0';
 }
@@ -102,7 +97,7 @@ void directory_entry_line(const DirectoryEntry& entry) {
     format_time(entry.mod_time);
     format_date(entry.mod_date);
     char version_text[8];
-    format_version(entry.ver, version_text);
+    format_version(entry, version_text);
     report<kDirectoryLine>(CHANNEL_TAGGED, static_cast<int>(entry.sect), entry.mod_name,
                            static_cast<unsigned>(entry.fl), static_cast<unsigned>(entry.c_len),
                            static_cast<unsigned>(entry.d_len), time_text, date_text, version_text);

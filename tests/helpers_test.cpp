@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes.h"
 #include "format.h"
 #include "memory_platform.h"
 #include "run.h"
@@ -46,7 +47,7 @@ TEST(CountWords, NamesZeroAndOneUntaggedAndIsFiveColumnsTagged) {
     set_tag("");
 }
 
-TEST(CopyNameField, StopsAtTheFirstNulAndNeverPassesEightBytes) {
+TEST(GetText, StopsAtTheFirstNulAndNeverPassesTheField) {
     struct Case {
         const char field[9];  // eight field bytes; the ninth is only the literal's terminator
         const char* text;
@@ -59,13 +60,12 @@ TEST(CopyNameField, StopsAtTheFirstNulAndNeverPassesEightBytes) {
         {{'\xFF', '\x01', ' ', 0, 0, 0, 0, 0}, "\xFF\x01 "},
     };
     for (const Case& c : cases) {
-        char destination[9];
+        char destination[10];
         memset(destination, '#', sizeof destination);
-        char* result =
-            copy_name_field(destination, reinterpret_cast<const unsigned char*>(c.field));
-        EXPECT_EQ(result, destination);
+        unsigned length = get_text(destination, reinterpret_cast<const unsigned char*>(c.field), 8);
+        EXPECT_EQ(length, strlen(c.text));
         EXPECT_STREQ(destination, c.text);
-        for (size_t i = strlen(c.text); i < 9; i++) EXPECT_EQ(destination[i], '\0') << i;
+        EXPECT_EQ(destination[9], '#');  // nothing beyond the field and its terminator
     }
 }
 

@@ -139,14 +139,16 @@ TEST_F(PlatformDouble, ReadInputIsOneExactReadThatNamesItsFailure) {
     EXPECT_EQ(buffer[16384], 0x5A);
     // 23615 bytes remain: the read comes back short.
     EXPECT_EQ(read_input(buffer.data(), 65535), 1);
+    EXPECT_STREQ(read_input_failure(), "Unexpected end-of-file");
     memory_platform::fail_read(3);
     EXPECT_EQ(read_input(buffer.data(), 1), 1);
+    EXPECT_STREQ(read_input_failure(), "Read Error");
     EXPECT_EQ(memory_platform::read_sizes(), (std::vector<unsigned>{16385, 65535, 1}));
     report_close(0);
     input_close();
-    const std::string lines = kEndOfFile + kReadError;
-    EXPECT_EQ(memory_platform::written(1), lines);
-    EXPECT_EQ(memory_platform::written(2), lines);
+    // A read never prints: the run prints the failure before its error line.
+    EXPECT_EQ(memory_platform::written(1), "");
+    EXPECT_EQ(memory_platform::written(2), "");
 }
 
 TEST_F(PlatformDouble, ListingsReadEachRecordInOneRead) {

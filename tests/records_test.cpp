@@ -21,7 +21,7 @@ std::vector<::DirectoryEntry> entries_seen;
 std::vector<SymbolRecord> symbols_seen;
 
 const ReportRenderer kKeeper = {
-    [](const char* name, uint16_t, uint16_t) { calls.push_back(std::string("stamp ") + name); },
+    [](const FileStamp& stamp) { calls.push_back(std::string("stamp ") + stamp.name); },
     [] { calls.push_back("not a load module"); },
     [](const LoadModuleHeader& h) {
         calls.push_back("header");
