@@ -34,7 +34,11 @@ int report_code_sections(const LoadModuleHeader& header) {
         long offset = static_cast<long>(kCodeSectionTableOffset) + kCodeSectionEntrySize * i;
         if (input_seek_start(offset) != 0) return kErrorSectionSeek;
         unsigned char bytes[kCodeSectionEntrySize];
-        if (read_input(bytes, sizeof bytes) != 0) return kErrorSectionRead;
+        int read = input_fetch(bytes, sizeof bytes);
+        if (read != INPUT_WHOLE) {
+            report_renderer->read_failure(read == INPUT_FAILED);
+            return kErrorSectionRead;
+        }
         CodeSectionEntry entry;
         decode_code_section(bytes, i + 1, &entry);
         report_renderer->code_section(entry);

@@ -26,4 +26,9 @@ constexpr int kErrorSymbolLast = 225;     // the byte after the last record is n
 constexpr int kErrorSymbolEndRead = 226;  // the end mark is short
 constexpr int kErrorSymbolEnd = 227;      // the end mark is not 0xEEEE
 
+// What the input error line names of a read of the header or of a code
+// section entry that failed.
+constexpr char kReadErrorText[] = "Read Error";              // the system reported an error
+constexpr char kEndOfFileText[] = "Unexpected end-of-file";  // the file ended first
+
 #endif

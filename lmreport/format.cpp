@@ -1,50 +1,36 @@
-// Formatting helpers for counts, name fields and packed times and dates.
+// Formatting helpers for counts and packed times and dates.
 #include "format.h"
-
-#include <cstring>
 
 #include "print_format.h"
 
-char line_tag[kLineTagSize + 1];
-char count_buffer[kCountBufferSize];
-const char* count_text = "";
-const char* plural_suffix = "";
-char time_text[6] = "00:00";
-char date_text[9] = "00/00/00";
-
-void format_reset() {
-    count_buffer[0] = '\0';
-    count_text = "";
-    plural_suffix = "";
-    memcpy(time_text, "00:00", sizeof time_text);
-    memcpy(date_text, "00/00/00", sizeof date_text);
-}
-
-void count_words(uint16_t count) {
-    if (line_tag[0] != '\0') {
-        format_text(count_buffer, sizeof count_buffer, "%5u", static_cast<unsigned>(count));
-        count_text = count_buffer;
-        plural_suffix = "s";
-    } else if (count == 0) {
-        count_text = "no";
-        plural_suffix = "s";
-    } else if (count == 1) {
-        count_text = "just 1";
-        plural_suffix = "";
-    } else {
-        *put_decimal(count_buffer, count) = '\0';
-        count_text = count_buffer;
-        plural_suffix = "s";
+const char* count_words(uint16_t count, bool tagged, char (&buffer)[kCountBufferSize],
+                        const char** plural_suffix) {
+    *plural_suffix = "s";
+    if (tagged) {
+        format_text(buffer, sizeof buffer, "%5u", static_cast<unsigned>(count));
+        return buffer;
     }
+    if (count == 0) return "no";
+    if (count == 1) {
+        *plural_suffix = "";
+        return "just 1";
+    }
+    *put_decimal(buffer, count) = '\0';
+    return buffer;
 }
 
-void format_time(uint16_t time) {
-    put_two_digits(time_text, packed_hour(time));
-    put_two_digits(time_text + 3, packed_minute(time));
+void format_time(uint16_t time, char (&text)[6]) {
+    put_two_digits(text, packed_hour(time));
+    text[2] = ':';
+    put_two_digits(text + 3, packed_minute(time));
+    text[5] = '\0';
 }
 
-void format_date(uint16_t date) {
-    put_two_digits(date_text, packed_month(date));
-    put_two_digits(date_text + 3, packed_day(date));
-    put_two_digits(date_text + 6, packed_year(date) % 100);
+void format_date(uint16_t date, char (&text)[9]) {
+    put_two_digits(text, packed_month(date));
+    text[2] = '/';
+    put_two_digits(text + 3, packed_day(date));
+    text[5] = '/';
+    put_two_digits(text + 6, packed_year(date) % 100);
+    text[8] = '\0';
 }

@@ -1,5 +1,5 @@
-// Formatting helpers: each leaves its text in one shared static place, which
-// the caller prints before it calls the same helper again.
+// Formatting helpers for counts and packed times and dates: each writes its
+// text into the caller's buffer.
 #ifndef LMREPORT_FORMAT_H
 #define LMREPORT_FORMAT_H
 
@@ -10,22 +10,12 @@ constexpr unsigned kLineTagSize = 10;
 // terminator.
 constexpr unsigned kCountBufferSize = 6;
 
-// Ten characters from the tag word, blank-filled, or empty when none was
-// given. The run driver sets it; the channel prints it and count_words reads it.
-extern char line_tag[kLineTagSize + 1];
-
-extern char count_buffer[kCountBufferSize];
-extern const char* count_text;     // the count: digits, "no" or "just 1"
-extern const char* plural_suffix;  // "s" or ""
-extern char time_text[6];          // HH:MM
-extern char date_text[9];          // MM/DD/YY
-
-// Puts the shared places back to their start values, for a fresh run.
-void format_reset();
-
-// Sets count_text and plural_suffix for the count. While a line tag is set the
-// count is right-aligned in five columns and always takes "s".
-void count_words(uint16_t count);
+// The words of a count: "no", "just 1" or its digits, and "s" or "" after
+// the noun. While a line tag is set the count is right-aligned in five
+// columns and always takes "s". Returns the count's text, which is either
+// a constant or buffer.
+const char* count_words(uint16_t count, bool tagged, char (&buffer)[kCountBufferSize],
+                        const char** plural_suffix);
 
 // The fields of a packed time word (hour in bits 15..11, minute in 10..5,
 // seconds halved in 4..0) and of a packed date word (years from 1980 in
@@ -49,8 +39,8 @@ inline unsigned packed_day(uint16_t date) {
     return date & 0x1Fu;
 }
 
-// Packed time word to time_text, packed date word to date_text.
-void format_time(uint16_t time);
-void format_date(uint16_t date);
+// A packed time word as HH:MM, a packed date word as MM/DD/YY, terminated.
+void format_time(uint16_t time, char (&text)[6]);
+void format_date(uint16_t date, char (&text)[9]);
 
 #endif

@@ -43,31 +43,14 @@ void decode_header(const unsigned char* bytes, LoadModuleHeader* header) {
     header->latest_format = header->format_version == kLatestFormat;
 }
 
-namespace {
-
-const char* input_failure = nullptr;
-
-}  // namespace
-
-int read_input(unsigned char* buffer, unsigned count) {
-    int result = input_fetch(buffer, count);
-    if (result == INPUT_WHOLE) return 0;
-    input_failure = result == INPUT_FAILED ? "Read Error" : "Unexpected end-of-file";
-    return 1;
-}
-
-const char* read_input_failure() {
-    return input_failure;
-}
-
-void read_input_reset() {
-    input_failure = nullptr;
-}
-
 int report_header(LoadModuleHeader* header) {
     if (input_seek_start(0) != 0) return kErrorHeaderSeek;
     unsigned char bytes[kHeaderSize];
-    if (read_input(bytes, sizeof bytes) != 0) return kErrorHeaderRead;
+    int read = input_fetch(bytes, sizeof bytes);
+    if (read != INPUT_WHOLE) {
+        report_renderer->read_failure(read == INPUT_FAILED);
+        return kErrorHeaderRead;
+    }
     decode_header(bytes, header);
     if (header->signature != kLoadModuleSignature) {
         report_renderer->not_load_module();

@@ -15,6 +15,7 @@
 #include "json_text.h"
 #include "print_format.h"
 #include "report.h"
+#include "text_report.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ enum Listing { LISTING_NONE, LISTING_CODE_SECTIONS, LISTING_DIRECTORY, LISTING_S
 Listing open_array = LISTING_NONE;  // the array now being written
 Listing pending = LISTING_NONE;     // a listing opened whose key is not yet written
 bool first_element = true;
+const char* input_failure = kReadErrorText;  // the input error line's failure
 
 const char* listing_key(Listing listing) {
     return listing == LISTING_CODE_SECTIONS ? "code_sections"
@@ -167,9 +169,9 @@ void file_stamp(const FileStamp& stamp) {
     line.put(",\n  \"file\": \"");
     put_word_text(&line, stamp.name);
     line.put_char('"');
-    if (line_tag[0] != '\0') {
+    if (stamp.line_tag_length != 0) {
         line.put(",\n  \"line_tag\": \"");
-        put_word_text(&line, line_tag);
+        put_word_text(&line, stamp.line_tag);
         line.put_char('"');
     }
     // A stamp the platform could not give: every field 0.
@@ -319,6 +321,11 @@ void symbol_table_head(const SymbolTableHead&) {
     open_listing(LISTING_SYMBOLS);
 }
 
+void read_failure(bool failed) {
+    input_failure = failed ? kReadErrorText : kEndOfFileText;
+    text_read_failure(failed);
+}
+
 void symbol(const SymbolRecord& r) {
     Line line;
     begin_element(&line);
@@ -343,12 +350,13 @@ void symbol(const SymbolRecord& r) {
 const ReportRenderer kJsonReport = {
     file_stamp,       not_load_module,   header,         code_section_count, code_section,
     directory_opened, no_directory,      directory_head, directory_entry,    symbol_table_opened,
-    no_symbol_table,  symbol_table_head, symbol,
+    no_symbol_table,  symbol_table_head, symbol,         read_failure,
 };
 
 void json_report_begin(const char* version) {
     open_array = LISTING_NONE;
     pending = LISTING_NONE;
+    input_failure = kReadErrorText;
     Line line;
     line.put("{\n  \"program\": \"lmreport\",\n  \"version\": \"");
     line.put(version);
@@ -363,6 +371,10 @@ void json_report_file(const char* name, const char* extension) {
     put_word_text(&line, extension);
     line.put_char('"');
     line.flush();
+}
+
+const char* json_input_failure() {
+    return input_failure;
 }
 
 void json_report_end(int error_number, const char* message, const char* more, const char* last) {

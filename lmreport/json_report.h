@@ -25,6 +25,9 @@ void json_report_file(const char* name, const char* extension);
 void json_report_end(int error_number, const char* message, const char* more = "",
                      const char* last = "");
 
+// What the input error line of the run named, for its message.
+const char* json_input_failure();
+
 // The message of a failure whose text report prints none of its own: a short
 // description of its cause.
 const char* json_failure_description(int error_number);

@@ -33,13 +33,16 @@ struct LoadModuleHeader {
 };
 
 // The input's name and its last-write date and time words, which the
-// platform gives as both 0 when it cannot tell them.
+// platform gives as both 0 when it cannot tell them, and the run's line tag
+// (empty when none was given), which is set from here on.
 struct FileStamp {
     const char* name;
     unsigned name_length;
     uint16_t date;
     uint16_t time;
     bool known;
+    const char* line_tag;
+    unsigned line_tag_length;
 };
 
 // A version word (the header's linker_version and format_version): the
@@ -156,6 +159,9 @@ struct ReportRenderer {
     void (*no_symbol_table)();
     void (*symbol_table_head)(const SymbolTableHead& head);
     void (*symbol)(const SymbolRecord& record);
+    // A read of the header or of a code section entry that failed: the
+    // system reported an error (failed) or the file ended first.
+    void (*read_failure)(bool failed);
 };
 
 // The plain-text report through the report channel (text_report.cpp).

@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "errors.h"
-#include "format.h"
 #include "platform.h"
 #include "print_format.h"
 
@@ -35,6 +34,8 @@ int redirect_state = -1;  // -1 until the first call has tested standard output
 bool merged = false;      // standard error is the same file or pipe as standard output
 bool immediate = false;   // standard output is a terminal: written out at every call's end
 bool document = false;    // standard output holds report_document's bytes alone
+const char* tag = "";     // the line tag, tag_length bytes
+unsigned tag_length = 0;
 
 // Writes out what the stream holds. Once a write has failed nothing more is
 // written, since the output is lost anyway.
@@ -89,7 +90,7 @@ void test_redirection() {
         }
         immediate = is_device && platform_is_terminal(kStandardOutput);
     }
-    if (!document && !immediate) report_line_sink = &out.sink;
+    if (!document && !immediate && tag_length == 0) report_line_sink = &out.sink;
 }
 
 // The copy on standard error of the text that begins at text in standard
@@ -120,8 +121,16 @@ void report_begin() {
     merged = false;
     immediate = false;
     document = false;
+    tag = "";
+    tag_length = 0;
     report_line_sink = nullptr;
     if (!format_pairs.made) format_make_pairs();
+}
+
+void report_line_tag(const char* text, unsigned length) {
+    tag = text;
+    tag_length = length;
+    if (length != 0) report_line_sink = nullptr;
 }
 
 void report_document_mode() {
@@ -157,8 +166,7 @@ void report(int channel, const char* format, ...) {
         va_end(values);
         return;
     }
-    if (channel != CHANNEL_PLAIN && line_tag[0] != '\0')
-        format_put_text(&out.sink, line_tag, static_cast<unsigned>(strlen(line_tag)));
+    if (channel != CHANNEL_PLAIN && tag_length != 0) format_put_text(&out.sink, tag, tag_length);
     // Where both streams are one file (> log 2>&1) the copy would only
     // repeat the line.
     bool copy = channel == CHANNEL_ECHO && redirect_state == 1 && !merged;
@@ -184,8 +192,7 @@ FormatSink* report_line_start(int channel, unsigned room) {
     if (document || channel == CHANNEL_ECHO ||
         room > static_cast<unsigned>(out.sink.end - out.buffer))
         return nullptr;
-    if (channel != CHANNEL_PLAIN && line_tag[0] != '\0')
-        format_put_text(&out.sink, line_tag, static_cast<unsigned>(strlen(line_tag)));
+    if (channel != CHANNEL_PLAIN && tag_length != 0) format_put_text(&out.sink, tag, tag_length);
     if (static_cast<unsigned>(out.sink.end - out.sink.at) < room) drain(&out.sink);
     return &out.sink;
 }

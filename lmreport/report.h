@@ -4,7 +4,6 @@
 #ifndef LMREPORT_REPORT_H
 #define LMREPORT_REPORT_H
 
-#include "format.h"
 #include "print_format.h"
 
 enum ReportChannel {
@@ -22,8 +21,12 @@ enum ReportChannel {
 constexpr unsigned kErrorBufferSize = 512;
 
 // Starts a run on standard output and standard error, the device test not
-// yet made.
+// yet made, untagged.
 void report_begin();
+
+// From now on every line on a channel other than CHANNEL_PLAIN begins with
+// the tag's length bytes (none when length is 0). The tag stays the caller's.
+void report_line_tag(const char* tag, unsigned length);
 
 // Writes the formatted text on the channel.
 void report(int channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -45,15 +48,15 @@ FormatSink* report_line_start(int channel, unsigned room);
 void report_line_end(FormatSink* sink, char* at);
 
 // Standard output's sink while a line of report<F> needs no test but its
-// room: once standard output has been tested, when no document is made;
-// else null.
+// room: once standard output has been tested, when no document is made and
+// no tag is set; else null.
 extern FormatSink* report_line_sink;
 
 template <const char* F, typename... Values>
 inline void report(int channel, Values... values) {
     constexpr unsigned room = format_known_room<F>();
     FormatSink* sink = report_line_sink;
-    if (sink == nullptr || channel == CHANNEL_ECHO || line_tag[0] != '\0' ||
+    if (sink == nullptr || channel == CHANNEL_ECHO ||
         static_cast<unsigned>(sink->end - sink->at) < room)
         sink = report_line_start(channel, room);
     if (sink == nullptr) {

@@ -25,10 +25,15 @@ const char kTitle[] = "Load Module Information, Version 1.17";
 const char kNotice[] = "Free software under the MIT License; it comes with no warranty.";
 const char kDefaultExtension[] = ".LM";
 
-char input_name[kPathCapacity];
-// The name and extension of an input that could not be opened, for --json.
-const char* failed_name = "";
-const char* failed_extension = "";
+// What one run holds, built fresh for each.
+struct RunState {
+    char input_name[kPathCapacity];
+    // The name and extension of an input that could not be opened, for --json.
+    const char* failed_name;
+    const char* failed_extension;
+    char line_tag[kLineTagSize + 1];  // empty when none was given
+    bool opened;                      // the input is open and the run closes it
+};
 
 // Whether the last path component has a ".". The platform says which
 // characters end a component.
@@ -42,33 +47,44 @@ bool has_extension(const char* name) {
     return false;
 }
 
-// Copies the first word into input_name with the default extension and opens
-// it. A name too long for any path the system accepts cannot be opened: it is
-// reported whole, as it would have been tried, without an attempt.
-int open_input(const char* word) {
+// Copies the first word into the run's input name with the default
+// extension and opens it. A name too long for any path the system accepts
+// cannot be opened: it is reported whole, as it would have been tried,
+// without an attempt.
+int open_input(RunState& run, const char* word) {
     const char* extension = has_extension(word) ? "" : kDefaultExtension;
-    if (strlen(word) + strlen(extension) >= sizeof input_name) {
+    if (strlen(word) + strlen(extension) >= sizeof run.input_name) {
         report(CHANNEL_ECHO, "Unable to open input file %s%s\n", word, extension);
-        failed_name = word;
-        failed_extension = extension;
+        run.failed_name = word;
+        run.failed_extension = extension;
         return kErrorOpen;
     }
-    strcpy(input_name, word);
-    add_default_extension(input_name, sizeof input_name, kDefaultExtension);
-    if (input_open(input_name) == 0) return 0;
-    report(CHANNEL_ECHO, "Unable to open input file %s\n", input_name);
-    failed_name = input_name;
-    failed_extension = "";
+    strcpy(run.input_name, word);
+    add_default_extension(run.input_name, sizeof run.input_name, kDefaultExtension);
+    if (input_open(run.input_name) == 0) {
+        run.opened = true;
+        return 0;
+    }
+    report(CHANNEL_ECHO, "Unable to open input file %s\n", run.input_name);
+    run.failed_name = run.input_name;
+    run.failed_extension = "";
     return kErrorOpen;
 }
 
-void print_date_stamp() {
+void print_date_stamp(const RunState& run) {
     uint16_t date = 0;
     uint16_t time = 0;
     file_stamp(&date, &time);
     report(CHANNEL_PLAIN, "\n");
-    FileStamp stamp = {input_name, static_cast<unsigned>(strlen(input_name)), date, time,
-                       date != 0 || time != 0};
+    unsigned tag_length = static_cast<unsigned>(strlen(run.line_tag));
+    report_line_tag(run.line_tag, tag_length);
+    FileStamp stamp = {run.input_name,
+                       static_cast<unsigned>(strlen(run.input_name)),
+                       date,
+                       time,
+                       date != 0 || time != 0,
+                       run.line_tag,
+                       tag_length};
     report_renderer->file_stamp(stamp);
 }
 
@@ -85,12 +101,11 @@ int report_sections(int argument_count) {
 
 // The document's end: the failure's message as the text report prints it,
 // or a description where it prints none of its own.
-void end_document(int error_number) {
-    const char* failure = read_input_failure();
+void end_document(const RunState& run, int error_number) {
     switch (error_number) {
         case kErrorHeaderRead:
         case kErrorSectionRead:
-            json_report_end(error_number, failure ? failure : "Read Error", " on input file");
+            json_report_end(error_number, json_input_failure(), " on input file");
             break;
         case kErrorNotLoadModule:
             json_report_end(error_number, "File is NOT a valid load module");
@@ -99,9 +114,9 @@ void end_document(int error_number) {
             json_report_end(error_number, "No filename specified");
             break;
         case kErrorOpen:
-            json_report_file(failed_name, failed_extension);
-            json_report_end(error_number, "Unable to open input file ", failed_name,
-                            failed_extension);
+            json_report_file(run.failed_name, run.failed_extension);
+            json_report_end(error_number, "Unable to open input file ", run.failed_name,
+                            run.failed_extension);
             break;
         default:
             json_report_end(error_number,
@@ -120,7 +135,8 @@ int add_default_extension(char* name, unsigned capacity, const char* extension) 
     return 0;
 }
 
-int take_line_tag(int argument_count, char* const* words) {
+int take_line_tag(int argument_count, char* const* words, char (&line_tag)[kLineTagSize + 1]) {
+    line_tag[0] = '\0';
     for (int i = 1; i < argument_count - 1; i++) {
         const char* word = words[i];
         if (word[0] != '~') continue;
@@ -138,12 +154,9 @@ int lmreport_run(int argc, char** argv) {
     bool json = take_json_word(&argc, &argv);
     int error_number = 0;
     int argument_count = argc;
-    line_tag[0] = '\0';
-    input_handle.open = false;
-    failed_name = "";
-    failed_extension = "";
-    format_reset();
-    read_input_reset();
+    RunState run = {};
+    run.failed_name = "";
+    run.failed_extension = "";
     report_begin();
     // The document's renderer for this run only; otherwise the one set.
     const ReportRenderer* text_renderer = report_renderer;
@@ -160,20 +173,18 @@ int lmreport_run(int argc, char** argv) {
         report(CHANNEL_ECHO, "No filename specified\n");
         error_number = kErrorNoFilename;
     } else {
-        error_number = open_input(argv[1]);
+        error_number = open_input(run, argv[1]);
     }
     if (error_number == 0) {
-        argument_count = take_line_tag(argument_count, argv + 1);
-        print_date_stamp();
+        argument_count = take_line_tag(argument_count, argv + 1, run.line_tag);
+        print_date_stamp(run);
         error_number = report_sections(argument_count);
     }
 
-    const char* failure = read_input_failure();
-    if (failure != nullptr) report(CHANNEL_ECHO, "*** %s on input file\n", failure);
     if (error_number != 0) report(CHANNEL_ECHO, "Error %03d ...\n", error_number);
-    if (json) end_document(error_number);
+    if (json) end_document(run, error_number);
     report_renderer = text_renderer;
     error_number = report_close(error_number);
-    input_close();
+    if (run.opened) input_close();
     return error_number;
 }

@@ -3,6 +3,8 @@
 #ifndef LMREPORT_RUN_H
 #define LMREPORT_RUN_H
 
+#include "format.h"
+
 // One whole run over the words of argv (argv[0] is the program). Writes to
 // standard output and standard error, closes both, and returns the exit
 // status. Every call starts from a
@@ -16,7 +18,8 @@ int add_default_extension(char* name, unsigned capacity, const char* extension);
 
 // Looks for the tag word among words[1] to words[argument_count - 2] (the file
 // name words[0] is never a tag), fills line_tag from the first that begins
-// with "~", and returns argument_count, lowered by one when one was found.
-int take_line_tag(int argument_count, char* const* words);
+// with "~" (else makes it empty), and returns argument_count, lowered by one
+// when one was found.
+int take_line_tag(int argument_count, char* const* words, char (&line_tag)[kLineTagSize + 1]);
 
 #endif

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "errors.h"
 #include "format.h"
 #include "listing.h"
 #include "print_format.h"
@@ -14,9 +15,14 @@ const ReportRenderer* report_renderer = &kTextReport;
 
 namespace {
 
+// Counts take five columns while the run is tagged.
+bool tagged = false;
+
 void file_stamp_line(const FileStamp& stamp) {
-    format_time(stamp.time);
-    format_date(stamp.date);
+    tagged = stamp.line_tag_length != 0;
+    char time_text[6], date_text[9];
+    format_time(stamp.time, time_text);
+    format_date(stamp.date, date_text);
     report(CHANNEL_TAGGED, "File %s last modified at %s %s\n\n", stamp.name, time_text, date_text);
 }
 
@@ -26,8 +32,9 @@ void not_load_module() {
 
 void header_lines(const LoadModuleHeader& header) {
     report(CHANNEL_TAGGED, "Load Module: %s\n\n", header.module_name);
-    format_time(header.link_time);
-    format_date(header.link_date);
+    char time_text[6], date_text[9];
+    format_time(header.link_time, time_text);
+    format_date(header.link_date, date_text);
     report(CHANNEL_TAGGED, " - created by LINKER (V%d.%d) at %s %s\n",
            version_major(header.linker_version), version_minor(header.linker_version), time_text,
            date_text);
@@ -37,9 +44,12 @@ void header_lines(const LoadModuleHeader& header) {
     if (header.version_number != 0)
         report(CHANNEL_TAGGED, " - the version number is %u\n",
                static_cast<unsigned>(header.version_number));
-    count_words(header.data_segment_size);
+    char count_buffer[kCountBufferSize];
+    const char* plural_suffix;
+    const char* count_text =
+        count_words(header.data_segment_size, tagged, count_buffer, &plural_suffix);
     report(CHANNEL_TAGGED, " - data segment size is %s byte%s\n", count_text, plural_suffix);
-    count_words(header.init_pointer_count);
+    count_text = count_words(header.init_pointer_count, tagged, count_buffer, &plural_suffix);
     report(CHANNEL_TAGGED, " - the data segment has %s initialized data pointer%s\n", count_text,
            plural_suffix);
     report(CHANNEL_TAGGED, " - attribute flags are 0x%02X\n",
@@ -50,7 +60,10 @@ void header_lines(const LoadModuleHeader& header) {
 }
 
 void code_section_count(int16_t count) {
-    count_words(code_section_count_stated(count));
+    char count_buffer[kCountBufferSize];
+    const char* plural_suffix;
+    const char* count_text =
+        count_words(code_section_count_stated(count), tagged, count_buffer, &plural_suffix);
     report(CHANNEL_TAGGED, " - The load module contains %s code section%s:\n", count_text,
            plural_suffix);
 }
@@ -61,7 +74,10 @@ const char* residence_text(const CodeSectionEntry& entry) {
 }
 
 void code_section_line(const CodeSectionEntry& entry) {
-    count_words(entry.section_length);
+    char count_buffer[kCountBufferSize];
+    const char* plural_suffix;
+    const char* count_text =
+        count_words(entry.section_length, tagged, count_buffer, &plural_suffix);
     report<kCodeSectionLine>(CHANNEL_TAGGED, entry.number, entry.section_name, count_text,
                              plural_suffix, residence_text(entry));
 }
@@ -94,8 +110,9 @@ void format_version(const DirectoryEntry& entry, char (&version_text)[8]) {
 
 void directory_entry_line(const DirectoryEntry& entry) {
     listing_next_line(&page);
-    format_time(entry.mod_time);
-    format_date(entry.mod_date);
+    char time_text[6], date_text[9];
+    format_time(entry.mod_time, time_text);
+    format_date(entry.mod_date, date_text);
     char version_text[8];
     format_version(entry, version_text);
     report<kDirectoryLine>(CHANNEL_TAGGED, static_cast<int>(entry.sect), entry.mod_name,
@@ -121,8 +138,12 @@ void symbol_line(const SymbolRecord& record) {
 
 }  // namespace
 
+void text_read_failure(bool failed) {
+    report(CHANNEL_ECHO, "*** %s on input file\n", failed ? kReadErrorText : kEndOfFileText);
+}
+
 const ReportRenderer kTextReport = {
     file_stamp_line, not_load_module,   header_lines,   code_section_count,   code_section_line,
     listing_open,    no_directory,      directory_head, directory_entry_line, listing_open,
-    no_symbol_table, symbol_table_head, symbol_line,
+    no_symbol_table, symbol_table_head, symbol_line,    text_read_failure,
 };

@@ -8,4 +8,8 @@ inline constexpr char kCodeSectionLine[] = "    Code section %2d: %8s - length %
 inline constexpr char kDirectoryLine[] = "%5d %-8s  %02X  %5u %5u   %s %s %6s\n";
 inline constexpr char kSymbolLine[] = " %02X %02X %04X %04X %04X %s\n";
 
+// The input error line of a read that failed, which the document's run
+// copies to standard error as the text report does.
+void text_read_failure(bool failed);
+
 #endif

@@ -13,10 +13,6 @@
 
 namespace {
 
-void set_tag(const char* tag) {
-    snprintf(line_tag, sizeof line_tag, "%s", tag);
-}
-
 // Untagged, zero and one are named and the rest printed; tagged, every count
 // is five columns and plural.
 TEST(CountWords, NamesZeroAndOneUntaggedAndIsFiveColumnsTagged) {
@@ -39,12 +35,12 @@ TEST(CountWords, NamesZeroAndOneUntaggedAndIsFiveColumnsTagged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("tag \"") + c.tag + "\"");
-        set_tag(c.tag);
-        count_words(c.count);
+        char buffer[kCountBufferSize];
+        const char* plural_suffix = nullptr;
+        const char* count_text = count_words(c.count, c.tag[0] != '\0', buffer, &plural_suffix);
         EXPECT_STREQ(count_text, c.text) << c.count;
         EXPECT_STREQ(plural_suffix, c.suffix) << c.count;
     }
-    set_tag("");
 }
 
 TEST(GetText, StopsAtTheFirstNulAndNeverPassesTheField) {
@@ -81,7 +77,8 @@ TEST(FormatTime, ShowsHoursAndMinutesOfAnyFieldValue) {
         {0xFFFF, "31:63"},
     };
     for (const Case& c : cases) {
-        format_time(c.word);
+        char time_text[6];
+        format_time(c.word, time_text);
         EXPECT_STREQ(time_text, c.text) << c.word;
     }
 }
@@ -99,22 +96,24 @@ TEST(FormatDate, ShowsMonthDayAndTwoDigitYear) {
         {static_cast<uint16_t>((9 << 9) | (15 << 5) | 0), "15/00/89"},
     };
     for (const Case& c : cases) {
-        format_date(c.word);
+        char date_text[9];
+        format_date(c.word, date_text);
         EXPECT_STREQ(date_text, c.text) << c.word;
     }
 }
 
-TEST(FormatHelpers, EachKeepsItsOwnPlaceUntilCalledAgain) {
-    set_tag("");
-    format_time(static_cast<uint16_t>((9 << 11) | (30 << 5)));
-    format_date(static_cast<uint16_t>((44 << 9) | (2 << 5) | 29));
-    count_words(7);
+TEST(FormatHelpers, EachWritesIntoTheCallersBufferAlone) {
+    char first_time[6], second_time[6], date_text[9], count_buffer[kCountBufferSize];
+    format_time(static_cast<uint16_t>((9 << 11) | (30 << 5)), first_time);
+    format_date(static_cast<uint16_t>((44 << 9) | (2 << 5) | 29), date_text);
+    const char* plural_suffix = nullptr;
+    const char* count_text = count_words(7, false, count_buffer, &plural_suffix);
+    format_time(static_cast<uint16_t>(1 << 11), second_time);
     char line[64];
-    snprintf(line, sizeof line, "%s %s %s item%s", time_text, date_text, count_text, plural_suffix);
+    snprintf(line, sizeof line, "%s %s %s item%s", first_time, date_text, count_text,
+             plural_suffix);
     EXPECT_STREQ(line, "09:30 02/29/24 7 items");
-    format_time(static_cast<uint16_t>(1 << 11));
-    EXPECT_STREQ(time_text, "01:00");
-    EXPECT_STREQ(date_text, "02/29/24");
+    EXPECT_STREQ(second_time, "01:00");
 }
 
 TEST(AddDefaultExtension, AppendsOnlyWhenTheLastComponentHasNoDot) {
@@ -182,12 +181,12 @@ TEST(TakeLineTag, TheFirstTildeWordAfterTheNameIsTheTag) {
     for (const Case& c : cases) {
         std::vector<char*> words;
         for (const std::string& w : c.words) words.push_back(const_cast<char*>(w.c_str()));
-        set_tag("");
-        int count = take_line_tag(static_cast<int>(c.words.size()) + 1, words.data());
+        char line_tag[kLineTagSize + 1];
+        memset(line_tag, '#', sizeof line_tag);
+        int count = take_line_tag(static_cast<int>(c.words.size()) + 1, words.data(), line_tag);
         EXPECT_STREQ(line_tag, c.tag) << c.words.back();
         EXPECT_EQ(count, c.count) << c.words.back();
     }
-    set_tag("");
 }
 
 }  // namespace

@@ -43,7 +43,6 @@ void begin(const Setting& setting) {
     memory_platform::new_streams();
     memory_platform::set_output_buffer(setting.buffer);
     memory_platform::set_crlf(setting.crlf);
-    line_tag[0] = '\0';
     report_begin();
 }
 
@@ -132,7 +131,7 @@ const Setting kLineSettings[] = {
         for (const Setting& setting : kLineSettings) {                                   \
             for (const char* tag : {"", "TAG       "}) {                                 \
                 begin(setting);                                                          \
-                strcpy(line_tag, tag);                                                   \
+                report_line_tag(tag, static_cast<unsigned>(strlen(tag)));                \
                 report<format>(CHANNEL_TAGGED, __VA_ARGS__);                             \
                 report<format>(CHANNEL_TAGGED, __VA_ARGS__);                             \
                 Written w = end();                                                       \
@@ -141,7 +140,6 @@ const Setting kLineSettings[] = {
                 EXPECT_EQ(w.second, "");                                                 \
             }                                                                            \
         }                                                                                \
-        line_tag[0] = '\0';                                                              \
     } while (0)
 
 TEST(PrintFormat, EachRecordsLineGivesTheLibrarysBytes) {

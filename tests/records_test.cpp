@@ -49,6 +49,7 @@ const ReportRenderer kKeeper = {
         calls.push_back("symbol");
         symbols_seen.push_back(r);
     },
+    [](bool failed) { calls.push_back(failed ? "read error" : "end of file"); },
 };
 
 TEST(Records, ARendererIsGivenEachRecordDecodedOnce) {
