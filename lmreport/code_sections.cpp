@@ -27,8 +27,8 @@ void decode_code_section(const unsigned char* bytes, int number, CodeSectionEntr
 
 }  // namespace
 
-int report_code_sections(const LoadModuleHeader& header) {
-    report_renderer->code_section_count(header.code_section_count);
+int report_code_sections(ReportRenderer& renderer, const LoadModuleHeader& header) {
+    renderer.code_section_count(header.code_section_count);
     const int listed = code_sections_listed(header.code_section_count);
     for (int i = 0; i < listed; i++) {
         long offset = static_cast<long>(kCodeSectionTableOffset) + kCodeSectionEntrySize * i;
@@ -36,12 +36,12 @@ int report_code_sections(const LoadModuleHeader& header) {
         unsigned char bytes[kCodeSectionEntrySize];
         int read = input_fetch(bytes, sizeof bytes);
         if (read != INPUT_WHOLE) {
-            report_renderer->read_failure(read == INPUT_FAILED);
+            renderer.read_failure(read == INPUT_FAILED);
             return kErrorSectionRead;
         }
         CodeSectionEntry entry;
         decode_code_section(bytes, i + 1, &entry);
-        report_renderer->code_section(entry);
+        renderer.code_section(entry);
     }
     return 0;
 }

@@ -46,10 +46,10 @@ void decode_entry(const unsigned char* bytes, DirectoryEntry* entry) {
 
 }  // namespace
 
-int report_directory(uint32_t directory_offset) {
-    report_renderer->directory_opened();
+int report_directory(ReportRenderer& renderer, uint32_t directory_offset) {
+    renderer.directory_opened();
     if (directory_offset == 0) {
-        report_renderer->no_directory();
+        renderer.no_directory();
         return 0;
     }
     unsigned char bytes[kDirectoryHeadSize];
@@ -57,7 +57,7 @@ int report_directory(uint32_t directory_offset) {
         input_open_table(directory_offset, kDirectoryMark, bytes, sizeof bytes, kOpenErrors);
     if (result != 0) return result;
     DirectoryHead head = {get_u16(bytes), get_s16(bytes + 2)};
-    report_renderer->directory_head(head);
+    renderer.directory_head(head);
 
     // Each entry is decoded where the read-ahead holds it.
     unsigned char scratch[kDirectoryEntrySize];
@@ -66,7 +66,7 @@ int report_directory(uint32_t directory_offset) {
         if (result != INPUT_WHOLE) return kErrorDirectoryRead;
         DirectoryEntry entry;
         decode_entry(at, &entry);
-        report_renderer->directory_entry(entry);
+        renderer.directory_entry(entry);
     }
     return 0;
 }

@@ -43,19 +43,19 @@ void decode_header(const unsigned char* bytes, LoadModuleHeader* header) {
     header->latest_format = header->format_version == kLatestFormat;
 }
 
-int report_header(LoadModuleHeader* header) {
+int report_header(ReportRenderer& renderer, LoadModuleHeader* header) {
     if (input_seek_start(0) != 0) return kErrorHeaderSeek;
     unsigned char bytes[kHeaderSize];
     int read = input_fetch(bytes, sizeof bytes);
     if (read != INPUT_WHOLE) {
-        report_renderer->read_failure(read == INPUT_FAILED);
+        renderer.read_failure(read == INPUT_FAILED);
         return kErrorHeaderRead;
     }
     decode_header(bytes, header);
     if (header->signature != kLoadModuleSignature) {
-        report_renderer->not_load_module();
+        renderer.not_load_module();
         return kErrorNotLoadModule;
     }
-    report_renderer->header(*header);
+    renderer.header(*header);
     return 0;
 }

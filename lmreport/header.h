@@ -8,7 +8,7 @@
 void decode_header(const unsigned char* bytes, LoadModuleHeader* header);
 
 // Reads the header from the start of the input file, checks its mark and
-// prints the header report. Returns 0, 9, 10 or 11.
-int report_header(LoadModuleHeader* header);
+// hands it to the renderer. Returns 0, 9, 10 or 11.
+int report_header(ReportRenderer& renderer, LoadModuleHeader* header);
 
 #endif

@@ -19,27 +19,24 @@
 
 namespace {
 
-enum Listing { LISTING_NONE, LISTING_CODE_SECTIONS, LISTING_DIRECTORY, LISTING_SYMBOLS };
-
-Listing open_array = LISTING_NONE;  // the array now being written
-Listing pending = LISTING_NONE;     // a listing opened whose key is not yet written
-bool first_element = true;
-const char* input_failure = kReadErrorText;  // the input error line's failure
+using Listing = JsonReport::Listing;
 
 const char* listing_key(Listing listing) {
-    return listing == LISTING_CODE_SECTIONS ? "code_sections"
-           : listing == LISTING_DIRECTORY   ? "directory"
-                                            : "symbols";
+    return listing == JsonReport::LISTING_CODE_SECTIONS ? "code_sections"
+           : listing == JsonReport::LISTING_DIRECTORY   ? "directory"
+                                                        : "symbols";
 }
+
+constexpr unsigned kNumberRoom = 11;  // "-2147483648"
+
+}  // namespace
 
 // A line of the document is gathered here and written in one piece. Every
 // write makes its own room first: when the bytes would not fit, what the
 // line holds goes out, so that no text, however long, can pass its end.
 // The document is one stream of bytes, so a line written in parts reads
 // the same. A symbol element, the longest of the records, fits whole.
-constexpr unsigned kNumberRoom = 11;  // "-2147483648"
-
-struct Line {
+struct JsonLine {
     char text[kJsonLineSize];
     unsigned length = 0;
 
@@ -84,6 +81,10 @@ struct Line {
         length = 0;
     }
 };
+
+namespace {
+
+using Line = JsonLine;
 
 // One byte of a module's string, in its JSON form.
 void put_string_byte(Line* line, unsigned char c) {
@@ -141,30 +142,32 @@ void put_date(Line* line, uint16_t date) {
     line->put_char('}');
 }
 
-void close_array() {
-    if (open_array == LISTING_NONE) return;
+}  // namespace
+
+void JsonReport::close_array() {
+    if (open_array_ == LISTING_NONE) return;
     report_document("\n  ]", 4);
-    open_array = LISTING_NONE;
+    open_array_ = LISTING_NONE;
 }
 
-void open_listing(Listing listing) {
+void JsonReport::open_listing(Listing listing) {
     Line line;
     line.put(",\n  \"");
     line.put(listing_key(listing));
     line.put("\": [");
     line.flush();
-    open_array = listing;
-    first_element = true;
-    pending = LISTING_NONE;
+    open_array_ = listing;
+    first_element_ = true;
+    pending_ = LISTING_NONE;
 }
 
 // Each element on a line of its own, after a comma but for the first.
-void begin_element(Line* line) {
-    line->put(first_element ? "\n    {" : ",\n    {");
-    first_element = false;
+void JsonReport::begin_element(Line* line) {
+    line->put(first_element_ ? "\n    {" : ",\n    {");
+    first_element_ = false;
 }
 
-void file_stamp(const FileStamp& stamp) {
+void JsonReport::file_stamp(const FileStamp& stamp) {
     Line line;
     line.put(",\n  \"file\": \"");
     put_word_text(&line, stamp.name);
@@ -188,9 +191,9 @@ void file_stamp(const FileStamp& stamp) {
     line.flush();
 }
 
-void not_load_module() {}
+void JsonReport::not_load_module() {}
 
-void header(const LoadModuleHeader& h) {
+void JsonReport::header(const LoadModuleHeader& h) {
     Line line;
     line.put(",\n  \"header\": {\n    \"module_name\": ");
     put_module_string(&line, h.module_name, h.module_name_length);
@@ -235,11 +238,11 @@ void header(const LoadModuleHeader& h) {
     line.flush();
 }
 
-void code_section_count(int16_t) {
+void JsonReport::code_section_count(int16_t) {
     open_listing(LISTING_CODE_SECTIONS);
 }
 
-void code_section(const CodeSectionEntry& e) {
+void JsonReport::code_section(const CodeSectionEntry& e) {
     Line line;
     begin_element(&line);
     line.key("number", true);
@@ -256,31 +259,31 @@ void code_section(const CodeSectionEntry& e) {
     line.flush();
 }
 
-void listing_opened(Listing listing) {
+void JsonReport::listing_opened(Listing listing) {
     close_array();
-    pending = listing;
+    pending_ = listing;
 }
 
-void no_table(Listing listing) {
+void JsonReport::no_table(Listing listing) {
     Line line;
     line.put(",\n  \"");
     line.put(listing_key(listing));
     line.put("\": null");
     line.flush();
-    pending = LISTING_NONE;
+    pending_ = LISTING_NONE;
 }
 
-void directory_opened() {
+void JsonReport::directory_opened() {
     listing_opened(LISTING_DIRECTORY);
 }
-void no_directory() {
+void JsonReport::no_directory() {
     no_table(LISTING_DIRECTORY);
 }
-void directory_head(const DirectoryHead&) {
+void JsonReport::directory_head(const DirectoryHead&) {
     open_listing(LISTING_DIRECTORY);
 }
 
-void directory_entry(const DirectoryEntry& e) {
+void JsonReport::directory_entry(const DirectoryEntry& e) {
     Line line;
     begin_element(&line);
     line.key("sect", true);
@@ -311,22 +314,17 @@ void directory_entry(const DirectoryEntry& e) {
     line.flush();
 }
 
-void symbol_table_opened() {
+void JsonReport::symbol_table_opened() {
     listing_opened(LISTING_SYMBOLS);
 }
-void no_symbol_table() {
+void JsonReport::no_symbol_table() {
     no_table(LISTING_SYMBOLS);
 }
-void symbol_table_head(const SymbolTableHead&) {
+void JsonReport::symbol_table_head(const SymbolTableHead&) {
     open_listing(LISTING_SYMBOLS);
 }
 
-void read_failure(bool failed) {
-    input_failure = failed ? kReadErrorText : kEndOfFileText;
-    text_read_failure(failed);
-}
-
-void symbol(const SymbolRecord& r) {
+void JsonReport::symbol(const SymbolRecord& r) {
     Line line;
     begin_element(&line);
     line.key("fl", true);
@@ -345,100 +343,68 @@ void symbol(const SymbolRecord& r) {
     line.flush();
 }
 
-}  // namespace
+void JsonReport::read_failure(bool failed) {
+    input_failure_ = failed ? kReadErrorText : kEndOfFileText;
+    messages_.read_failure(failed);
+}
 
-const ReportRenderer kJsonReport = {
-    file_stamp,       not_load_module,   header,         code_section_count, code_section,
-    directory_opened, no_directory,      directory_head, directory_entry,    symbol_table_opened,
-    no_symbol_table,  symbol_table_head, symbol,         read_failure,
-};
-
-void json_report_begin(const char* version) {
-    open_array = LISTING_NONE;
-    pending = LISTING_NONE;
-    input_failure = kReadErrorText;
+void JsonReport::begin() {
     Line line;
     line.put("{\n  \"program\": \"lmreport\",\n  \"version\": \"");
-    line.put(version);
+    line.put(version_);
     line.put_char('"');
     line.flush();
 }
 
-void json_report_file(const char* name, const char* extension) {
-    Line line;
-    line.put(",\n  \"file\": \"");
-    put_word_text(&line, name);
-    put_word_text(&line, extension);
-    line.put_char('"');
-    line.flush();
+void JsonReport::no_filename() {
+    messages_.no_filename();
 }
 
-const char* json_input_failure() {
-    return input_failure;
+void JsonReport::open_failure(const char* name, const char* extension) {
+    failed_name_ = name;
+    failed_extension_ = extension;
+    messages_.open_failure(name, extension);
 }
 
-void json_report_end(int error_number, const char* message, const char* more, const char* last) {
+// Closes what is open, then the error (null for a complete run, else its
+// number and the message as the text report prints it, or a description
+// where it prints none of its own) and the status.
+void JsonReport::end(int error_number) {
+    messages_.end(error_number);
     close_array();
     // A listing whose table is present but failed before its first record.
-    if (pending != LISTING_NONE) {
-        open_listing(pending);
+    if (pending_ != LISTING_NONE) {
+        open_listing(pending_);
         close_array();
     }
     Line line;
+    if (failed_name_ != nullptr) {
+        line.put(",\n  \"file\": \"");
+        put_word_text(&line, failed_name_);
+        put_word_text(&line, failed_extension_);
+        line.put_char('"');
+    }
     if (error_number == 0) {
         line.put(",\n  \"error\": null");
     } else {
         line.put(",\n  \"error\": {\"number\": ");
         line.put_signed(error_number);
         line.put(", \"message\": \"");
-        put_word_text(&line, message);
-        put_word_text(&line, more);
-        put_word_text(&line, last);
+        if (error_number == kErrorHeaderRead || error_number == kErrorSectionRead) {
+            put_word_text(&line, input_failure_);
+            put_word_text(&line, kInputErrorTail);
+        } else {
+            put_word_text(&line, error_text(error_number));
+            if (error_number == kErrorOpen) {
+                put_word_text(&line, " ");
+                put_word_text(&line, failed_name_);
+                put_word_text(&line, failed_extension_);
+            }
+        }
         line.put("\"}");
     }
     line.put(",\n  \"status\": ");
     line.put_signed(error_number);
     line.put("\n}\n");
     line.flush();
-}
-
-const char* json_failure_description(int error_number) {
-    switch (error_number) {
-        case kErrorHeaderSeek:
-            return "The input cannot be positioned at its start";
-        case kErrorOutput:
-            return "The report could not be written to standard output";
-        case kErrorSectionSeek:
-            return "A code section entry cannot be positioned";
-        case kErrorDirectorySeek:
-            return "The object module directory cannot be positioned";
-        case kErrorDirectoryRead:
-            return "The directory's head or one of its entries is cut short";
-        case kErrorDirectoryMark:
-            return "The directory does not begin with its mark 0xBBBB";
-        case kErrorSymbolSeek:
-            return "The symbol table cannot be positioned";
-        case kErrorSymbolHead:
-            return "The symbol table's head of 6 bytes is cut short";
-        case kErrorSymbolMark:
-            return "The symbol table does not begin with its mark 0xCCCC";
-        case kErrorSymbolWords:
-            return "The word table cannot be passed over";
-        case kErrorSymbolFirst:
-            return "The byte after the word table is missing";
-        case kErrorSymbolFiller:
-            return "The byte after a zero filler byte is missing";
-        case kErrorSymbolLength:
-            return "A symbol's name is longer than 31 characters";
-        case kErrorSymbolRecord:
-            return "A symbol record, with the byte that follows it, is cut short";
-        case kErrorSymbolLast:
-            return "The byte after the last symbol record is not zero";
-        case kErrorSymbolEndRead:
-            return "The end mark is cut short";
-        case kErrorSymbolEnd:
-            return "The end mark is not 0xEEEE";
-        default:
-            return "The report failed";
-    }
 }

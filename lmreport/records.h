@@ -139,35 +139,45 @@ struct SymbolRecord {
     uint8_t symbol_name_text_length;  // up to the first NUL among them
 };
 
-// What a rendering of the report is given, in the order of the file.
-struct ReportRenderer {
-    void (*file_stamp)(const FileStamp& stamp);
+// What renders a run of the report: every line of the run, in the order of
+// the run and of the file, comes from one of these calls. The sections
+// decode records and hand them to the renderer they are given; the text
+// renderer (text_report.h) owns every text of the report, the JSON renderer
+// (json_report.h) every key of the document.
+class ReportRenderer {
+  public:
+    // The run's start, before its words are read.
+    virtual void begin() = 0;
+    // A command line without the file's name.
+    virtual void no_filename() = 0;
+    // The input that could not be opened: name followed by extension.
+    virtual void open_failure(const char* name, const char* extension) = 0;
+    virtual void file_stamp(const FileStamp& stamp) = 0;
     // A file without the load module mark.
-    void (*not_load_module)();
+    virtual void not_load_module() = 0;
     // The decoded header, whose mark is good.
-    void (*header)(const LoadModuleHeader& header);
+    virtual void header(const LoadModuleHeader& header) = 0;
     // The heading of the code section table, with the header's count.
-    void (*code_section_count)(int16_t count);
-    void (*code_section)(const CodeSectionEntry& entry);
+    virtual void code_section_count(int16_t count) = 0;
+    virtual void code_section(const CodeSectionEntry& entry) = 0;
     // Each optional listing opens before its offset is tested; the head comes
     // once it is read and its mark accepted, then each entry or record.
-    void (*directory_opened)();
-    void (*no_directory)();
-    void (*directory_head)(const DirectoryHead& head);
-    void (*directory_entry)(const DirectoryEntry& entry);
-    void (*symbol_table_opened)();
-    void (*no_symbol_table)();
-    void (*symbol_table_head)(const SymbolTableHead& head);
-    void (*symbol)(const SymbolRecord& record);
+    virtual void directory_opened() = 0;
+    virtual void no_directory() = 0;
+    virtual void directory_head(const DirectoryHead& head) = 0;
+    virtual void directory_entry(const DirectoryEntry& entry) = 0;
+    virtual void symbol_table_opened() = 0;
+    virtual void no_symbol_table() = 0;
+    virtual void symbol_table_head(const SymbolTableHead& head) = 0;
+    virtual void symbol(const SymbolRecord& record) = 0;
     // A read of the header or of a code section entry that failed: the
     // system reported an error (failed) or the file ended first.
-    void (*read_failure)(bool failed);
+    virtual void read_failure(bool failed) = 0;
+    // The run's end, with its exit status so far (0: complete).
+    virtual void end(int error_number) = 0;
+
+  protected:
+    ~ReportRenderer() = default;
 };
-
-// The plain-text report through the report channel (text_report.cpp).
-extern const ReportRenderer kTextReport;
-
-// The rendering of this run; the run driver sets it.
-extern const ReportRenderer* report_renderer;
 
 #endif

@@ -33,7 +33,6 @@ char error_buffer[kErrorBufferSize];
 int redirect_state = -1;  // -1 until the first call has tested standard output
 bool merged = false;      // standard error is the same file or pipe as standard output
 bool immediate = false;   // standard output is a terminal: written out at every call's end
-bool document = false;    // standard output holds report_document's bytes alone
 const char* tag = "";     // the line tag, tag_length bytes
 unsigned tag_length = 0;
 
@@ -90,7 +89,7 @@ void test_redirection() {
         }
         immediate = is_device && platform_is_terminal(kStandardOutput);
     }
-    if (!document && !immediate && tag_length == 0) report_line_sink = &out.sink;
+    if (!immediate && tag_length == 0) report_line_sink = &out.sink;
 }
 
 // The copy on standard error of the text that begins at text in standard
@@ -120,7 +119,6 @@ void report_begin() {
     redirect_state = -1;
     merged = false;
     immediate = false;
-    document = false;
     tag = "";
     tag_length = 0;
     report_line_sink = nullptr;
@@ -133,11 +131,6 @@ void report_line_tag(const char* text, unsigned length) {
     if (length != 0) report_line_sink = nullptr;
 }
 
-void report_document_mode() {
-    document = true;
-    report_line_sink = nullptr;
-}
-
 void report_document(const char* text, unsigned count) {
     test_redirection();
     format_put_text(&out.sink, text, count);
@@ -146,10 +139,10 @@ void report_document(const char* text, unsigned count) {
 
 namespace {
 
-// A line of the document's run: only the copy that the text report makes
-// on standard error, written after what standard output holds.
-void report_beside_document(int channel, const char* format, va_list* values) {
-    if (channel != CHANNEL_ECHO || redirect_state != 1 || merged) return;
+// A line on CHANNEL_COPY: only the copy that CHANNEL_ECHO makes on standard
+// error, written after what standard output holds.
+void report_copy_only(const char* format, va_list* values) {
+    if (redirect_state != 1 || merged) return;
     write_out(&out);
     format_to(&err.sink, format, values);
     write_out(&err);
@@ -159,10 +152,10 @@ void report_beside_document(int channel, const char* format, va_list* values) {
 
 void report(int channel, const char* format, ...) {
     test_redirection();
-    if (document) {
+    if (channel == CHANNEL_COPY) {
         va_list values;
         va_start(values, format);
-        report_beside_document(channel, format, &values);
+        report_copy_only(format, &values);
         va_end(values);
         return;
     }
@@ -189,7 +182,7 @@ void report(int channel, const char* format, ...) {
 
 FormatSink* report_line_start(int channel, unsigned room) {
     test_redirection();
-    if (document || channel == CHANNEL_ECHO ||
+    if (channel == CHANNEL_ECHO || channel == CHANNEL_COPY ||
         room > static_cast<unsigned>(out.sink.end - out.buffer))
         return nullptr;
     if (channel != CHANNEL_PLAIN && tag_length != 0) format_put_text(&out.sink, tag, tag_length);

@@ -12,8 +12,11 @@ enum ReportChannel {
     // Tagged on standard output, copied untagged to standard error when
     // standard output is redirected.
     CHANNEL_ECHO = 1,
-    // Tagged on standard output; also every other code.
+    // Tagged on standard output; also every other code but the one below.
     CHANNEL_TAGGED = 8,
+    // Only the copy that CHANNEL_ECHO makes on standard error: for the lines
+    // that tell of a failure beside a JSON document on standard output.
+    CHANNEL_COPY = 9,
 };
 
 // Standard error is gathered in a buffer of this size and written out at
@@ -34,8 +37,8 @@ void report(int channel, const char* format, ...) __attribute__((format(printf, 
 // The same for a format named at build time (a constexpr text), which the
 // compiler parses: report<kLine>(channel, values...). Where the output
 // buffer has room for the line, the line is written there by the field
-// writers straight; otherwise, and on CHANNEL_ECHO, it goes through the call
-// above.
+// writers straight; otherwise, and on CHANNEL_ECHO and CHANNEL_COPY, it goes
+// through the call above.
 template <const char* F, typename... Values>
 inline void report(int channel, Values... values);
 
@@ -48,7 +51,7 @@ FormatSink* report_line_start(int channel, unsigned room);
 void report_line_end(FormatSink* sink, char* at);
 
 // Standard output's sink while a line of report<F> needs no test but its
-// room: once standard output has been tested, when no document is made and
+// room: once standard output has been tested, when it is not a terminal and
 // no tag is set; else null.
 extern FormatSink* report_line_sink;
 
@@ -56,7 +59,7 @@ template <const char* F, typename... Values>
 inline void report(int channel, Values... values) {
     constexpr unsigned room = format_known_room<F>();
     FormatSink* sink = report_line_sink;
-    if (sink == nullptr || channel == CHANNEL_ECHO ||
+    if (sink == nullptr || channel == CHANNEL_ECHO || channel == CHANNEL_COPY ||
         static_cast<unsigned>(sink->end - sink->at) < room)
         sink = report_line_start(channel, room);
     if (sink == nullptr) {
@@ -65,11 +68,6 @@ inline void report(int channel, Values... values) {
     }
     report_line_end(sink, format_known<F>(sink, sink->at, values...));
 }
-
-// Makes the run's standard output one document, written by report_document
-// alone: from then on report() writes nothing to standard output, and a line
-// on CHANNEL_ECHO goes only to standard error, where the channel copies it.
-void report_document_mode();
 
 // Writes count bytes of the document to standard output, "\n" made the
 // platform's line end.

@@ -1,5 +1,4 @@
-// The plain-text report: the lines of each record through the report
-// channel, with the report's format texts.
+// The plain-text report; see text_report.h.
 #include "text_report.h"
 
 #include <cstdint>
@@ -11,26 +10,59 @@
 #include "records.h"
 #include "report.h"
 
-const ReportRenderer* report_renderer = &kTextReport;
-
 namespace {
 
-// Counts take five columns while the run is tagged.
-bool tagged = false;
+const char kProduct[] = "Vantorix(TM) for the PC-DOS(R) Environment";
+const char kTitle[] = "Load Module Information, Version 1.17";
+const char kNotice[] = "Free software under the MIT License; it comes with no warranty.";
+const char kDirectoryColumns[] = " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n";
+const char kSymbolColumns[] = " fl iC sect offs ownx symbol-name\n";
 
-void file_stamp_line(const FileStamp& stamp) {
-    tagged = stamp.line_tag_length != 0;
+const char* residence_text(const CodeSectionEntry& entry) {
+    if (entry.resident) return entry.nocache ? " (resident nocache)" : " (resident)";
+    return entry.nocache ? " (nocache)" : "";
+}
+
+// The "ver" column: major.minor for words above 1000, else empty. Room for
+// 63.1023, the longest text the rule gives.
+void format_version(const DirectoryEntry& entry, char (&version_text)[8]) {
+    char* end = version_text;
+    if (entry.has_version) {
+        end = put_decimal(end, entry.version_major);
+        *end++ = '.';
+        end = put_decimal(end, entry.version_minor);
+    }
+    *end = '\0';
+}
+
+}  // namespace
+
+void TextReport::begin() {
+    report(message_channel_, "%s %s\n%s\n", kProduct, kTitle, kNotice);
+}
+
+void TextReport::no_filename() {
+    report(message_channel_, "%s\n", error_text(kErrorNoFilename));
+}
+
+void TextReport::open_failure(const char* name, const char* extension) {
+    report(message_channel_, "%s %s%s\n", error_text(kErrorOpen), name, extension);
+}
+
+void TextReport::file_stamp(const FileStamp& stamp) {
+    tagged_ = stamp.line_tag_length != 0;
+    report(CHANNEL_PLAIN, "\n");
     char time_text[6], date_text[9];
     format_time(stamp.time, time_text);
     format_date(stamp.date, date_text);
     report(CHANNEL_TAGGED, "File %s last modified at %s %s\n\n", stamp.name, time_text, date_text);
 }
 
-void not_load_module() {
-    report(CHANNEL_TAGGED, "File is NOT a valid load module\n");
+void TextReport::not_load_module() {
+    report(CHANNEL_TAGGED, "%s\n", error_text(kErrorNotLoadModule));
 }
 
-void header_lines(const LoadModuleHeader& header) {
+void TextReport::header(const LoadModuleHeader& header) {
     report(CHANNEL_TAGGED, "Load Module: %s\n\n", header.module_name);
     char time_text[6], date_text[9];
     format_time(header.link_time, time_text);
@@ -47,9 +79,9 @@ void header_lines(const LoadModuleHeader& header) {
     char count_buffer[kCountBufferSize];
     const char* plural_suffix;
     const char* count_text =
-        count_words(header.data_segment_size, tagged, count_buffer, &plural_suffix);
+        count_words(header.data_segment_size, tagged_, count_buffer, &plural_suffix);
     report(CHANNEL_TAGGED, " - data segment size is %s byte%s\n", count_text, plural_suffix);
-    count_text = count_words(header.init_pointer_count, tagged, count_buffer, &plural_suffix);
+    count_text = count_words(header.init_pointer_count, tagged_, count_buffer, &plural_suffix);
     report(CHANNEL_TAGGED, " - the data segment has %s initialized data pointer%s\n", count_text,
            plural_suffix);
     report(CHANNEL_TAGGED, " - attribute flags are 0x%02X\n",
@@ -59,57 +91,38 @@ void header_lines(const LoadModuleHeader& header) {
     }
 }
 
-void code_section_count(int16_t count) {
+void TextReport::code_section_count(int16_t count) {
     char count_buffer[kCountBufferSize];
     const char* plural_suffix;
     const char* count_text =
-        count_words(code_section_count_stated(count), tagged, count_buffer, &plural_suffix);
+        count_words(code_section_count_stated(count), tagged_, count_buffer, &plural_suffix);
     report(CHANNEL_TAGGED, " - The load module contains %s code section%s:\n", count_text,
            plural_suffix);
 }
 
-const char* residence_text(const CodeSectionEntry& entry) {
-    if (entry.resident) return entry.nocache ? " (resident nocache)" : " (resident)";
-    return entry.nocache ? " (nocache)" : "";
-}
-
-void code_section_line(const CodeSectionEntry& entry) {
+void TextReport::code_section(const CodeSectionEntry& entry) {
     char count_buffer[kCountBufferSize];
     const char* plural_suffix;
     const char* count_text =
-        count_words(entry.section_length, tagged, count_buffer, &plural_suffix);
+        count_words(entry.section_length, tagged_, count_buffer, &plural_suffix);
     report<kCodeSectionLine>(CHANNEL_TAGGED, entry.number, entry.section_name, count_text,
                              plural_suffix, residence_text(entry));
 }
 
-// Each listing counts its own lines for the column header.
-ListingPage page;
+void TextReport::directory_opened() {
+    listing_open();
+}
 
-const char kDirectoryColumns[] = " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n";
-const char kSymbolColumns[] = " fl iC sect offs ownx symbol-name\n";
-
-void no_directory() {
+void TextReport::no_directory() {
     report(CHANNEL_TAGGED, "** no object module directory in load module **\n");
 }
 
-void directory_head(const DirectoryHead&) {
-    listing_start(&page, kDirectoryColumns);
+void TextReport::directory_head(const DirectoryHead&) {
+    listing_start(&page_, kDirectoryColumns);
 }
 
-// The "ver" column: major.minor for words above 1000, else empty. Room for
-// 63.1023, the longest text the rule gives.
-void format_version(const DirectoryEntry& entry, char (&version_text)[8]) {
-    char* end = version_text;
-    if (entry.has_version) {
-        end = put_decimal(end, entry.version_major);
-        *end++ = '.';
-        end = put_decimal(end, entry.version_minor);
-    }
-    *end = '\0';
-}
-
-void directory_entry_line(const DirectoryEntry& entry) {
-    listing_next_line(&page);
+void TextReport::directory_entry(const DirectoryEntry& entry) {
+    listing_next_line(&page_);
     char time_text[6], date_text[9];
     format_time(entry.mod_time, time_text);
     format_date(entry.mod_date, date_text);
@@ -120,30 +133,31 @@ void directory_entry_line(const DirectoryEntry& entry) {
                            static_cast<unsigned>(entry.d_len), time_text, date_text, version_text);
 }
 
-void no_symbol_table() {
+void TextReport::symbol_table_opened() {
+    listing_open();
+}
+
+void TextReport::no_symbol_table() {
     report(CHANNEL_TAGGED, "** no symbol table in load module **\n");
 }
 
-void symbol_table_head(const SymbolTableHead&) {
-    listing_start(&page, kSymbolColumns);
+void TextReport::symbol_table_head(const SymbolTableHead&) {
+    listing_start(&page_, kSymbolColumns);
 }
 
-void symbol_line(const SymbolRecord& record) {
-    listing_next_line(&page);
+void TextReport::symbol(const SymbolRecord& record) {
+    listing_next_line(&page_);
     report<kSymbolLine>(CHANNEL_TAGGED, static_cast<unsigned>(record.fl),
                         static_cast<unsigned>(record.iC), static_cast<unsigned>(record.sect),
                         static_cast<unsigned>(record.offs), static_cast<unsigned>(record.ownx),
                         record.symbol_name);
 }
 
-}  // namespace
-
-void text_read_failure(bool failed) {
-    report(CHANNEL_ECHO, "*** %s on input file\n", failed ? kReadErrorText : kEndOfFileText);
+void TextReport::read_failure(bool failed) {
+    report(message_channel_, "*** %s%s\n", failed ? kReadErrorText : kEndOfFileText,
+           kInputErrorTail);
 }
 
-const ReportRenderer kTextReport = {
-    file_stamp_line, not_load_module,   header_lines,   code_section_count,   code_section_line,
-    listing_open,    no_directory,      directory_head, directory_entry_line, listing_open,
-    no_symbol_table, symbol_table_head, symbol_line,    text_read_failure,
-};
+void TextReport::end(int error_number) {
+    if (error_number != 0) report(message_channel_, "Error %03d ...\n", error_number);
+}

@@ -1,15 +1,48 @@
-// The lines of the plain-text report that come once for every record: their
-// formats are named at build time, so that the compiler parses them
-// (report<F> in report.h) and their tests use the same texts.
+// The plain-text report: the renderer that owns every text of the report and
+// writes each line through the report channel. The lines that come once for
+// every record have formats named at build time, so that the compiler parses
+// them (report<F> in report.h) and their tests use the same texts.
 #ifndef LMREPORT_TEXT_REPORT_H
 #define LMREPORT_TEXT_REPORT_H
+
+#include "listing.h"
+#include "records.h"
+#include "report.h"
 
 inline constexpr char kCodeSectionLine[] = "    Code section %2d: %8s - length %s byte%s%s\n";
 inline constexpr char kDirectoryLine[] = "%5d %-8s  %02X  %5u %5u   %s %s %6s\n";
 inline constexpr char kSymbolLine[] = " %02X %02X %04X %04X %04X %s\n";
 
-// The input error line of a read that failed, which the document's run
-// copies to standard error as the text report does.
-void text_read_failure(bool failed);
+class TextReport final : public ReportRenderer {
+  public:
+    // The lines that tell of a failure go on message_channel: CHANNEL_ECHO
+    // for the text report, CHANNEL_COPY where they only accompany a
+    // document.
+    explicit TextReport(int message_channel = CHANNEL_ECHO) : message_channel_(message_channel) {}
+
+    void begin() override;
+    void no_filename() override;
+    void open_failure(const char* name, const char* extension) override;
+    void file_stamp(const FileStamp& stamp) override;
+    void not_load_module() override;
+    void header(const LoadModuleHeader& header) override;
+    void code_section_count(int16_t count) override;
+    void code_section(const CodeSectionEntry& entry) override;
+    void directory_opened() override;
+    void no_directory() override;
+    void directory_head(const DirectoryHead& head) override;
+    void directory_entry(const DirectoryEntry& entry) override;
+    void symbol_table_opened() override;
+    void no_symbol_table() override;
+    void symbol_table_head(const SymbolTableHead& head) override;
+    void symbol(const SymbolRecord& record) override;
+    void read_failure(bool failed) override;
+    void end(int error_number) override;
+
+  private:
+    int message_channel_;
+    bool tagged_ = false;    // counts take five columns
+    ListingPage page_ = {};  // each listing counts its own lines for the column header
+};
 
 #endif
