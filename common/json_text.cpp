@@ -1,6 +1,9 @@
 // The text of JSON strings; see json_text.h.
 #include "json_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 // The bytes with an escape of two characters, each followed by its letter.
@@ -30,6 +33,35 @@ unsigned json_escape_byte(unsigned char c, char* to) {
     to[4] = static_cast<char>('0' + (c >> 4));
     to[5] = static_cast<char>(low < 10 ? '0' + low : 'a' + low - 10);
     return 6;
+}
+
+unsigned json_escape_bytes(const unsigned char* bytes, unsigned count, char* to) {
+    char* at = to;
+    unsigned i = 0;
+    // Most bytes of a name stand for themselves: four at a time, while none
+    // of the four is a control byte, 0x80 or more, a quote or a backslash.
+    for (; i + 4 <= count; i += 4) {
+        uint32_t word;
+        memcpy(&word, bytes + i, 4);
+        constexpr uint32_t kOnes = 0x01010101u;
+        constexpr uint32_t kHighs = 0x80808080u;
+        uint32_t quote = word ^ (kOnes * '"');
+        uint32_t backslash = word ^ (kOnes * '\\');
+        uint32_t special = (word - kOnes * 0x20) | word | ((quote - kOnes) & ~quote) |
+                           ((backslash - kOnes) & ~backslash);
+        if ((special & kHighs) != 0) break;
+        memcpy(at, bytes + i, 4);
+        at += 4;
+    }
+    for (; i < count; i++) {
+        unsigned char c = bytes[i];
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            *at++ = static_cast<char>(c);
+        } else {
+            at += json_escape_byte(c, at);
+        }
+    }
+    return static_cast<unsigned>(at - to);
 }
 
 unsigned utf8_sequence(const unsigned char* p) {

@@ -1,241 +1,170 @@
 // The JSON report; see json_report.h.
-//
-// Written as the run goes, with nothing held back: each key as its record
-// comes, each array element on a line of its own, an array closed when its
-// section ends or the run fails in it. A listing that was asked for and
-// whose table is present (its offset not 0) holds an array whatever fails
-// inside it.
 #include "json_report.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "errors.h"
 #include "format.h"
-#include "json_text.h"
-#include "print_format.h"
-#include "report.h"
-#include "text_report.h"
 
 namespace {
 
-using Listing = JsonReport::Listing;
-
-const char* listing_key(Listing listing) {
-    return listing == JsonReport::LISTING_CODE_SECTIONS ? "code_sections"
-           : listing == JsonReport::LISTING_DIRECTORY   ? "directory"
-                                                        : "symbols";
-}
-
-constexpr unsigned kNumberRoom = 11;  // "-2147483648"
-
-}  // namespace
-
-// A line of the document is gathered here and written in one piece. Every
-// write makes its own room first: when the bytes would not fit, what the
-// line holds goes out, so that no text, however long, can pass its end.
-// The document is one stream of bytes, so a line written in parts reads
-// the same. A symbol element, the longest of the records, fits whole.
-struct JsonLine {
-    char text[kJsonLineSize];
-    unsigned length = 0;
-
-    void room(unsigned n) {
-        if (kJsonLineSize - length < n) flush();
-    }
-    void put(const char* s) {
-        unsigned n = static_cast<unsigned>(strlen(s));
-        room(n);
-        if (n > kJsonLineSize) {  // longer than the line: straight after it
-            report_document(s, n);
-            return;
-        }
-        memcpy(text + length, s, n);
-        length += n;
-    }
-    void put_char(char c) {
-        room(1);
-        text[length++] = c;
-    }
-    void put_unsigned(uint32_t value) {
-        room(kNumberRoom);
-        length = static_cast<unsigned>(put_decimal(text + length, value) - text);
-    }
-    void put_signed(int32_t value) {
-        if (value < 0) {
-            put_char('-');
-            put_unsigned(0u - static_cast<uint32_t>(value));
-        } else {
-            put_unsigned(static_cast<uint32_t>(value));
-        }
-    }
-    // ", "key": " before every key but the first of an object.
-    void key(const char* name, bool first = false) {
-        if (!first) put(", ");
-        put_char('"');
-        put(name);
-        put("\": ");
-    }
-    void flush() {
-        if (length > 0) report_document(text, length);
-        length = 0;
-    }
-};
-
-namespace {
-
-using Line = JsonLine;
-
-// One byte of a module's string, in its JSON form.
-void put_string_byte(Line* line, unsigned char c) {
-    line->room(kJsonByteRoom);
-    line->length += json_escape_byte(c, line->text + line->length);
-}
-
-// A name from the module: count bytes of an 8-bit character set.
-void put_module_string(Line* line, const char* text, unsigned count) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-    line->put_char('"');
-    for (unsigned i = 0; i < count; i++) put_string_byte(line, bytes[i]);
-    line->put_char('"');
-}
-
-// Text from the command line, of any length, without its quotes, written
-// through the line in pieces.
-void put_word_text(Line* line, const char* text) {
-    json_put_text(text, [line](char c) { line->put_char(c); });
-}
-
-void put_version(Line* line, uint16_t word) {
-    line->put("{\"major\": ");
-    line->put_signed(version_major(word));
-    line->put(", \"minor\": ");
-    line->put_unsigned(version_minor(word));
-    line->put_char('}');
+// A version word as its major (signed) and minor numbers.
+void put_version(JsonWriter& w, uint16_t word) {
+    w.begin_object(false);
+    w.key("major");
+    w.signed_value(version_major(word));
+    w.key("minor");
+    w.small_value(static_cast<uint16_t>(version_minor(word)));
+    w.end();
 }
 
 // Packed time and date words, fields as stored.
-void put_time_fields(Line* line, uint16_t time) {
-    line->put("\"hour\": ");
-    line->put_unsigned(packed_hour(time));
-    line->put(", \"minute\": ");
-    line->put_unsigned(packed_minute(time));
-    line->put(", \"second\": ");
-    line->put_unsigned(packed_second(time));
+void put_time_fields(JsonWriter& w, uint16_t time) {
+    w.key("hour");
+    w.small_value(static_cast<uint16_t>(packed_hour(time)));
+    w.key("minute");
+    w.small_value(static_cast<uint16_t>(packed_minute(time)));
+    w.key("second");
+    w.small_value(static_cast<uint16_t>(packed_second(time)));
 }
-void put_date_fields(Line* line, uint16_t date) {
-    line->put("\"year\": ");
-    line->put_unsigned(packed_year(date));
-    line->put(", \"month\": ");
-    line->put_unsigned(packed_month(date));
-    line->put(", \"day\": ");
-    line->put_unsigned(packed_day(date));
+void put_date_fields(JsonWriter& w, uint16_t date) {
+    w.key("year");
+    w.small_value(static_cast<uint16_t>(packed_year(date)));
+    w.key("month");
+    w.small_value(static_cast<uint16_t>(packed_month(date)));
+    w.key("day");
+    w.small_value(static_cast<uint16_t>(packed_day(date)));
 }
-void put_time(Line* line, uint16_t time) {
-    line->put_char('{');
-    put_time_fields(line, time);
-    line->put_char('}');
+void put_time(JsonWriter& w, uint16_t time) {
+    w.begin_object(false);
+    put_time_fields(w, time);
+    w.end();
 }
-void put_date(Line* line, uint16_t date) {
-    line->put_char('{');
-    put_date_fields(line, date);
-    line->put_char('}');
+void put_date(JsonWriter& w, uint16_t date) {
+    w.begin_object(false);
+    put_date_fields(w, date);
+    w.end();
+}
+
+// The room of a part that holds no text of unbounded length.
+constexpr unsigned kPartRoom = kJsonPieceSize;
+
+void put_listing_key(JsonWriter& w, JsonReport::Listing listing) {
+    if (listing == JsonReport::LISTING_CODE_SECTIONS) {
+        w.key("code_sections");
+    } else if (listing == JsonReport::LISTING_DIRECTORY) {
+        w.key("directory");
+    } else {
+        w.key("symbols");
+    }
 }
 
 }  // namespace
 
-void JsonReport::close_array() {
-    if (open_array_ == LISTING_NONE) return;
-    report_document("\n  ]", 4);
-    open_array_ = LISTING_NONE;
+void JsonReport::begin() {
+    document_.sink = report_document_sink();
+    JsonWriter w(document_, kPartRoom);
+    w.begin_object(true);
+    w.key("program");
+    w.plain_string("lmreport");
+    w.key("version");
+    w.texts(kPartRoom, version_);
+    w.done();
+    report_document_done();
 }
 
-void JsonReport::open_listing(Listing listing) {
-    Line line;
-    line.put(",\n  \"");
-    line.put(listing_key(listing));
-    line.put("\": [");
-    line.flush();
-    open_array_ = listing;
-    first_element_ = true;
-    pending_ = LISTING_NONE;
+void JsonReport::no_filename() {
+    messages_.no_filename();
 }
 
-// Each element on a line of its own, after a comma but for the first.
-void JsonReport::begin_element(Line* line) {
-    line->put(first_element_ ? "\n    {" : ",\n    {");
-    first_element_ = false;
+void JsonReport::open_failure(const char* name, const char* extension) {
+    failed_name_ = name;
+    failed_extension_ = extension;
+    messages_.open_failure(name, extension);
 }
 
 void JsonReport::file_stamp(const FileStamp& stamp) {
-    Line line;
-    line.put(",\n  \"file\": \"");
-    put_word_text(&line, stamp.name);
-    line.put_char('"');
+    JsonWriter w(document_, kPartRoom);
+    w.key("file");
+    w.texts(kPartRoom, stamp.name);
     if (stamp.line_tag_length != 0) {
-        line.put(",\n  \"line_tag\": \"");
-        put_word_text(&line, stamp.line_tag);
-        line.put_char('"');
+        w.key("line_tag");
+        w.texts(kPartRoom, stamp.line_tag);
     }
     // A stamp the platform could not give: every field 0.
-    line.put(",\n  \"last_modified\": {");
-    if (!stamp.known) {
-        line.put(
-            "\"year\": 0, \"month\": 0, \"day\": 0, \"hour\": 0, \"minute\": 0, \"second\": 0");
-    } else {
-        put_date_fields(&line, stamp.date);
-        line.put(", ");
-        put_time_fields(&line, stamp.time);
-    }
-    line.put_char('}');
-    line.flush();
+    w.key("last_modified");
+    w.begin_object(false);
+    put_date_fields(w, stamp.known ? stamp.date : 0);
+    put_time_fields(w, stamp.known ? stamp.time : 0);
+    w.end();
+    w.done();
+    report_document_done();
 }
 
 void JsonReport::not_load_module() {}
 
 void JsonReport::header(const LoadModuleHeader& h) {
-    Line line;
-    line.put(",\n  \"header\": {\n    \"module_name\": ");
-    put_module_string(&line, h.module_name, h.module_name_length);
-    line.put(",\n    \"linker_version\": ");
-    put_version(&line, h.linker_version);
-    line.put(",\n    \"format_version\": ");
-    put_version(&line, h.format_version);
-    line.put(",\n    \"latest_format\": ");
-    line.put(h.latest_format ? "true" : "false");
-    line.put(",\n    \"link_time\": ");
-    put_time(&line, h.link_time);
-    line.put(",\n    \"link_date\": ");
-    put_date(&line, h.link_date);
-    line.put(",\n    \"version_number\": ");
-    line.put_unsigned(h.version_number);
-    line.put(",\n    \"data_segment_size\": ");
-    line.put_unsigned(h.data_segment_size);
-    line.put(",\n    \"init_pointer_count\": ");
-    line.put_unsigned(h.init_pointer_count);
-    line.put(",\n    \"attribute_flags\": ");
-    line.put_unsigned(h.attribute_flags);
+    JsonWriter w(document_, kPartRoom);
+    w.key("header");
+    w.begin_object(true);
+    w.key("module_name");
+    w.module_string(h.module_name, h.module_name_length);
+    w.key("linker_version");
+    put_version(w, h.linker_version);
+    w.key("format_version");
+    put_version(w, h.format_version);
+    w.key("latest_format");
+    w.bool_value(h.latest_format);
+    w.key("link_time");
+    put_time(w, h.link_time);
+    w.key("link_date");
+    put_date(w, h.link_date);
+    w.key("version_number");
+    w.small_value(h.version_number);
+    w.key("data_segment_size");
+    w.small_value(h.data_segment_size);
+    w.key("init_pointer_count");
+    w.small_value(h.init_pointer_count);
+    w.key("attribute_flags");
+    w.small_value(h.attribute_flags);
+    w.more_room(kPartRoom);  // the names of the flags take a part's room
     // The names of the bits set, in the order of the report's lines.
-    line.put(",\n    \"attribute_flag_names\": [");
-    bool first_flag = true;
+    w.key("attribute_flag_names");
+    w.begin_array(false);
     for (const AttributeFlag& flag : kAttributeFlags) {
-        if (!(h.attribute_flags & flag.bit)) continue;
-        line.put(first_flag ? "\"" : ", \"");
-        line.put(flag.name);
-        line.put_char('"');
-        first_flag = false;
+        if (h.attribute_flags & flag.bit) w.plain_string(flag.name);
     }
-    line.put_char(']');
-    line.put(",\n    \"code_section_count\": ");
-    line.put_unsigned(code_section_count_stated(h.code_section_count));
-    line.put(",\n    \"code_sections_listed\": ");
-    line.put_unsigned(static_cast<uint32_t>(code_sections_listed(h.code_section_count)));
-    line.put(",\n    \"directory_offset\": ");
-    line.put_unsigned(h.directory_offset);
-    line.put(",\n    \"symbol_table_offset\": ");
-    line.put_unsigned(h.symbol_table_offset);
-    line.put("\n  }");
-    line.flush();
+    w.end();
+    w.key("code_section_count");
+    w.small_value(code_section_count_stated(h.code_section_count));
+    w.key("code_sections_listed");
+    w.unsigned_value(static_cast<uint32_t>(code_sections_listed(h.code_section_count)));
+    w.key("directory_offset");
+    w.unsigned_value(h.directory_offset);
+    w.key("symbol_table_offset");
+    w.unsigned_value(h.symbol_table_offset);
+    w.end();
+    w.done();
+    report_document_done();
+}
+
+void JsonReport::open_listing(Listing listing) {
+    JsonWriter w(document_, kPartRoom);
+    put_listing_key(w, listing);
+    w.begin_array(true);
+    w.done();
+    report_document_done();
+    array_open_ = true;
+    pending_ = LISTING_NONE;
+}
+
+void JsonReport::close_array() {
+    if (!array_open_) return;
+    JsonWriter w(document_, kPartRoom);
+    w.end();
+    w.done();
+    report_document_done();
+    array_open_ = false;
 }
 
 void JsonReport::code_section_count(int16_t) {
@@ -243,20 +172,21 @@ void JsonReport::code_section_count(int16_t) {
 }
 
 void JsonReport::code_section(const CodeSectionEntry& e) {
-    Line line;
-    begin_element(&line);
-    line.key("number", true);
-    line.put_signed(e.number);
-    line.key("section_name");
-    put_module_string(&line, e.section_name, e.section_name_length);
-    line.key("section_length");
-    line.put_unsigned(e.section_length);
-    line.key("resident");
-    line.put(e.resident ? "true" : "false");
-    line.key("nocache");
-    line.put(e.nocache ? "true" : "false");
-    line.put_char('}');
-    line.flush();
+    JsonWriter w(document_, kPartRoom);
+    w.begin_object(false);
+    w.key("number");
+    w.small_signed_value(static_cast<int16_t>(e.number));
+    w.key("section_name");
+    w.module_string(e.section_name, e.section_name_length);
+    w.key("section_length");
+    w.small_value(e.section_length);
+    w.key("resident");
+    w.bool_value(e.resident);
+    w.key("nocache");
+    w.bool_value(e.nocache);
+    w.end();
+    w.done();
+    report_document_done();
 }
 
 void JsonReport::listing_opened(Listing listing) {
@@ -265,11 +195,11 @@ void JsonReport::listing_opened(Listing listing) {
 }
 
 void JsonReport::no_table(Listing listing) {
-    Line line;
-    line.put(",\n  \"");
-    line.put(listing_key(listing));
-    line.put("\": null");
-    line.flush();
+    JsonWriter w(document_, kPartRoom);
+    put_listing_key(w, listing);
+    w.null_value();
+    w.done();
+    report_document_done();
     pending_ = LISTING_NONE;
 }
 
@@ -284,34 +214,36 @@ void JsonReport::directory_head(const DirectoryHead&) {
 }
 
 void JsonReport::directory_entry(const DirectoryEntry& e) {
-    Line line;
-    begin_element(&line);
-    line.key("sect", true);
-    line.put_signed(e.sect);
-    line.key("mod_name");
-    put_module_string(&line, e.mod_name, e.mod_name_length);
-    line.key("fl");
-    line.put_unsigned(e.fl);
-    line.key("c_len");
-    line.put_unsigned(e.c_len);
-    line.key("d_len");
-    line.put_unsigned(e.d_len);
-    line.key("mod_time");
-    put_time(&line, e.mod_time);
-    line.key("mod_date");
-    put_date(&line, e.mod_date);
-    line.key("ver");
+    JsonWriter w(document_, kPartRoom);
+    w.begin_object(false);
+    w.key("sect");
+    w.small_signed_value(e.sect);
+    w.key("mod_name");
+    w.module_string(e.mod_name, e.mod_name_length);
+    w.key("fl");
+    w.small_value(e.fl);
+    w.key("c_len");
+    w.small_value(e.c_len);
+    w.key("d_len");
+    w.small_value(e.d_len);
+    w.key("mod_time");
+    put_time(w, e.mod_time);
+    w.key("mod_date");
+    put_date(w, e.mod_date);
+    w.key("ver");
     if (e.has_version) {  // else the text leaves the column blank
-        line.put("{\"major\": ");
-        line.put_unsigned(e.version_major);
-        line.put(", \"minor\": ");
-        line.put_unsigned(e.version_minor);
-        line.put_char('}');
+        w.begin_object(false);
+        w.key("major");
+        w.small_value(e.version_major);
+        w.key("minor");
+        w.small_value(e.version_minor);
+        w.end();
     } else {
-        line.put("null");
+        w.null_value();
     }
-    line.put_char('}');
-    line.flush();
+    w.end();
+    w.done();
+    report_document_done();
 }
 
 void JsonReport::symbol_table_opened() {
@@ -325,45 +257,28 @@ void JsonReport::symbol_table_head(const SymbolTableHead&) {
 }
 
 void JsonReport::symbol(const SymbolRecord& r) {
-    Line line;
-    begin_element(&line);
-    line.key("fl", true);
-    line.put_unsigned(r.fl);
-    line.key("iC");
-    line.put_unsigned(r.iC);
-    line.key("sect");
-    line.put_unsigned(r.sect);
-    line.key("offs");
-    line.put_unsigned(r.offs);
-    line.key("ownx");
-    line.put_unsigned(r.ownx);
-    line.key("symbol_name");
-    put_module_string(&line, r.symbol_name, r.symbol_name_text_length);
-    line.put_char('}');
-    line.flush();
+    JsonWriter w(document_, kPartRoom);
+    w.begin_object(false);
+    w.key("fl");
+    w.small_value(r.fl);
+    w.key("iC");
+    w.small_value(r.iC);
+    w.key("sect");
+    w.small_value(r.sect);
+    w.key("offs");
+    w.small_value(r.offs);
+    w.key("ownx");
+    w.small_value(r.ownx);
+    w.key("symbol_name");
+    w.module_string(r.symbol_name, r.symbol_name_text_length);
+    w.end();
+    w.done();
+    report_document_done();
 }
 
 void JsonReport::read_failure(bool failed) {
     input_failure_ = failed ? kReadErrorText : kEndOfFileText;
     messages_.read_failure(failed);
-}
-
-void JsonReport::begin() {
-    Line line;
-    line.put("{\n  \"program\": \"lmreport\",\n  \"version\": \"");
-    line.put(version_);
-    line.put_char('"');
-    line.flush();
-}
-
-void JsonReport::no_filename() {
-    messages_.no_filename();
-}
-
-void JsonReport::open_failure(const char* name, const char* extension) {
-    failed_name_ = name;
-    failed_extension_ = extension;
-    messages_.open_failure(name, extension);
 }
 
 // Closes what is open, then the error (null for a complete run, else its
@@ -377,34 +292,33 @@ void JsonReport::end(int error_number) {
         open_listing(pending_);
         close_array();
     }
-    Line line;
+    JsonWriter w(document_, kPartRoom);
     if (failed_name_ != nullptr) {
-        line.put(",\n  \"file\": \"");
-        put_word_text(&line, failed_name_);
-        put_word_text(&line, failed_extension_);
-        line.put_char('"');
+        w.key("file");
+        w.texts(kPartRoom, failed_name_, failed_extension_);
     }
+    w.key("error");
     if (error_number == 0) {
-        line.put(",\n  \"error\": null");
+        w.null_value();
     } else {
-        line.put(",\n  \"error\": {\"number\": ");
-        line.put_signed(error_number);
-        line.put(", \"message\": \"");
+        w.begin_object(false);
+        w.key("number");
+        w.signed_value(error_number);
+        w.key("message");
         if (error_number == kErrorHeaderRead || error_number == kErrorSectionRead) {
-            put_word_text(&line, input_failure_);
-            put_word_text(&line, kInputErrorTail);
+            w.texts(kPartRoom, input_failure_, kInputErrorTail);
+        } else if (error_number == kErrorOpen) {
+            // The words of the text report's line.
+            w.texts(kPartRoom, error_text(kErrorOpen), " ", failed_name_, failed_extension_);
         } else {
-            put_word_text(&line, error_text(error_number));
-            if (error_number == kErrorOpen) {
-                put_word_text(&line, " ");
-                put_word_text(&line, failed_name_);
-                put_word_text(&line, failed_extension_);
-            }
+            w.texts(kPartRoom, error_text(error_number));
         }
-        line.put("\"}");
+        w.end();
     }
-    line.put(",\n  \"status\": ");
-    line.put_signed(error_number);
-    line.put("\n}\n");
-    line.flush();
+    w.key("status");
+    w.signed_value(error_number);
+    w.end();
+    w.line_end();
+    w.done();
+    report_document_done();
 }

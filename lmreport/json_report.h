@@ -2,19 +2,18 @@
 // of the document. It writes the same records as the text report as the run
 // goes, one array element a line, through the report channel's document
 // output; the lines of the text report that tell of a failure accompany it
-// on standard error, as the text report copies them there.
+// on standard error, as the text report copies them there. Written as the
+// run goes, with nothing held back: each key as its record comes, each array
+// element on a line of its own, an array closed when its section ends or the
+// run fails in it. A listing that was asked for and whose table is present
+// (its offset not 0) holds an array whatever fails inside it.
 #ifndef LMREPORT_JSON_REPORT_H
 #define LMREPORT_JSON_REPORT_H
 
+#include "json_writer.h"
 #include "records.h"
 #include "report.h"
 #include "text_report.h"
-
-// The document is gathered a line at a time in a buffer of this size; a
-// line that outgrows it goes out in parts.
-constexpr unsigned kJsonLineSize = 640;
-
-struct JsonLine;
 
 class JsonReport final : public ReportRenderer {
   public:
@@ -47,13 +46,12 @@ class JsonReport final : public ReportRenderer {
     void close_array();
     void listing_opened(Listing listing);
     void no_table(Listing listing);
-    void begin_element(JsonLine* line);
 
     const char* version_;
     TextReport messages_{CHANNEL_COPY};  // the text report's lines of failure
-    Listing open_array_ = LISTING_NONE;  // the array now being written
+    JsonDocument document_;
+    bool array_open_ = false;            // a listing's array is being written
     Listing pending_ = LISTING_NONE;     // a listing opened whose key is not yet written
-    bool first_element_ = true;
     const char* input_failure_ = "";     // what the input error line named
     const char* failed_name_ = nullptr;  // the input that could not be opened
     const char* failed_extension_ = "";

@@ -421,6 +421,10 @@ void format_text(char* text, unsigned capacity, const char* format, ...) {
     *sink.at = '\0';
 }
 
+void format_put_bytes(FormatSink* sink, const char* bytes, unsigned count) {
+    put_long(sink, bytes, count);
+}
+
 char* put_decimal(char* to, uint32_t value) {
     if (!format_pairs.made) format_make_pairs();
     if (value < 100) {

@@ -45,6 +45,9 @@ void format_text(char* text, unsigned capacity, const char* format, ...)
 // returns the end of the digits.
 char* put_decimal(char* to, uint32_t value);
 
+// Copies count bytes into the sink as they are.
+void format_put_bytes(FormatSink* sink, const char* bytes, unsigned count);
+
 // The tables of digit pairs, "00" to "99" and "00" to "FF", made by
 // format_make_pairs before their first use.
 struct DigitPairs {
@@ -74,6 +77,36 @@ char* format_string_with_care(FormatSink* sink, char* at, const char* text, unsi
 inline void put_two_digits(char* to, unsigned value) {
     if (!format_pairs.made) format_make_pairs();
     __builtin_memcpy(to, format_pairs.decimal + 2 * value, 2);
+}
+
+// Writes a value of 0 to 65535 in decimal, without padding, at to (room for
+// 5 digits); returns the end of the digits. The digit pairs are made.
+inline char* put_decimal16(char* to, unsigned value) {
+    const char* pairs = format_pairs.decimal;
+    if (value < 100) {
+        if (value < 10) {
+            *to = static_cast<char>('0' + value);
+            return to + 1;
+        }
+        __builtin_memcpy(to, pairs + 2 * value, 2);
+        return to + 2;
+    }
+    unsigned high = value / 100;
+    unsigned low = value - 100 * high;
+    if (high >= 100) {  // five digits
+        unsigned top = high / 100;
+        *to++ = static_cast<char>('0' + top);
+        high -= 100 * top;
+        __builtin_memcpy(to, pairs + 2 * high, 2);
+        to += 2;
+    } else if (high >= 10) {
+        __builtin_memcpy(to, pairs + 2 * high, 2);
+        to += 2;
+    } else {
+        *to++ = static_cast<char>('0' + high);
+    }
+    __builtin_memcpy(to, pairs + 2 * low, 2);
+    return to + 2;
 }
 
 // Copies n bytes in a few wide moves: no byte is copied one at a time, and

@@ -131,9 +131,12 @@ void report_line_tag(const char* text, unsigned length) {
     if (length != 0) report_line_sink = nullptr;
 }
 
-void report_document(const char* text, unsigned count) {
+FormatSink* report_document_sink() {
     test_redirection();
-    format_put_text(&out.sink, text, count);
+    return &out.sink;
+}
+
+void report_document_done() {
     if (immediate) write_out(&out);
 }
 

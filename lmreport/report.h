@@ -69,9 +69,12 @@ inline void report(int channel, Values... values) {
     report_line_end(sink, format_known<F>(sink, sink->at, values...));
 }
 
-// Writes count bytes of the document to standard output, "\n" made the
-// platform's line end.
-void report_document(const char* text, unsigned count);
+// Standard output's sink for a JSON document written straight into it, whose
+// line ends the writer makes; once standard output has been tested.
+FormatSink* report_document_sink();
+
+// Ends a part of the document: a terminal sees it now.
+void report_document_done();
 
 // The last call of a run: writes out and closes standard output, then
 // standard error. A report that could not be written out is a failure: when a write,

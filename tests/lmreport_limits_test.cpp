@@ -60,7 +60,7 @@ std::vector<size_t> name_lengths() {
     };
     for (size_t n = 0; n <= 16; n++) lengths.insert(n);
     around(kErrorBufferSize, 4);
-    around(kJsonLineSize, 4);
+    around(kJsonPieceSize, 4);
     for (size_t n = 500; n <= 530; n++) lengths.insert(n);
     for (size_t n = 545; n <= 660; n++) lengths.insert(n);
     around(1024, 4);
@@ -89,7 +89,7 @@ bool runs_here(size_t length, bool present) {
                             609,
                             617,
                             625,
-                            kJsonLineSize,
+                            kJsonPieceSize,
                             1024,
                             kPathCapacity - 4,
                             kPathCapacity - 3,
@@ -321,8 +321,8 @@ TEST_F(NameLimits, NamesThatAreNotUtf8) {
     };
     std::vector<std::vector<std::string>> text_runs;
     std::vector<std::string> words;
-    for (size_t length : {size_t{100}, size_t{kJsonLineSize / 6}, size_t{kJsonLineSize / 2},
-                          size_t{kJsonLineSize}, size_t{kPathCapacity - 4}}) {
+    for (size_t length : {size_t{100}, size_t{kJsonPieceSize / 6}, size_t{kJsonPieceSize / 2},
+                          size_t{kJsonPieceSize}, size_t{kPathCapacity - 4}}) {
         std::string word;
         while (word.size() < length) word += bytes.substr(0, length - word.size());
         words.push_back(word);
