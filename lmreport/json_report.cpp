@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "errors.h"
-#include "format.h"
+#include "report_fields.h"
 
 namespace {
 

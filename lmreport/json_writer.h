@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "format.h"
 #include "json_text.h"
-#include "print_format.h"
 
 // The most bytes a piece takes. A piece is written in the sink's buffer
 // where that has room for it, else gathered here and then copied.

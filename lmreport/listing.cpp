@@ -4,7 +4,7 @@
 #include "report.h"
 
 void listing_open() {
-    report(CHANNEL_PLAIN, "\f\n\n");
+    report<"\f\n\n">(CHANNEL_PLAIN);
 }
 
 void listing_start(ListingPage* page, const char* column_header) {
@@ -16,6 +16,6 @@ void listing_next_line(ListingPage* page) {
     page->page_lines++;
     if (page->page_lines > kListingPageLines) {
         page->page_lines = 1;
-        report(CHANNEL_TAGGED, "%s", page->column_header);
+        report<"%s">(CHANNEL_TAGGED, page->column_header);
     }
 }

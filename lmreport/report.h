@@ -1,10 +1,10 @@
-// The report channel: every byte lmreport writes goes through report(), whose
+// The report channel: every line lmreport writes goes through report(), whose
 // channel code decides between standard output and both streams, and whether
 // the line tag comes first; report_close() ends the run's output.
 #ifndef LMREPORT_REPORT_H
 #define LMREPORT_REPORT_H
 
-#include "print_format.h"
+#include "format.h"
 
 enum ReportChannel {
     // Standard output, untagged.
@@ -31,43 +31,59 @@ void report_begin();
 // the tag's length bytes (none when length is 0). The tag stays the caller's.
 void report_line_tag(const char* tag, unsigned length);
 
-// Writes the formatted text on the channel.
-void report(int channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// What writes one line's bytes at at into sink: a format and its values,
+// which line points to.
+using LineWriter = char* (*)(const void* line, FormatSink* sink, char* at);
 
-// The same for a format named at build time (a constexpr text), which the
-// compiler parses: report<kLine>(channel, values...). Where the output
-// buffer has room for the line, the line is written there by the field
-// writers straight; otherwise, and on CHANNEL_ECHO and CHANNEL_COPY, it goes
-// through the call above.
-template <const char* F, typename... Values>
-inline void report(int channel, Values... values);
+// Writes a line that needs room bytes besides its values of %s on the
+// channel, through write: its room made, its tag first, and its copy on
+// standard error.
+void report_line(int channel, unsigned room, LineWriter write, const void* line);
 
-// The output buffer with room for room bytes more, the line tag written, for
-// a line on channel that report<F> writes itself; null where the line must go
-// through report(channel, format, ...).
-FormatSink* report_line_start(int channel, unsigned room);
+// Writes the format F, known at build time, with its values on the channel:
+// report<"Error %03d ...\n">(CHANNEL_ECHO, number). Each format's bytes are
+// written by one function of its own; the channel is one call.
+template <Format F, typename... Values>
+inline void report(int channel, Values... values) {
+    auto line = [&](FormatSink* sink, char* at) { return format_line<F>(sink, at, values...); };
+    using Line = decltype(line);
+    report_line(
+        channel, format_room<F>(),
+        [](const void* l, FormatSink* sink, char* at) {
+            return (*static_cast<const Line*>(l))(sink, at);
+        },
+        &line);
+}
 
-// Ends a line that report<F> wrote into the sink up to at.
-void report_line_end(FormatSink* sink, char* at);
-
-// Standard output's sink while a line of report<F> needs no test but its
-// room: once standard output has been tested, when it is not a terminal and
-// no tag is set; else null.
+// Standard output's sink while a line needs no test but its room: once
+// standard output has been tested, when it is not a terminal and no tag is
+// set; else null.
 extern FormatSink* report_line_sink;
 
-template <const char* F, typename... Values>
-inline void report(int channel, Values... values) {
-    constexpr unsigned room = format_known_room<F>();
+// The same on CHANNEL_TAGGED for the lines that come once a record: where
+// standard output's buffer has room for the line, the field writers write
+// it there straight, after one test.
+template <Format F, typename... Values>
+inline void report_record(Values... values) {
+    constexpr unsigned room = format_room<F>();
     FormatSink* sink = report_line_sink;
-    if (sink == nullptr || channel == CHANNEL_ECHO || channel == CHANNEL_COPY ||
-        static_cast<unsigned>(sink->end - sink->at) < room)
-        sink = report_line_start(channel, room);
-    if (sink == nullptr) {
-        report(channel, F, values...);
+    if (sink != nullptr && static_cast<unsigned>(sink->end - sink->at) >= room) {
+        sink->at = format_line<F>(sink, sink->at, values...);
         return;
     }
-    report_line_end(sink, format_known<F>(sink, sink->at, values...));
+    report<F>(CHANNEL_TAGGED, values...);
 }
+
+// The channel's steps of a line, for report_line: the sink for a line on
+// channel that needs room bytes, the line tag written, or null where the
+// line goes nowhere (CHANNEL_COPY while standard output is not redirected);
+// the line's end, true when the copy on standard error must be formatted
+// again into report_error_sink() because the line went out in parts; and
+// that copy's end.
+FormatSink* report_line_start(int channel, unsigned room);
+bool report_line_end(FormatSink* sink, char* at);
+FormatSink* report_error_sink(unsigned room);
+void report_error_end(char* at);
 
 // Standard output's sink for a JSON document written straight into it, whose
 // line ends the writer makes; once standard output has been tested.

@@ -7,13 +7,13 @@
 #include "code_sections.h"
 #include "directory.h"
 #include "errors.h"
-#include "format.h"
 #include "header.h"
 #include "input.h"
 #include "json_report.h"
 #include "platform.h"
 #include "records.h"
 #include "report.h"
+#include "report_fields.h"
 #include "symbols.h"
 #include "text_report.h"
 #include "usage.h"
@@ -123,7 +123,7 @@ int lmreport_run(int argc, char** argv) {
     }
     if (const char* answer = usage_answer(argc, argv)) {
         report_begin();
-        report(CHANNEL_PLAIN, "%s", answer);
+        report<"%s">(CHANNEL_PLAIN, answer);
         return report_close(0);
     }
     TextReport text;

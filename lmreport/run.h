@@ -3,8 +3,8 @@
 #ifndef LMREPORT_RUN_H
 #define LMREPORT_RUN_H
 
-#include "format.h"
 #include "records.h"
+#include "report_fields.h"
 
 // One whole run over the words of argv (argv[0] is the program). Writes to
 // standard output and standard error, closes both, and returns the exit

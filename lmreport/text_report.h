@@ -9,9 +9,9 @@
 #include "records.h"
 #include "report.h"
 
-inline constexpr char kCodeSectionLine[] = "    Code section %2d: %8s - length %s byte%s%s\n";
-inline constexpr char kDirectoryLine[] = "%5d %-8s  %02X  %5u %5u   %s %s %6s\n";
-inline constexpr char kSymbolLine[] = " %02X %02X %04X %04X %04X %s\n";
+inline constexpr Format kCodeSectionLine = "    Code section %2d: %8s - length %s byte%s%s\n";
+inline constexpr Format kDirectoryLine = "%5d %-8s  %02X  %5u %5u   %s %s %6s\n";
+inline constexpr Format kSymbolLine = " %02X %02X %04X %04X %04X %s\n";
 
 class TextReport final : public ReportRenderer {
   public:

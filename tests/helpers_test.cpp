@@ -7,11 +7,19 @@
 #include <vector>
 
 #include "bytes.h"
-#include "format.h"
 #include "memory_platform.h"
+#include "report_fields.h"
 #include "run.h"
 
 namespace {
+
+// What a field of a line writes.
+template <typename Field>
+std::string written(const Field& field) {
+    format_make_pairs();
+    char text[32];
+    return std::string(text, field.put(text));
+}
 
 // Untagged, zero and one are named and the rest printed; tagged, every count
 // is five columns and plural.
@@ -35,11 +43,9 @@ TEST(CountWords, NamesZeroAndOneUntaggedAndIsFiveColumnsTagged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("tag \"") + c.tag + "\"");
-        char buffer[kCountBufferSize];
-        const char* plural_suffix = nullptr;
-        const char* count_text = count_words(c.count, c.tag[0] != '\0', buffer, &plural_suffix);
-        EXPECT_STREQ(count_text, c.text) << c.count;
-        EXPECT_STREQ(plural_suffix, c.suffix) << c.count;
+        bool tagged = c.tag[0] != '\0';
+        EXPECT_EQ(written(CountWords{c.count, tagged}), c.text) << c.count;
+        EXPECT_EQ(written(PluralSuffix{c.count, tagged}), c.suffix) << c.count;
     }
 }
 
@@ -65,7 +71,7 @@ TEST(GetText, StopsAtTheFirstNulAndNeverPassesTheField) {
     }
 }
 
-TEST(FormatTime, ShowsHoursAndMinutesOfAnyFieldValue) {
+TEST(TimeText, ShowsHoursAndMinutesOfAnyFieldValue) {
     struct Case {
         uint16_t word;
         const char* text;
@@ -77,13 +83,11 @@ TEST(FormatTime, ShowsHoursAndMinutesOfAnyFieldValue) {
         {0xFFFF, "31:63"},
     };
     for (const Case& c : cases) {
-        char time_text[6];
-        format_time(c.word, time_text);
-        EXPECT_STREQ(time_text, c.text) << c.word;
+        EXPECT_EQ(written(TimeText{c.word}), c.text) << c.word;
     }
 }
 
-TEST(FormatDate, ShowsMonthDayAndTwoDigitYear) {
+TEST(DateText, ShowsMonthDayAndTwoDigitYear) {
     struct Case {
         uint16_t word;
         const char* text;
@@ -96,24 +100,22 @@ TEST(FormatDate, ShowsMonthDayAndTwoDigitYear) {
         {static_cast<uint16_t>((9 << 9) | (15 << 5) | 0), "15/00/89"},
     };
     for (const Case& c : cases) {
-        char date_text[9];
-        format_date(c.word, date_text);
-        EXPECT_STREQ(date_text, c.text) << c.word;
+        EXPECT_EQ(written(DateText{c.word}), c.text) << c.word;
     }
 }
 
-TEST(FormatHelpers, EachWritesIntoTheCallersBufferAlone) {
-    char first_time[6], second_time[6], date_text[9], count_buffer[kCountBufferSize];
-    format_time(static_cast<uint16_t>((9 << 11) | (30 << 5)), first_time);
-    format_date(static_cast<uint16_t>((44 << 9) | (2 << 5) | 29), date_text);
-    const char* plural_suffix = nullptr;
-    const char* count_text = count_words(7, false, count_buffer, &plural_suffix);
-    format_time(static_cast<uint16_t>(1 << 11), second_time);
+bool cannot_drain(FormatSink*) {
+    return false;
+}
+
+// The fields are written straight into the line, each in its place.
+TEST(ReportFields, EachIsWrittenInItsPlaceInTheLine) {
     char line[64];
-    snprintf(line, sizeof line, "%s %s %s item%s", first_time, date_text, count_text,
-             plural_suffix);
-    EXPECT_STREQ(line, "09:30 02/29/24 7 items");
-    EXPECT_STREQ(second_time, "01:00");
+    FormatSink sink = {line, line + sizeof line, false, cannot_drain};
+    format_into<"%s %s %s item%s">(&sink, TimeText{static_cast<uint16_t>((9 << 11) | (30 << 5))},
+                                   DateText{static_cast<uint16_t>((44 << 9) | (2 << 5) | 29)},
+                                   CountWords{7, false}, PluralSuffix{7, false});
+    EXPECT_EQ(std::string(line, sink.at), "09:30 02/29/24 7 items");
 }
 
 TEST(AddDefaultExtension, AppendsOnlyWhenTheLastComponentHasNoDot) {

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "example_module.h"
-#include "format.h"
 #include "json_check.h"
 #include "json_report.h"
 #include "module_run.h"
 #include "platform.h"
 #include "report.h"
+#include "report_fields.h"
 
 using namespace fixture;
 using namespace expected;
@@ -352,10 +352,10 @@ TEST_F(NameLimits, NamesThatAreNotUtf8) {
     EXPECT_EQ(schema_faults("lmreport", documents), "");
 }
 
-// The counts' words: the widest count, 65535, fills the count's buffer to
-// its last byte, tagged and untagged.
-TEST_F(NameLimits, TheWidestCountFillsTheCountsBuffer) {
-    static_assert(kCountBufferSize == sizeof "65535", "the widest count and its terminator");
+// The counts' words: the widest count, 65535, is written whole, tagged and
+// untagged.
+TEST_F(NameLimits, TheWidestCountIsWrittenWhole) {
+    static_assert(CountWords::kMost >= sizeof "65535" - 1, "the widest count");
     Module m;
     m.header.data_segment_size = 65535;
     m.header.init_pointer_count = 65535;
