@@ -83,7 +83,7 @@ void JsonReport::open_failure(const char* name, const char* extension) {
     messages_.open_failure(name, extension);
 }
 
-void JsonReport::file_stamp(const FileStamp& stamp) {
+void JsonReport::input_stamp(const InputStamp& stamp) {
     JsonWriter w(document_, kPartRoom);
     w.key("file");
     w.texts(kPartRoom, stamp.name);

@@ -23,7 +23,7 @@ class JsonReport final : public ReportRenderer {
     void begin() override;
     void no_filename() override;
     void open_failure(const char* name, const char* extension) override;
-    void file_stamp(const FileStamp& stamp) override;
+    void input_stamp(const InputStamp& stamp) override;
     void not_load_module() override;
     void header(const LoadModuleHeader& header) override;
     void code_section_count(int16_t count) override;

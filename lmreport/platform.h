@@ -50,7 +50,7 @@ int64_t platform_seek(int64_t offset, bool from_start);
 // The last-write date and time of the open input in local time, as the packed
 // date and time words of the load module format. Both are 0 when the time
 // cannot be had or packed.
-void file_stamp(uint16_t* date, uint16_t* time);
+void platform_input_stamp(uint16_t* date, uint16_t* time);
 
 // The output streams, by their numbers.
 constexpr int kStandardOutput = 1;

@@ -117,7 +117,7 @@ int64_t platform_seek(int64_t offset, bool from_start) {
     return position > 0x7FFFFFFFu ? -1 : static_cast<int64_t>(position);
 }
 
-void file_stamp(uint16_t* date, uint16_t* time) {
+void platform_input_stamp(uint16_t* date, uint16_t* time) {
     DosRegisters r = {};
     r.ax = 0x5700;
     r.bx = input;

@@ -35,7 +35,7 @@ struct LoadModuleHeader {
 // The input's name and its last-write date and time words, which the
 // platform gives as both 0 when it cannot tell them, and the run's line tag
 // (empty when none was given), which is set from here on.
-struct FileStamp {
+struct InputStamp {
     const char* name;
     unsigned name_length;
     uint16_t date;
@@ -152,7 +152,7 @@ class ReportRenderer {
     virtual void no_filename() = 0;
     // The input that could not be opened: name followed by extension.
     virtual void open_failure(const char* name, const char* extension) = 0;
-    virtual void file_stamp(const FileStamp& stamp) = 0;
+    virtual void input_stamp(const InputStamp& stamp) = 0;
     // A file without the load module mark.
     virtual void not_load_module() = 0;
     // The decoded header, whose mark is good.

@@ -62,20 +62,20 @@ int open_input(RunState& run, ReportRenderer& renderer, const char* word) {
     return kErrorOpen;
 }
 
-void print_date_stamp(const RunState& run, ReportRenderer& renderer) {
+void report_input_stamp(const RunState& run, ReportRenderer& renderer) {
     uint16_t date = 0;
     uint16_t time = 0;
-    file_stamp(&date, &time);
+    platform_input_stamp(&date, &time);
     unsigned tag_length = static_cast<unsigned>(strlen(run.line_tag));
     report_line_tag(run.line_tag, tag_length);
-    FileStamp stamp = {run.input_name,
-                       static_cast<unsigned>(strlen(run.input_name)),
-                       date,
-                       time,
-                       date != 0 || time != 0,
-                       run.line_tag,
-                       tag_length};
-    renderer.file_stamp(stamp);
+    InputStamp stamp = {run.input_name,
+                        static_cast<unsigned>(strlen(run.input_name)),
+                        date,
+                        time,
+                        date != 0 || time != 0,
+                        run.line_tag,
+                        tag_length};
+    renderer.input_stamp(stamp);
 }
 
 // The report sections in the order their data lies in the file.
@@ -144,7 +144,7 @@ int lmreport_run_with(ReportRenderer& renderer, int argc, char** argv) {
     }
     if (error_number == 0) {
         argument_count = take_line_tag(argument_count, argv + 1, run.line_tag);
-        print_date_stamp(run, renderer);
+        report_input_stamp(run, renderer);
         error_number = report_sections(renderer, argument_count);
     }
     renderer.end(error_number);

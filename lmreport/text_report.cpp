@@ -4,11 +4,17 @@
 #include <cstdint>
 
 #include "errors.h"
-#include "listing.h"
 #include "report.h"
 #include "report_fields.h"
 
 namespace {
+
+constexpr int kListingPageLines = 60;
+
+// The form feed and two newlines that begin a listing.
+void listing_open() {
+    report<"\f\n\n">(CHANNEL_PLAIN);
+}
 
 const char kDirectoryColumns[] = " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n";
 const char kSymbolColumns[] = " fl iC sect offs ownx symbol-name\n";
@@ -20,6 +26,19 @@ Text residence_text(const CodeSectionEntry& entry) {
 }
 
 }  // namespace
+
+void TextReport::listing_start(const char* column_header) {
+    page_.column_header = column_header;
+    page_.page_lines = kListingPageLines;
+}
+
+void TextReport::listing_next_line() {
+    page_.page_lines++;
+    if (page_.page_lines > kListingPageLines) {
+        page_.page_lines = 1;
+        report<"%s">(CHANNEL_TAGGED, page_.column_header);
+    }
+}
 
 void TextReport::begin() {
     report<
@@ -35,7 +54,7 @@ void TextReport::open_failure(const char* name, const char* extension) {
     report<"%s %s%s\n">(message_channel_, error_text(kErrorOpen), name, extension);
 }
 
-void TextReport::file_stamp(const FileStamp& stamp) {
+void TextReport::input_stamp(const InputStamp& stamp) {
     tagged_ = stamp.line_tag_length != 0;
     report<"\n">(CHANNEL_PLAIN);
     report<"File %s last modified at %s %s\n\n">(CHANNEL_TAGGED,
@@ -96,11 +115,11 @@ void TextReport::no_directory() {
 }
 
 void TextReport::directory_head(const DirectoryHead&) {
-    listing_start(&page_, kDirectoryColumns);
+    listing_start(kDirectoryColumns);
 }
 
 void TextReport::directory_entry(const DirectoryEntry& entry) {
-    listing_next_line(&page_);
+    listing_next_line();
     report_record<kDirectoryLine>(
         static_cast<int>(entry.sect), Text{entry.mod_name, entry.mod_name_length},
         static_cast<unsigned>(entry.fl), static_cast<unsigned>(entry.c_len),
@@ -117,11 +136,11 @@ void TextReport::no_symbol_table() {
 }
 
 void TextReport::symbol_table_head(const SymbolTableHead&) {
-    listing_start(&page_, kSymbolColumns);
+    listing_start(kSymbolColumns);
 }
 
 void TextReport::symbol(const SymbolRecord& record) {
-    listing_next_line(&page_);
+    listing_next_line();
     report_record<kSymbolLine>(static_cast<unsigned>(record.fl), static_cast<unsigned>(record.iC),
                                static_cast<unsigned>(record.sect),
                                static_cast<unsigned>(record.offs),

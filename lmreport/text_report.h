@@ -5,7 +5,6 @@
 #ifndef LMREPORT_TEXT_REPORT_H
 #define LMREPORT_TEXT_REPORT_H
 
-#include "listing.h"
 #include "records.h"
 #include "report.h"
 
@@ -23,7 +22,7 @@ class TextReport final : public ReportRenderer {
     void begin() override;
     void no_filename() override;
     void open_failure(const char* name, const char* extension) override;
-    void file_stamp(const FileStamp& stamp) override;
+    void input_stamp(const InputStamp& stamp) override;
     void not_load_module() override;
     void header(const LoadModuleHeader& header) override;
     void code_section_count(int16_t count) override;
@@ -40,9 +39,18 @@ class TextReport final : public ReportRenderer {
     void end(int error_number) override;
 
   private:
+    // The listings' layout: each counts its entry lines, and prints its
+    // column header before the 1st, 61st, 121st... of them.
+    struct ListingPage {
+        const char* column_header;
+        int page_lines;  // entry lines since the last column header
+    };
+    void listing_start(const char* column_header);
+    void listing_next_line();
+
     int message_channel_;
-    bool tagged_ = false;    // counts take five columns
-    ListingPage page_ = {};  // each listing counts its own lines for the column header
+    bool tagged_ = false;  // counts take five columns
+    ListingPage page_ = {};
 };
 
 #endif

@@ -202,7 +202,7 @@ int64_t platform_seek(int64_t offset, bool from_start) {
     return position;
 }
 
-void file_stamp(uint16_t* date, uint16_t* time) {
+void platform_input_stamp(uint16_t* date, uint16_t* time) {
     const auto* file = state().open_file;
     *date = file ? file->date : 0;
     *time = file ? file->time : 0;

@@ -27,7 +27,7 @@ class Keeper final : public ReportRenderer {
     void open_failure(const char* name, const char*) override {
         calls.push_back(std::string("open failure ") + name);
     }
-    void file_stamp(const FileStamp& stamp) override {
+    void input_stamp(const InputStamp& stamp) override {
         calls.push_back(std::string("stamp ") + stamp.name);
     }
     void not_load_module() override { calls.push_back("not a load module"); }

@@ -3,6 +3,8 @@
 // lmreport's report channel, on standard output and on its copy on standard
 // error, with an output buffer far shorter than a line and with CR LF line
 // ends, and in a text; a conversion it does not know is refused.
+#include "format.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,7 +14,6 @@
 #include <string>
 
 #include "expected_report.h"
-#include "format.h"
 #include "memory_platform.h"
 #include "report.h"
 #include "text_report.h"
@@ -93,7 +94,7 @@ bool cannot_drain(FormatSink*) {
         EXPECT_EQ(std::string(text, sink.at), want);                       \
     } while (0)
 
-TEST(PrintFormat, EveryReportFormatGivesTheLibrarysBytes) {
+TEST(Format, EveryReportFormatGivesTheLibrarysBytes) {
     const std::string long_name(700, 'n');  // longer than the short buffer
     SAME("%s %s\n%s\n", "product", "title", "notice");
     SAME("Unable to open input file %s%s\n", long_name.c_str(), ".LM");
@@ -146,7 +147,7 @@ const Setting kLineSettings[] = {
         }                                                                                \
     } while (0)
 
-TEST(PrintFormat, EachRecordsLineGivesTheLibrarysBytes) {
+TEST(Format, EachRecordsLineGivesTheLibrarysBytes) {
     const std::string long_name(700, 'n');       // longer than the short buffers
     const std::string with_line_end = "AB\nCD";  // a name from a module may hold one
     const std::string seventeen(17, 's'), thirty_two(32, 't'), thirty_three(33, 'u');
@@ -170,7 +171,7 @@ TEST(PrintFormat, EachRecordsLineGivesTheLibrarysBytes) {
 
 // A format with a conversion the formatter does not know does not build:
 // the parser that decides it is the one the compiler runs.
-TEST(PrintFormat, AConversionItDoesNotKnowIsRefused) {
+TEST(Format, AConversionItDoesNotKnowIsRefused) {
     for (const char* format : {"%ld", "%c", "%x", "%.3s", "%*d", "%lu", "%", "a %", "%-q", "%65d",
                                "%d %ld %s", "%llX"}) {
         EXPECT_FALSE(format_parts::known_format(format)) << format;
@@ -183,7 +184,7 @@ TEST(PrintFormat, AConversionItDoesNotKnowIsRefused) {
     static_assert(!format_parts::known_format("%5ld"));
 }
 
-TEST(PrintFormat, AFailedWriteToStandardOutputEndsWithTwenty) {
+TEST(Format, AFailedWriteToStandardOutputEndsWithTwenty) {
     begin(kSettings[0]);
     memory_platform::fail_writes(1);
     report<"%s\n">(CHANNEL_PLAIN, "text");
@@ -191,7 +192,7 @@ TEST(PrintFormat, AFailedWriteToStandardOutputEndsWithTwenty) {
     EXPECT_EQ(memory_platform::written(2), expected::error_line(20));
 }
 
-TEST(PrintFormat, PutDecimalWritesTheDigitsAlone) {
+TEST(Format, PutDecimalWritesTheDigitsAlone) {
     format_make_pairs();
     for (unsigned value : {0u, 9u, 10u, 99u, 100u, 999u, 1000u, 9999u, 10000u, 65535u, 65536u,
                            99999u, 4294967295u}) {
