@@ -173,22 +173,6 @@ char* format_number_field64(char* to, unsigned flags, unsigned width, uint64_t m
     });
 }
 
-char* format_blank_decimal(char* to, unsigned width, uint32_t value) {
-    __builtin_memcpy(to, format_blanks, 8);  // the widest such field
-    char* end = to + width;
-    char* at = end;
-    for (; value >= 100; value /= 100) {
-        at -= 2;
-        __builtin_memcpy(at, format_pairs.decimal + 2 * (value % 100), 2);
-    }
-    if (value >= 10) {
-        __builtin_memcpy(at - 2, format_pairs.decimal + 2 * value, 2);
-    } else {
-        at[-1] = static_cast<char>('0' + value);
-    }
-    return end;
-}
-
 char* format_string_with_care(FormatSink* sink, char* at, const char* text, size_t n,
                               unsigned flags, unsigned width, unsigned room) {
     sink->at = at;

@@ -105,8 +105,22 @@ char* format_number_field(char* to, bool hex, unsigned flags, unsigned width, ui
 char* format_number_field64(char* to, unsigned flags, unsigned width, uint64_t magnitude,
                             bool negative);
 // A value below 10 to the power width (1 to 8), blank-filled in front; the
-// room is for 8 bytes.
-char* format_blank_decimal(char* to, unsigned width, uint32_t value);
+// room is for 8 bytes. The digit pairs are made.
+inline char* format_blank_decimal(char* to, unsigned width, uint32_t value) {
+    __builtin_memcpy(to, format_blanks, 8);  // the widest such field
+    char* end = to + width;
+    char* at = end;
+    for (; value >= 100; value /= 100) {
+        at -= 2;
+        __builtin_memcpy(at, format_pairs.decimal + 2 * (value % 100), 2);
+    }
+    if (value >= 10) {
+        __builtin_memcpy(at - 2, format_pairs.decimal + 2 * value, 2);
+    } else {
+        at[-1] = static_cast<char>('0' + value);
+    }
+    return end;
+}
 // A value of %s at at that is long, or holds a line end that becomes two
 // bytes: written with the sink's own tests, then room bytes made again for
 // the rest of the line. Returns where the line goes on.
@@ -341,18 +355,21 @@ inline char* put_pieces(FormatSink* sink, char* at, Value value, Rest... rest) {
             at = format_string_field(sink, at, value.bytes, value.length, c.flags, c.width, Room);
         } else if constexpr (Field<Value>) {
             static_assert(Value::kMost <= 21, "a field of its own takes at most 21 bytes");
-            char* start = at;
-            at = value.put(at);
-            if constexpr (c.width != 0) {
-                unsigned n = static_cast<unsigned>(at - start);
-                if (n < c.width) {
-                    if ((c.flags & 1) == 0) {
-                        memmove(start + c.width - n, start, n);
-                        memset(start, ' ', c.width - n);
-                    } else {
-                        memset(at, ' ', c.width - n);
-                    }
-                    at = start + c.width;
+            if constexpr (c.width == 0) {
+                at = value.put(at);
+            } else {
+                // Written aside, then copied into blanks as a text is.
+                static_assert(c.width <= 16, "a field of its own is at most 16 wide");
+                char field[24];
+                size_t n = static_cast<size_t>(value.put(field) - field);
+                if (n > Value::kMost) n = Value::kMost;  // never: it tells the compiler
+                if (n >= c.width) {
+                    format_copy_bytes(at, field, n);
+                    at += n;
+                } else {
+                    __builtin_memcpy(at, format_blanks, 16);
+                    format_copy_bytes((c.flags & 1) != 0 ? at : at + c.width - n, field, n);
+                    at += c.width;
                 }
             }
         } else {
