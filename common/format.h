@@ -109,18 +109,42 @@ char* format_number_field64(char* to, unsigned flags, unsigned width, uint64_t m
 inline char* format_blank_decimal(char* to, unsigned width, uint32_t value) {
     __builtin_memcpy(to, format_blanks, 8);  // the widest such field
     char* end = to + width;
+    const char* pairs = format_pairs.decimal;
+    if (value < 100) {
+        if (value < 10) {
+            end[-1] = static_cast<char>('0' + value);
+        } else {
+            __builtin_memcpy(end - 2, pairs + 2 * value, 2);
+        }
+        return end;
+    }
+    if (value < 65536) {  // four or five digits without a loop
+        unsigned high = value / 100;
+        __builtin_memcpy(end - 2, pairs + 2 * (value - 100 * high), 2);
+        if (high < 10) {
+            end[-3] = static_cast<char>('0' + high);
+        } else if (high < 100) {
+            __builtin_memcpy(end - 4, pairs + 2 * high, 2);
+        } else {
+            unsigned top = high / 100;
+            __builtin_memcpy(end - 4, pairs + 2 * (high - 100 * top), 2);
+            end[-5] = static_cast<char>('0' + top);
+        }
+        return end;
+    }
     char* at = end;
     for (; value >= 100; value /= 100) {
         at -= 2;
-        __builtin_memcpy(at, format_pairs.decimal + 2 * (value % 100), 2);
+        __builtin_memcpy(at, pairs + 2 * (value % 100), 2);
     }
     if (value >= 10) {
-        __builtin_memcpy(at - 2, format_pairs.decimal + 2 * value, 2);
+        __builtin_memcpy(at - 2, pairs + 2 * value, 2);
     } else {
         at[-1] = static_cast<char>('0' + value);
     }
     return end;
 }
+
 // A value of %s at at that is long, or holds a line end that becomes two
 // bytes: written with the sink's own tests, then room bytes made again for
 // the rest of the line. Returns where the line goes on.
@@ -176,7 +200,8 @@ inline char* format_decimal_field(char* at, uint32_t magnitude, bool negative, u
         if (width <= 8) {
             if (magnitude < kFormatPowersOfTen[width])
                 return format_blank_decimal(at, width, magnitude);
-            return put_decimal(at, magnitude);  // wider than the field
+            // Wider than the field.
+            return magnitude < 65536 ? put_decimal16(at, magnitude) : put_decimal(at, magnitude);
         }
     }
     return format_number_field(at, false, flags, width, magnitude, negative);

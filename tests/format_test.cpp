@@ -167,6 +167,10 @@ TEST(Format, EachRecordsLineGivesTheLibrarysBytes) {
     SAME_LINE(kDirectoryLine, 123456, "NINECHARS", 0xFFFFFFFFu, 4294967295u, 7u, "a", "b",
               "1234567");
     SAME_LINE(kSymbolLine, 0x00u, 0xFFu, 0xFFFFu, 0x10000u, 0xFFFFFFFFu, "S");
+    // Every count of digits in the five columns, and values wider than them.
+    SAME_LINE(kDirectoryLine, 100, "M", 1u, 999u, 1000u, "a", "b", "1.2");
+    SAME_LINE(kDirectoryLine, 9999, "M", 2u, 10000u, 12345u, "a", "b", "10.99");
+    SAME_LINE(kDirectoryLine, 10, "M", 3u, 65536u, 10u, "a", "b", "");
 }
 
 // A format with a conversion the formatter does not know does not build:
