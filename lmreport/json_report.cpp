@@ -18,8 +18,9 @@ void put_version(JsonWriter& w, uint16_t word) {
     w.end();
 }
 
-// Packed time and date words, fields as stored.
-void put_time_fields(JsonWriter& w, uint16_t time) {
+// Packed time and date words, fields as stored: inlined, so that the
+// writer's place stays in a register in the directory's elements.
+__attribute__((always_inline)) inline void put_time_fields(JsonWriter& w, uint16_t time) {
     w.key("hour");
     w.small_value(static_cast<uint16_t>(packed_hour(time)));
     w.key("minute");
@@ -27,7 +28,7 @@ void put_time_fields(JsonWriter& w, uint16_t time) {
     w.key("second");
     w.small_value(static_cast<uint16_t>(packed_second(time)));
 }
-void put_date_fields(JsonWriter& w, uint16_t date) {
+__attribute__((always_inline)) inline void put_date_fields(JsonWriter& w, uint16_t date) {
     w.key("year");
     w.small_value(static_cast<uint16_t>(packed_year(date)));
     w.key("month");
@@ -35,12 +36,12 @@ void put_date_fields(JsonWriter& w, uint16_t date) {
     w.key("day");
     w.small_value(static_cast<uint16_t>(packed_day(date)));
 }
-void put_time(JsonWriter& w, uint16_t time) {
+__attribute__((always_inline)) inline void put_time(JsonWriter& w, uint16_t time) {
     w.begin_object(false);
     put_time_fields(w, time);
     w.end();
 }
-void put_date(JsonWriter& w, uint16_t date) {
+__attribute__((always_inline)) inline void put_date(JsonWriter& w, uint16_t date) {
     w.begin_object(false);
     put_date_fields(w, date);
     w.end();
