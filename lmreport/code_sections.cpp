@@ -27,20 +27,25 @@ void decode_code_section(const unsigned char* bytes, int number, CodeSectionEntr
 
 }  // namespace
 
+// Each entry is decoded where the read-ahead holds it, else sought and read.
 int report_code_sections(ReportRenderer& renderer, const LoadModuleHeader& header) {
     renderer.code_section_count(header.code_section_count);
     const int listed = code_sections_listed(header.code_section_count);
-    for (int i = 0; i < listed; i++) {
-        long offset = static_cast<long>(kCodeSectionTableOffset) + kCodeSectionEntrySize * i;
-        if (input_seek_start(offset) != 0) return kErrorSectionSeek;
-        unsigned char bytes[kCodeSectionEntrySize];
-        int read = input_fetch(bytes, sizeof bytes);
-        if (read != INPUT_WHOLE) {
-            renderer.read_failure(read == INPUT_FAILED);
-            return kErrorSectionRead;
+    unsigned char bytes[kCodeSectionEntrySize];
+    int64_t offset = kCodeSectionTableOffset;
+    for (int i = 0; i < listed; i++, offset += kCodeSectionEntrySize) {
+        const unsigned char* at = input_take_at(offset, kCodeSectionEntrySize);
+        if (at == nullptr) {
+            if (input_seek_start(offset) != 0) return kErrorSectionSeek;
+            int read = input_fetch(bytes, sizeof bytes);
+            if (read != INPUT_WHOLE) {
+                renderer.read_failure(read == INPUT_FAILED);
+                return kErrorSectionRead;
+            }
+            at = bytes;
         }
         CodeSectionEntry entry;
-        decode_code_section(bytes, i + 1, &entry);
+        decode_code_section(at, i + 1, &entry);
         renderer.code_section(entry);
     }
     return 0;

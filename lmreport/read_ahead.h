@@ -49,6 +49,16 @@ inline const unsigned char* read_ahead_take(ReadAhead* file, unsigned count) {
     return file->buffer + cursor;
 }
 
+// The count bytes at file position, where the buffer holds them whole, taken
+// as a seek there and a read would take them; null when it does not, with
+// nothing taken.
+inline const unsigned char* read_ahead_take_at(ReadAhead* file, int64_t position, unsigned count) {
+    int64_t at = position - file->base;
+    if (!file->known || at < 0 || at > file->length || count > file->length - at) return nullptr;
+    file->cursor = static_cast<unsigned>(at) + count;
+    return file->buffer + at;
+}
+
 // Passes over zero bytes and reads the first byte that is not zero into
 // *byte, as one-byte reads would until one gave a byte other than zero, but
 // by scanning the buffer. Returns 1, 0 when the file ends first, or -1 when a
