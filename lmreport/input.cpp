@@ -8,7 +8,7 @@ InputFile input_handle;
 
 namespace {
 
-const RawFile kPlatformFile = {platform_read, platform_refill, platform_seek};
+const RawFile kPlatformFile = {platform_read, platform_refill, platform_seek, platform_find_data};
 
 int read_result(long got, unsigned count) {
     if (got < 0) return INPUT_FAILED;

@@ -47,6 +47,14 @@ long platform_read(unsigned char* buffer, unsigned count);
 long platform_refill(unsigned char* buffer, unsigned count);
 int64_t platform_seek(int64_t offset, bool from_start);
 
+// Where the system keeps holes in files (ranges never written, which read as
+// zero bytes): the position at or after position where bytes that may not be
+// zero begin, with *data_end set to where a hole may begin next; the end of
+// the file when only a hole follows. It may move the file's position. -1 when
+// the system cannot tell, the position unchanged: always on a system without
+// such a query.
+int64_t platform_find_data(int64_t position, int64_t* data_end);
+
 // The last-write date and time of the open input in local time, as the packed
 // date and time words of the load module format. Both are 0 when the time
 // cannot be had or packed.

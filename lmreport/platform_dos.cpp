@@ -117,6 +117,11 @@ int64_t platform_seek(int64_t offset, bool from_start) {
     return position > 0x7FFFFFFFu ? -1 : static_cast<int64_t>(position);
 }
 
+// FAT keeps no holes: every byte of a file is read.
+int64_t platform_find_data(int64_t, int64_t*) {
+    return -1;
+}
+
 void platform_input_stamp(uint16_t* date, uint16_t* time) {
     DosRegisters r = {};
     r.ax = 0x5700;

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -535,6 +537,71 @@ TEST_F(LmreportRun, InputThatCannotSeekEndsWithNine) {
     EXPECT_EQ(r.out, kBanner + stamp_line + error_line(kErrorHeaderSeek));
     EXPECT_EQ(r.err, kBanner + error_line(kErrorHeaderSeek));
     EXPECT_EQ(r.status, 9);
+}
+
+// Writes bytes as a file whose 4 KiB blocks of zeros are never written: holes,
+// where the file system keeps them.
+void write_sparse(const std::string& path, const Bytes& bytes) {
+    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(file, 0);
+    constexpr size_t kBlock = 4096;
+    for (size_t at = 0; at < bytes.size(); at += kBlock) {
+        size_t count = std::min(kBlock, bytes.size() - at);
+        bool zeros = true;
+        for (size_t i = at; i < at + count; i++) zeros = zeros && bytes[i] == 0;
+        if (zeros) continue;
+        ASSERT_EQ(pwrite(file, bytes.data() + at, count, static_cast<off_t>(at)),
+                  static_cast<ssize_t>(count));
+    }
+    ASSERT_EQ(ftruncate(file, static_cast<off_t>(bytes.size())), 0);
+    close(file);
+    set_mtime(path, 1718287200);
+}
+
+// Zero filler the system keeps as holes reads as the same zeros when the
+// reader passes over the holes: before each record, and at the end of a file
+// that ends inside the filler.
+TEST_F(LmreportRun, HolesInTheFillerReportAsTheZerosWritten) {
+    if (testing_windows_build() || testing_dos_build()) GTEST_SKIP() << "holes are POSIX's";
+    struct Case {
+        const char* what;
+        std::vector<unsigned> fillers;  // before each record
+        Bytes after_records;
+        std::optional<uint16_t> end_mark;
+        std::optional<int16_t> count;
+        int status;
+    };
+    const Case cases[] = {
+        {"one record after a megabyte", {1 << 20}, {0}, 0xEEEE, std::nullopt, 0},
+        {"holes between records", {300000, 4095, 200001, 70000}, {0}, 0xEEEE, std::nullopt, 0},
+        {"the file ends in the filler",
+         {100000},
+         Bytes(300000, 0),
+         std::nullopt,
+         2,
+         kErrorSymbolFiller},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Module m;
+        SymbolTable t;
+        for (size_t i = 0; i < c.fillers.size(); i++)
+            t.symbols.push_back(symbol(1, 2, 3, 4, 5, "S" + std::to_string(i), c.fillers[i]));
+        t.after_records = c.after_records;
+        t.end_mark = c.end_mark;
+        t.count = c.count;
+        m.symbols = t;
+        const Bytes bytes = build(m);
+        put("M.LM", bytes);
+        RunResult written = run({"M", "d", "s"});
+        write_sparse(dir + "/M.LM", bytes);
+        RunResult sparse = run({"M", "d", "s"});
+        EXPECT_EQ(written.status, c.status);
+        EXPECT_NE(written.out.find(" S0\n"), std::string::npos);
+        EXPECT_EQ(sparse.out, written.out);
+        EXPECT_EQ(sparse.err, written.err);
+        EXPECT_EQ(sparse.status, written.status);
+    }
 }
 
 TEST_F(LmreportRun, TaggedFailureAfterTheOpenIsTaggedOnlyOnStandardOutput) {

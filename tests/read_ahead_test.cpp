@@ -150,6 +150,7 @@ TEST_P(ReadAheadTest, SkippingZerosEndsWhereOneByteReadsEnd) {
             }
         }
         file(kCached).short_refill_period = round % 3 == 1 ? 5000 : 0;
+        file(kCached).hole_block = round % 2 == 0 ? 512 : 0;
         for (int step = 0; step < 400; step++) {
             unsigned char a = 0xEE, b = 0;
             long got = read_ahead_skip_zeros(&cache, &a);
@@ -174,6 +175,22 @@ TEST_P(ReadAheadTest, SkippingAMegabyteOfZerosCostsOneCallABuffer) {
     EXPECT_EQ(read_ahead_skip_zeros(&cache, &byte), 1);
     EXPECT_EQ(byte, 9);
     EXPECT_LE(file(kCached).calls, (1 << 20) / GetParam().capacity + 1);
+    EXPECT_EQ(read_ahead_skip_zeros(&cache, &byte), 0);  // the file ends
+}
+
+// A hole the system reports costs no read of its bytes: only the refill
+// before it, the query, the seek past it and the refill after it.
+TEST_P(ReadAheadTest, SkippingAHoleCostsAFewCalls) {
+    set_up(1 << 20, -1, -1);
+    auto& bytes = file(kCached).bytes;
+    std::fill(bytes.begin(), bytes.end() - 1, 0);
+    bytes.back() = 9;
+    file(kCached).hole_block = 4096;
+    unsigned char byte = 0;
+    EXPECT_EQ(read_ahead_skip_zeros(&cache, &byte), 1);
+    EXPECT_EQ(byte, 9);
+    EXPECT_EQ(read_ahead_seek(&cache, 0, false), 1 << 20);
+    EXPECT_LE(file(kCached).calls, 4);
     EXPECT_EQ(read_ahead_skip_zeros(&cache, &byte), 0);  // the file ends
 }
 
