@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
-// Room for the longest path the platforms accept, terminator included. A name
-// that needs more cannot be opened on any of them.
-constexpr unsigned kPathCapacity = 4096;
+// Room for the longest path this platform accepts, terminator included; a
+// name that needs more cannot be opened on it. The build gives each
+// platform's with its platform file (lmreport/CMakeLists.txt): 4096 bytes,
+// and on DOS 128, the most its command tail and its own calls take.
+constexpr unsigned kPathCapacity = LMREPORT_PATH_CAPACITY;
 
 // The characters that end a path component on this system, for the default
 // extension's rule: "\\" and ":" everywhere, and "/" where it is the system's

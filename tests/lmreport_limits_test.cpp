@@ -49,8 +49,19 @@ std::string json_text(const std::string& word) {
     return text;
 }
 
+// Room for the longest path the system under test takes, terminator
+// included: the build's kPathCapacity, or on DOS the DOS build's (the number
+// DOS_PATH_CAPACITY gives).
+size_t path_capacity() {
+    if (!testing_dos_build()) return kPathCapacity;
+    const char* capacity = getenv("DOS_PATH_CAPACITY");
+    size_t size = capacity != nullptr ? strtoul(capacity, nullptr, 10) : 0;
+    if (size < 8) ADD_FAILURE() << "DOS_PATH_CAPACITY gives no room for a path";
+    return size < 8 ? kPathCapacity : size;
+}
+
 // Every length that crosses a buffer a name passes through: the name itself
-// (kPathCapacity, less the default extension), the standard error stream's
+// (path_capacity(), less the default extension), the standard error stream's
 // buffer, the document's line and the stretch of it the name leaves free
 // before the fixed text that follows, then steps across the rest.
 std::vector<size_t> name_lengths() {
@@ -64,11 +75,12 @@ std::vector<size_t> name_lengths() {
     for (size_t n = 500; n <= 530; n++) lengths.insert(n);
     for (size_t n = 545; n <= 660; n++) lengths.insert(n);
     around(1024, 4);
-    around(kPathCapacity - 3, 4);  // the word and ".LM"
-    around(kPathCapacity, 4);
+    const size_t capacity = path_capacity();
+    around(capacity - 3, 4);  // the word and ".LM"
+    around(capacity, 4);
     for (size_t n = 0; n <= 4200; n += 97) lengths.insert(n);
     lengths.insert(4200);
-    lengths.insert(4 * kPathCapacity);
+    lengths.insert(4 * capacity);
     return std::vector<size_t>(lengths.begin(), lengths.end());
 }
 
@@ -210,7 +222,7 @@ TEST_F(NameLimits, NamesOfEveryLengthAroundEachBuffer) {
         // Wine opens through the file's whole host path, which must fit in
         // the host's 4096 bytes.
         const size_t most =
-            testing_windows_build() ? kPathCapacity - dir.size() - 1 : kPathCapacity;
+            testing_windows_build() ? kPathCapacity - dir.size() - 1 : path_capacity();
         if (length >= 1 && length + 3 < most && runs_here(length, true)) {
             std::string word = module_path(length, sep);
             std::string host = word;
