@@ -122,11 +122,13 @@ unsigned first_not_zero(const unsigned char* from, unsigned count) {
     using Word = unsigned long;  // the widest the processor tests at once
     constexpr unsigned kSize = sizeof(Word);
     unsigned at = 0;
-    while (count - at >= 4 * kSize) {
-        Word w[4];
-        __builtin_memcpy(w, from + at, sizeof w);  // a load, even where memcpy is a call
-        if ((w[0] | w[1] | w[2] | w[3]) != 0) break;
-        at += 4 * kSize;
+    while (count - at >= 16 * kSize) {
+        Word w[16];
+        __builtin_memcpy(w, from + at, sizeof w);  // loads, even where memcpy is a call
+        if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7] | w[8] | w[9] | w[10] | w[11] |
+             w[12] | w[13] | w[14] | w[15]) != 0)
+            break;
+        at += 16 * kSize;
     }
     while (at < count && from[at] == 0) at++;
     return at;
