@@ -27,6 +27,10 @@ void platform_prepare_process(int* argc, char*** argv);
 struct ReadAheadRoom {
     unsigned char* buffer;  // null: the file is read as it comes
     unsigned capacity;
+    // The length of the run of zero bytes at the start of count bytes, by
+    // the processor's own string scan where the platform has one; null: the
+    // read-ahead's own scan.
+    unsigned (*zero_run)(const unsigned char* bytes, unsigned count);
 };
 
 // Opens the load module read-only, bytes exactly as stored, without waiting

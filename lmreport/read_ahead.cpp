@@ -73,6 +73,7 @@ void read_ahead_start(ReadAhead* file, const RawFile* raw, unsigned char* buffer
     file->buffer = buffer;
     file->capacity = capacity;
     file->data_end = 0;
+    file->zero_run = nullptr;
     empty_at(file, 0);
 }
 
@@ -122,13 +123,11 @@ unsigned first_not_zero(const unsigned char* from, unsigned count) {
     using Word = unsigned long;  // the widest the processor tests at once
     constexpr unsigned kSize = sizeof(Word);
     unsigned at = 0;
-    while (count - at >= 16 * kSize) {
-        Word w[16];
-        __builtin_memcpy(w, from + at, sizeof w);  // loads, even where memcpy is a call
-        if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7] | w[8] | w[9] | w[10] | w[11] |
-             w[12] | w[13] | w[14] | w[15]) != 0)
-            break;
-        at += 16 * kSize;
+    while (count - at >= 4 * kSize) {
+        Word w[4];
+        __builtin_memcpy(w, from + at, sizeof w);  // a load, even where memcpy is a call
+        if ((w[0] | w[1] | w[2] | w[3]) != 0) break;
+        at += 4 * kSize;
     }
     while (at < count && from[at] == 0) at++;
     return at;
@@ -160,7 +159,9 @@ int pass_hole(ReadAhead* file) {
 long read_ahead_skip_zeros(ReadAhead* file, unsigned char* byte) {
     for (;;) {
         unsigned held = file->length - file->cursor;
-        unsigned skip = first_not_zero(file->buffer + file->cursor, held);
+        const unsigned char* from = file->buffer + file->cursor;
+        unsigned skip =
+            file->zero_run != nullptr ? file->zero_run(from, held) : first_not_zero(from, held);
         file->cursor += skip;
         if (skip < held) {
             *byte = file->buffer[file->cursor++];

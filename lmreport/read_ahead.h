@@ -39,9 +39,13 @@ struct ReadAhead {
     unsigned cursor;  // the caller's position in the buffer
     // Before this position no hole begins, as far as find_data has said.
     int64_t data_end;
+    // The length of the run of zero bytes at the start of count bytes, where
+    // the system scans faster than the read-ahead's own loop; else null.
+    unsigned (*zero_run)(const unsigned char* bytes, unsigned count);
 };
 
-// Starts read-ahead on a file just opened, positioned at 0.
+// Starts read-ahead on a file just opened, positioned at 0, with its own scan
+// for zero bytes.
 void read_ahead_start(ReadAhead* file, const RawFile* raw, unsigned char* buffer,
                       unsigned capacity);
 
