@@ -691,12 +691,14 @@ TEST_F(LmreportRun, ReportThatCannotBeWrittenIsAFailure) {
     }
 
     // Without standard output the device test itself fails and says so, with
-    // the system's code for a bad handle: EBADF 9, or DOS's error 6. Wine
-    // gives a Windows program a standard output of its own, which takes no
-    // writes, so there the run sees a redirected output that fails.
+    // the system's code for a bad handle: EBADF, 9 on POSIX and 8 in WASI, or
+    // DOS's error 6. Wine gives a Windows program a standard output of its
+    // own, which takes no writes, so there the run sees a redirected output
+    // that fails.
     RunResult closed = run({"PAYROLL.LM"}, Output::Closed);
     const std::string closed_err = (testing_windows_build() ? kBanner
                                     : testing_dos_build()   ? "DOS error 6??\n"
+                                    : testing_wasi_build()  ? "DOS error 8??\n"
                                                             : "DOS error 9??\n") +
                                    error_line(kErrorOutput);
     EXPECT_EQ(closed.err, closed_err);

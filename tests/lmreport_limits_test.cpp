@@ -219,10 +219,11 @@ TEST_F(NameLimits, NamesOfEveryLengthAroundEachBuffer) {
     for (size_t length : name_lengths()) {
         if (runs_here(length, false)) cases.push_back({std::string(length, 'N'), false});
         // A present module's path, the word and ".LM", as the system opens it.
-        // Wine opens through the file's whole host path, which must fit in
-        // the host's 4096 bytes.
-        const size_t most =
-            testing_windows_build() ? kPathCapacity - dir.size() - 1 : path_capacity();
+        // Wine and Node's WASI open through the file's whole host path, which
+        // must fit in the host's 4096 bytes.
+        const size_t most = testing_windows_build() || testing_wasi_build()
+                                ? kPathCapacity - dir.size() - 1
+                                : path_capacity();
         if (length >= 1 && length + 3 < most && runs_here(length, true)) {
             std::string word = module_path(length, sep);
             std::string host = word;
