@@ -1,7 +1,9 @@
 // Runs a WASI command (lmreport.wasm) under Node's built-in WASI as a
 // command of the host runs: its words, its working folder, its standard
 // streams and its exit status. tests/web/wasi_run.sh starts it.
-//   node wasi_run.js --output|--closed-output PROGRAM.wasm [WORD...]
+//   node wasi_run.cjs --output|--closed-output PROGRAM.wasm [WORD...]
+// As a module it gives utcOffsets(), the text of LMREPORT_UTC_OFFSETS for
+// the local time of the JavaScript engine it runs in.
 // - The words go over byte for byte, as the host's command line holds them
 //   (read from /proc/self/cmdline where there is one), not through
 //   JavaScript strings, which would change bytes that are not UTF-8.
@@ -15,12 +17,11 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { WASI } = require("node:wasi");
 
 const kBadDescriptor = 8;  // WASI's EBADF
 
 function fail(message) {
-  process.stderr.write(`wasi_run.js: ${message}\n`);
+  process.stderr.write(`wasi_run.cjs: ${message}\n`);
   process.exit(126);
 }
 
@@ -79,11 +80,14 @@ function programWords(script, first) {
 function main() {
   const script = path.resolve(__filename);
   const mode = process.argv[2];
-  if (mode !== "--output" && mode !== "--closed-output") fail("usage: wasi_run.js --output|--closed-output PROGRAM.wasm [WORD...]");
+  if (mode !== "--output" && mode !== "--closed-output") {
+    fail("usage: wasi_run.cjs --output|--closed-output PROGRAM.wasm [WORD...]");
+  }
   const program = process.argv[3];
   if (program === undefined) fail("no program named");
   const words = programWords(script, 1);  // the program's path and its words
 
+  const { WASI } = require("node:wasi");
   const wasi = new WASI({
     version: "preview1",
     args: [],
@@ -126,8 +130,8 @@ function main() {
 
   let code;
   try {
-    const module = new WebAssembly.Module(fs.readFileSync(program));
-    const instance = new WebAssembly.Instance(module, imports);
+    const compiled = new WebAssembly.Module(fs.readFileSync(program));
+    const instance = new WebAssembly.Instance(compiled, imports);
     memory = instance.exports.memory;
     code = wasi.start(instance);
   } catch (error) {
@@ -136,4 +140,5 @@ function main() {
   process.exit(code);
 }
 
-main();
+if (require.main === module) main();
+module.exports = { utcOffsets };
