@@ -634,6 +634,39 @@ TEST_F(LmreportRun, DateStampIsInLocalTime) {
     }
 }
 
+TEST_F(LmreportRun, DateStampTakesTheOffsetInForceAtTheFilesTime) {
+    // Not the offset of the moment of the run: the last second before each
+    // change of daylight saving time and the first after it, a year before
+    // and after a change of the rules, and a summer beyond 2038.
+    std::string path = put("DST.LM", build(Module()));
+    struct Case {
+        const char* zone;
+        long long mtime;
+        const char* stamp;
+        bool under_wine;  // Wine keeps a zone's present rules, for every year
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", 1711846799, "01:59 03/31/24", true},      // 2024-03-31 00:59:59 UTC
+        {"Europe/Berlin", 1711846800, "03:00 03/31/24", true},      // summer time begins
+        {"Europe/Berlin", 1729990799, "02:59 10/27/24", true},      // 2024-10-27 00:59:59 UTC
+        {"Europe/Berlin", 1729990800, "02:00 10/27/24", true},      // summer time ends
+        {"Europe/Berlin", 4118126400, "14:00 07/01/00", true},      // 2100-07-01 12:00 UTC
+        {"America/New_York", 1142164800, "07:00 03/12/06", false},  // 2006-03-12 12:00 UTC
+        {"America/New_York", 1173700800, "08:00 03/12/07", true},   // from 2007 in March
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.mtime));
+        if (testing_windows_build() && !c.under_wine) continue;
+        set_mtime(path, c.mtime);
+        RunOptions options;
+        options.directory = dir;
+        options.time_zone = c.zone;
+        RunResult r = run_program(lmreport_program(), {"DST"}, options);
+        const std::string line = std::string("\nFile DST.LM last modified at ") + c.stamp + "\n\n";
+        EXPECT_EQ(r.out.substr(kBanner.size(), line.size()), line);
+    }
+}
+
 TEST_F(LmreportRun, ClosedPipesLoseNoReportAndEndWithTwenty) {
     if (testing_dos_build()) GTEST_SKIP() << "DOS has no pipes";
     put("PAYROLL.LM", build(example_module()));
