@@ -16,6 +16,8 @@
 #   - a module with 100 MiB of zero filler before its one symbol against
 #     cat of the same file to /dev/null, and against md5sum;
 #   - start-up on a tiny module against a C program that prints one line;
+#   - the full report of the largest module by lmreport.wasm under Node
+#     against lmreport, where the web preset's build is there;
 #   - memory of the tiny and the largest module.
 # The hand loops' output is compared with lmreport's before any timing. A row
 # whose figure misses its goal is marked MISS; with --check the run then
@@ -100,6 +102,32 @@ pair '100 MiB filler / md5sum of it' '<=0.2' /dev/null \
   "$lmreport" "$out/filler.LM" d s -- md5sum "$out/filler.LM"
 pair 'tiny module / one printed line' '<=1.1' "$out/run.txt" \
   "$lmreport" "$out/tiny.LM" d s -- "$bin/bench/bench_hello"
+
+# lmreport.wasm under Node, where the web preset's build is there (brought up
+# to date first), against this native lmreport: the report of the largest
+# module with the module compiled once (bench/wasi_pair.cjs: a fresh instance
+# a run, as a page or an embedder runs it), and the whole command under
+# Node's WASI, Node's own start included. Its report is compared first.
+web=build-web
+wasm=$web/lmreport/lmreport.wasm
+if command -v node >/dev/null && [ -f "$web/CMakeCache.txt" ]; then
+  cmake --build "$web" --target lmreport >/dev/null
+fi
+if command -v node >/dev/null && [ -f "$wasm" ]; then
+  tests/web/wasi_run.sh "$wasm" "$out/largest.LM" d s >"$out/wasm.txt" 2>/dev/null
+  if ! cmp "$out/largest.txt" "$out/wasm.txt"; then
+    echo 'run.sh: lmreport.wasm does not write what lmreport writes' >&2
+    exit 1
+  fi
+  row 'median ms of' lmreport.wasm lmreport ratio goal
+  read -r a b ratio < <(node --no-warnings bench/wasi_pair.cjs "$runs" "$out/run.txt" \
+    "$wasm" "$lmreport" "$out/largest.LM" d s)
+  row 'largest in Node, compiled once / native' "$a" "$b" "$ratio" '<=2.0'
+  pair 'largest, whole command under Node / native' '-' "$out/run.txt" \
+    tests/web/wasi_run.sh "$wasm" "$out/largest.LM" d s -- "$lmreport" "$out/largest.LM" d s
+else
+  echo 'lmreport.wasm under Node: no web build (cmake --workflow --preset web) or no node'
+fi
 
 # Instructions in user space per byte of the output, counted by callgrind:
 # the same on every run.
