@@ -48,6 +48,7 @@ class ProcessExit {
 }
 
 const encoder = new TextEncoder();
+const strictUtf8 = new TextDecoder("utf-8", { fatal: true, ignoreBOM: true });
 
 // The bytes of a JavaScript string as UTF-8, as a command line hands words
 // over on a POSIX system.
@@ -82,6 +83,12 @@ export function listingWords({ directory = false, symbols = false, tag = "" } = 
 // name) as its character, every other byte (a module's 8-bit names) as the
 // character of its own code point, as the JSON document has them.
 export function displayText(bytes) {
+  // Text that is all UTF-8 reads the same either way, and fast.
+  try {
+    return strictUtf8.decode(bytes);
+  } catch {
+    // Bytes of a module's 8-bit names: each decoded on its own below.
+  }
   let out = "";
   let run = "";
   for (let i = 0; i < bytes.length; ) {

@@ -103,15 +103,22 @@ function run() {
     showFailure(`The WebAssembly program failed: ${e.message}`);
     return;
   }
+  const ran = performance.now();
   const doc = JSON.parse(new TextDecoder().decode(json.stdout));
+  const map = fileMap(current.bytes, doc);
   last = { text, json, doc, name: current.name };
   $("result").hidden = false;
   showSummary(text, json, doc);
+  const parsed = performance.now();
   showReport(text);
-  showMap(current.bytes, doc);
-  showTables(doc);
+  const reported = performance.now();
+  showMap(map);
+  showTables(doc, map);
+  const drawn = performance.now();
   document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
-  document.body.dataset.shownMs = (performance.now() - started).toFixed(1);
+  // How long each step took, in ms: the two runs, the document and the map,
+  // the report, the map's and the tables' drawing.
+  document.body.dataset.timing = [ran - started, parsed - ran, reported - parsed, drawn - reported].map((t) => t.toFixed(1)).join(" ");
 }
 
 function showFailure(message) {
@@ -241,8 +248,7 @@ function describeRange(start, end) {
   return `offset ${hex(start)} (${start.toLocaleString("en-US")}), ${plural(end - start, "byte", "bytes")}`;
 }
 
-function showMap(bytes, doc) {
-  const map = fileMap(bytes, doc);
+function showMap(map) {
   const bar = $("map-bar");
   bar.textContent = "";
   $("map-end").textContent = `${hex(map.length)} (${plural(map.length, "byte", "bytes")})`;
@@ -396,8 +402,7 @@ function headerRows(h) {
 
 const tables = {};
 
-function showTables(doc) {
-  const map = fileMap(current.bytes, doc);
+function showTables(doc, map) {
   const offsets = (kind) => map.regions.filter((r) => r.kind === kind).flatMap((r) => r.pieces || []);
   tables.header = makeTable($("table-header"), {
     columns: [["#", "num"], ["key", ""], ["field", ""], ["value", ""]],
