@@ -18,7 +18,10 @@
 #   - start-up on a tiny module against a C program that prints one line;
 #   - the full report of the largest module by lmreport.wasm under Node
 #     against lmreport, where the web preset's build is there;
-#   - memory of the tiny and the largest module.
+#   - memory of the tiny and the largest module;
+#   - the time until the page, lmreport.html in headless chromium, shows the
+#     largest module's report and tables, in seconds, where the web build
+#     and chromium are to be had.
 # The hand loops' output is compared with lmreport's before any timing. A row
 # whose figure misses its goal is marked MISS; with --check the run then
 # ends with status 1, once every row is printed.
@@ -162,6 +165,31 @@ row 'own memory KiB, largest - tiny' "$largest_own" "$tiny_own" \
 echo "peak resident KiB: tiny $tiny_peak, largest $largest_peak"
 echo "sizes: largest.LM $(stat -c %s "$out/largest.LM") bytes in, $(stat -c %s "$out/largest.txt") bytes out," \
   "$(wc -l <"$out/largest.txt") lines; --json $json_bytes bytes"
+# The page: the time from picking the largest module until lmreport.html, in
+# headless chromium, has shown its report and tables (bench/page_time.mjs:
+# the median of 5 runs, each in a fresh tab), from a Release web build of
+# its own; skipped, with the reason, where that build or the browser is not
+# to be had.
+page_skip=
+if ! command -v node >/dev/null; then
+  page_skip='node is not installed'
+elif ! page_skip=$(node tests/page/browser.mjs --missing); then
+  :
+elif ! cmake -S . -B build-bench-web -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake \
+       -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+       -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,--strip-all >"$out/web.log" 2>&1 ||
+     ! cmake --build build-bench-web -j2 --target page >>"$out/web.log" 2>&1; then
+  page_skip="the web build failed: $(tail -1 "$out/web.log")"
+else
+  page_skip=
+fi
+if [ -z "$page_skip" ]; then
+  read -r page_ms _ < <(node bench/page_time.mjs build-bench-web/lmreport.html "$out/largest.LM" 5)
+  row 'page shows largest: report, tables (chromium)' "$page_ms ms" - \
+    "$(awk -v ms="$page_ms" 'BEGIN { printf "%.2f", ms / 1000 }')" '<=1.0'
+else
+  echo "page shows largest: skipped, $page_skip"
+fi
 if [ $missed -gt 0 ]; then
   echo "$missed row(s) miss their goal"
   $check && exit 1

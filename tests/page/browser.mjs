@@ -4,6 +4,7 @@
 // kToolsFolder or in the npm prefix that PAGE_TEST_PACKAGES names; no browser
 // is downloaded, the system's is used (CHROMIUM, else /usr/bin/chromium).
 //   node browser.mjs --install     installs the pinned package with npm ci
+//   node browser.mjs --missing     says what is missing, failing, or nothing
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import { createRequire } from "node:module";
@@ -56,11 +57,20 @@ export async function launch() {
   });
 }
 
-if (process.argv[1] === fileURLToPath(import.meta.url) && process.argv[2] === "--install") {
-  try {
-    install();
-  } catch (e) {
-    console.error(`browser.mjs: ${e.message}`);
-    process.exit(1);
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  if (process.argv[2] === "--install") {
+    try {
+      install();
+    } catch (e) {
+      console.error(`browser.mjs: ${e.message}`);
+      process.exit(1);
+    }
+  } else if (process.argv[2] === "--missing") {
+    // Prints what is missing and fails, or prints nothing.
+    const why = missing();
+    if (why) {
+      console.log(why);
+      process.exit(1);
+    }
   }
 }
