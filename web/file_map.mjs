@@ -37,6 +37,7 @@ export const kKindMeanings = {
   filler: "zero filler bytes before a symbol record",
   symbol_end: "the zero byte after the last record and the end mark 0xEEEE",
   unclaimed: "bytes that no part of the module claims",
+  cut_short: "the start of the part the run was reading when the file ended",
 };
 
 export function fileMap(bytes, doc) {
@@ -191,17 +192,28 @@ export function fileMap(bytes, doc) {
   }
 }
 
-// Sorts the regions and adds the unclaimed stretches between them.
+// Sorts the regions and adds the unclaimed stretches between them; the
+// bytes of the record a run was reading when the file ended are the part
+// cut short.
 function finish(bytes, map) {
   const parts = map.regions.slice().sort((a, b) => a.start - b.start || a.end - b.end);
   const out = [];
   let covered = 0;
+  const stop = map.stop;
+  const gap = (start, end) => {
+    if (stop && stop.offset === map.length && stop.wantedEnd > map.length && stop.wantedStart < end && stop.wantedStart >= start) {
+      if (stop.wantedStart > start) out.push(unclaimed(start, stop.wantedStart));
+      const n = end - stop.wantedStart;
+      out.push({ kind: "cut_short", start: stop.wantedStart, end, label: `cut short, ${n} byte${n === 1 ? "" : "s"} of ${stop.wantedEnd - stop.wantedStart}`,
+                 meaning: kKindMeanings.cut_short, listed: true });
+    } else out.push(unclaimed(start, end));
+  };
   for (const r of parts) {
-    if (r.start > covered) out.push(unclaimed(covered, r.start));
+    if (r.start > covered) gap(covered, r.start);
     out.push(r);
     covered = Math.max(covered, r.end);
   }
-  if (map.length > covered) out.push(unclaimed(covered, map.length));
+  if (map.length > covered) gap(covered, map.length);
   map.regions = out;
   return map;
 }

@@ -242,6 +242,7 @@ const kKindNames = {
   filler: "filler",
   symbol_end: "end of the symbol table",
   unclaimed: "unclaimed bytes",
+  cut_short: "cut short",
 };
 
 function describeRange(start, end) {
