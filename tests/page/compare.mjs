@@ -79,7 +79,7 @@ export function runNative({ name, bytes, words, json, mtime }) {
     fs.writeFileSync(file, bytes);
     fs.utimesSync(file, mtime, mtime);
     const args = [...(json ? ["--json"] : []), name, ...words];
-    const r = spawnSync(required("LMREPORT_NATIVE"), args, {
+    const r = spawnSync(path.resolve(required("LMREPORT_NATIVE")), args, {
       cwd: folder,
       env: { PATH: process.env.PATH, TZ: process.env.TZ || "UTC" },
       maxBuffer: 1 << 26,
