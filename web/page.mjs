@@ -61,7 +61,7 @@ async function open(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
   // The name's last component has no ".": lmreport appends ".LM", so the
   // file is held under that name, as a command line user would have it.
-  const plain = !/\.[^\\:/]*$/.test(file.name.replace(/^.*[\\:/]/, "")) && !file.name.includes(".");
+  const plain = !file.name.replace(/^.*[\\:/]/, "").includes(".");
   current = { name: file.name, fileName: plain ? `${file.name}.LM` : file.name, bytes, lastModified: file.lastModified };
   showCommand();
   run();
@@ -73,6 +73,13 @@ $("file").addEventListener("change", () => {
   $("file").value = "";
 });
 const drop = $("drop");
+// The drop zone, reached with the keyboard, opens the file picker.
+drop.addEventListener("keydown", (e) => {
+  if (e.target === drop && (e.key === "Enter" || e.key === " ")) {
+    e.preventDefault();
+    $("file").click();
+  }
+});
 for (const type of ["dragenter", "dragover"])
   document.addEventListener(type, (e) => {
     e.preventDefault();

@@ -69,13 +69,13 @@ export function cases({ truncations = true, largest = true } = {}) {
   return list;
 }
 
-// The native run of a case: the file alone in a fresh folder with its
-// modification time, the program run there with standard output and error
+// The native run of a case: the file alone in a fresh folder (named
+// fileName, else name) with its modification time, the program run there with standard output and error
 // in two pipes, in the time zone of process.env.TZ.
-export function runNative({ name, bytes, words, json, mtime }) {
+export function runNative({ name, fileName = name, bytes, words, json, mtime }) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "lmreport-native-"));
   try {
-    const file = path.join(folder, name);
+    const file = path.join(folder, fileName);
     fs.writeFileSync(file, bytes);
     fs.utimesSync(file, mtime, mtime);
     const args = [...(json ? ["--json"] : []), name, ...words];

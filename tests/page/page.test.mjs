@@ -331,12 +331,13 @@ test("a dropped file is opened as a picked one", async () => {
 test("a name without an extension is opened as NAME.LM", async () => {
   const example = fs.readFileSync(kExample);
   await setWords({ directory: true, symbols: true });
-  await pick("PAYROLL", example);
-  // As `lmreport PAYROLL d s` beside PAYROLL.LM.
-  const s = await shown();
-  const native = runNative({ name: "PAYROLL.LM", bytes: example, words: ["d", "s"], mtime: kStamp });
-  assert.equal(s.status, 0);
-  assert.equal(s.report, displayText(native.stdout));
+  // As `lmreport NAME d s` beside NAME.LM; a "." before the last "\\" is in
+  // another component.
+  for (const name of ["PAYROLL", "OLD.DIR\\PROG"]) {
+    await pick(name, example);
+    await compareWithNative({ title: name, name, fileName: `${name}.LM`, bytes: example, words: ["d", "s"], mtime: kStamp });
+    assert.equal(await page.textContent("#file-name"), `${name}.LM`);
+  }
   noProblems();
 });
 
