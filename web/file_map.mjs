@@ -25,7 +25,6 @@ const kSymbolOffsetField = 0x2c;
 
 const u16 = (b, at) => b[at] | (b[at + 1] << 8);
 const s16 = (b, at) => (u16(b, at) << 16) >> 16;
-const hex = (n) => `0x${n.toString(16).toUpperCase()}`;
 
 export const kKindMeanings = {
   header: "the 64-byte header: the mark \"PG\", the module's name, versions, link time, data segment figures, attribute flags, the code section count and where the directory and the symbol table lie",
@@ -223,4 +222,3 @@ function unclaimed(start, end) {
   return { kind: "unclaimed", start, end, label: `unclaimed, ${n} byte${n === 1 ? "" : "s"}`, meaning: kKindMeanings.unclaimed, listed: true };
 }
 
-export { hex };

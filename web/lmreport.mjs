@@ -108,7 +108,7 @@ export function displayText(bytes) {
     if (b >= 0xc2 && b <= 0xdf) { need = 1; min = 0x80; cp = b & 0x1f; }
     else if (b >= 0xe0 && b <= 0xef) { need = 2; min = 0x800; cp = b & 0x0f; }
     else if (b >= 0xf0 && b <= 0xf4) { need = 3; min = 0x10000; cp = b & 0x07; }
-    let ok = need > 0 && i + need < bytes.length + 0;
+    let ok = need > 0 && i + need < bytes.length;
     for (let k = 1; ok && k <= need; k++) {
       const c = bytes[i + k];
       if (c === undefined || (c & 0xc0) !== 0x80) ok = false;
@@ -237,7 +237,7 @@ export function runLmreport(module, { name, fileName = name, bytes, lastModified
     fd_filestat_get: (fd, at) => {
       const d = describe(fd);
       if (!d) return WASI_EBADF;
-      filestat(at, d.filetype, d.ino, d.size, d.ino === 20 ? file.mtimeNs : file.mtimeNs);
+      filestat(at, d.filetype, d.ino, d.size, file.mtimeNs);
       return WASI_ESUCCESS;
     },
     fd_prestat_get: (fd, at) => {
@@ -296,7 +296,7 @@ export function runLmreport(module, { name, fileName = name, bytes, lastModified
       return WASI_ESUCCESS;
     },
     fd_write: (fd, iovs, count, writtenAt) => {
-      if (fd !== 1 && fd !== 2) return open.has(fd) ? WASI_EBADF : WASI_EBADF;
+      if (fd !== 1 && fd !== 2) return WASI_EBADF;  // the file and the folder are read-only
       const v = view();
       const m = u8();
       let total = 0;
