@@ -58,7 +58,14 @@ function rerun() {
 // ---- Opening a file --------------------------------------------------------
 
 async function open(file) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch (e) {
+    // A file the browser cannot read whole (gone, or larger than it holds).
+    showFailure(`${file.name} cannot be read: ${e.message}`);
+    return;
+  }
   // The name's last component has no ".": lmreport appends ".LM", so the
   // file is held under that name, as a command line user would have it.
   const plain = !file.name.replace(/^.*[\\:/]/, "").includes(".");
@@ -128,7 +135,17 @@ function run() {
   document.body.dataset.timing = [ran - started, parsed - ran, reported - parsed, drawn - reported].map((t) => t.toFixed(1)).join(" ");
 }
 
+// A failure of the page itself, not of the run: nothing of the file before
+// stays shown.
 function showFailure(message) {
+  last = null;
+  for (const id of ["report", "stderr", "map-bar", "map-key", "table-header", "table-sections", "table-directory", "table-symbols"])
+    $(id).textContent = "";
+  $("map-legend").tBodies[0].textContent = "";
+  $("map-stop").hidden = true;
+  $("file-name").textContent = "";
+  $("file-size").textContent = "";
+  delete $("status").dataset.status;
   $("result").hidden = false;
   $("status").textContent = "failed";
   $("status").className = "failed";
@@ -199,8 +216,8 @@ function save(bytes, name, type) {
   setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 const stem = () => last.name.replace(/\.[^.\\:/]*$/, "");
-$("save-txt").addEventListener("click", () => save(last.text.stdout, `${stem()}.txt`, "text/plain"));
-$("save-json").addEventListener("click", () => save(last.json.stdout, `${stem()}.json`, "application/json"));
+$("save-txt").addEventListener("click", () => last && save(last.text.stdout, `${stem()}.txt`, "text/plain"));
+$("save-json").addEventListener("click", () => last && save(last.json.stdout, `${stem()}.json`, "application/json"));
 
 // ---- The map ---------------------------------------------------------------
 

@@ -301,10 +301,16 @@ test("a screenshot of the example", async () => {
   await setWords({ directory: true, symbols: true });
   await pick("PAYROLL.LM", example);
   await showTab("report");
+  // The whole page in the window, so that the picture is taken with the
+  // pointer still over the map (a full-page capture resizes the window).
+  const height = await page.evaluate(() => document.documentElement.scrollHeight);
+  await page.setViewportSize({ width: 1280, height });
   await page.locator("#map-bar .region.directory").first().hover();
+  await page.waitForSelector("#map-tip:not([hidden])");
   const folder = process.env.SCREENSHOT_DIR || ".";
   const file = path.join(folder, "lmreport-page.png");
-  await page.screenshot({ path: file, fullPage: true });
+  await page.screenshot({ path: file });
+  await page.setViewportSize({ width: 1280, height: 1000 });
   assert.ok(fs.statSync(file).size > 10000);
   await page.mouse.move(0, 0);
   noProblems();
@@ -338,6 +344,25 @@ test("a name without an extension is opened as NAME.LM", async () => {
     await compareWithNative({ title: name, name, fileName: `${name}.LM`, bytes: example, words: ["d", "s"], mtime: kStamp });
     assert.equal(await page.textContent("#file-name"), `${name}.LM`);
   }
+  noProblems();
+});
+
+test("a file the browser cannot read: the page says so and opens the next", async () => {
+  const example = fs.readFileSync(kExample);
+  await pick("PAYROLL.LM", example);
+  // A dropped file whose bytes the browser fails to read, as when it is gone.
+  await page.evaluate(() => {
+    const file = new File([new Uint8Array(4)], "GONE.LM");
+    Object.defineProperty(file, "arrayBuffer", { value: () => Promise.reject(new Error("the file is gone")) });
+    const drop = new DragEvent("drop", { bubbles: true, cancelable: true });
+    Object.defineProperty(drop, "dataTransfer", { value: { files: [file] } });
+    document.getElementById("drop").dispatchEvent(drop);
+  });
+  await page.waitForFunction(() => document.getElementById("status").textContent === "failed");
+  assert.equal(await page.textContent("#error-line"), "GONE.LM cannot be read: the file is gone");
+  assert.equal(await page.textContent("#report"), "", "nothing of the file before is shown");
+  await pick("PAYROLL.LM", example);
+  await compareWithNative({ title: "example after", name: "PAYROLL.LM", bytes: example, words: ["d", "s"], mtime: kStamp });
   noProblems();
 });
 
