@@ -67,6 +67,17 @@ void strings() {
     strcpy(copy, text);
     memset(copy, '*', 3);
     print<"%s %d\n">(stdout, static_cast<const char*>(copy), strcmp(copy, text) != 0 ? 1 : 0);
+    // Forward and empty copies and fills, and the lengths of 0 and 31 bytes.
+    memmove(copy, copy + 3, 6);
+    memcpy(copy + 6, "0123456789", 11);
+    const size_t none = strlen("");
+    memset(copy + 16, '-', none);
+    memcpy(copy, text, none);
+    char longest[32];
+    memset(longest, 'L', 31);
+    longest[31] = '\0';
+    print<"%s %u %u\n">(stdout, static_cast<const char*>(copy), static_cast<unsigned>(none),
+                        static_cast<unsigned>(strlen(longest)));
 }
 
 void arithmetic() {
