@@ -184,3 +184,74 @@ char* format_string_with_care(FormatSink* sink, char* at, const char* text, size
     room_for(sink, room);
     return sink->at;
 }
+
+char* format_signed_wide(char* at, unsigned flags, unsigned width, unsigned long long value) {
+    bool negative = static_cast<long long>(value) < 0;
+    return format_number_field64(at, flags, width, negative ? 0u - value : value, negative);
+}
+
+char* format_unsigned_wide(char* at, unsigned flags, unsigned width, unsigned long long value) {
+    return format_number_field64(at, flags, width, value, false);
+}
+
+char* format_run(FormatSink* sink, char* at, const unsigned char* program,
+                 const FormatValue* values) {
+    using namespace format_parts;
+    const unsigned room = format_program_room(program);
+    for (const unsigned char* step = program + 2;;) {
+        unsigned op = *step++;
+        if (op == 0) return at;
+        if (op < 0x80) {
+            memcpy(at, step, op);
+            at += op;
+            step += op;
+            continue;
+        }
+        if (op == kLineEnd) {
+            if (sink->crlf) *at++ = '\r';
+            *at++ = '\n';
+            continue;
+        }
+        const unsigned flags = op & 3;
+        const unsigned width = *step++;
+        const FormatValue& value = *values++;
+        const unsigned kind = (op >> 2) & 7;
+        switch (kind) {
+            case kText:
+                at = format_string_field(sink, at, value.text, value.length, flags, width, room);
+                break;
+            case kCString:
+                at = format_string_field(sink, at, value.text, strlen(value.text), flags, width,
+                                         room);
+                break;
+            case kField:
+                if (width == 0) {
+                    at = value.put(value.field, at);
+                } else {
+                    char field[24];
+                    size_t n = static_cast<size_t>(value.put(value.field, field) - field);
+                    if (n > 21) n = 21;  // never (the format's check): it tells the compiler
+                    at = format_padded_field(at, field, n, flags, width);
+                }
+                break;
+            case kSigned:
+            case kUnsigned:
+            case kHex: {
+                bool negative = kind == kSigned && static_cast<int32_t>(value.number) < 0;
+                at = format_number_field(at, kind == kHex, flags, width,
+                                         negative ? 0u - value.number : value.number, negative);
+                break;
+            }
+            default:
+                at = value.put_wide(at, flags, width, value.wide);
+                break;
+        }
+    }
+}
+
+void format_run_into(FormatSink* sink, const unsigned char* program, const FormatValue* values) {
+    if (!format_pairs.made) format_make_pairs();
+    if (static_cast<unsigned>(sink->end - sink->at) < format_program_room(program))
+        sink->drain(sink);
+    sink->at = format_run(sink, sink->at, program, values);
+}

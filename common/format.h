@@ -3,9 +3,12 @@
 // at most 64, and %%), in formats known at build time. Each format is a
 // template argument, format<"...">, parsed by the compiler: a format whose
 // conversion is unknown, or whose values do not match its conversions,
-// does not build. A line becomes a straight run of literal copies of known
-// length and one call of a field writer for each value, written into a sink
-// after one test for its room.
+// does not build. A line that comes once a record becomes a straight run of
+// literal copies of known length and one call of a field writer for each
+// value, written into a sink after one test for its room (format_line); any
+// other line becomes a program of bytes that one small runner follows with
+// the same field writers (format_into, format_run), so that a line costs
+// its image little more than its text.
 #ifndef COMMON_FORMAT_H
 #define COMMON_FORMAT_H
 
@@ -361,65 +364,188 @@ inline char* put_pieces(FormatSink* sink, char* at) {
     return put_literal<F, At>(sink, at);
 }
 
+// Whether a value's type is its conversion's; does not build where not.
+template <Conversion C, typename Value>
+constexpr void check_value() {
+    static_assert(known_conversion(C), "a conversion the formatter does not know");
+    if constexpr (C.letter == 's') {
+        if constexpr (Field<Value>) {
+            static_assert(Value::kMost <= 21, "a field of its own takes at most 21 bytes");
+            static_assert(C.width <= 16, "a field of its own is at most 16 wide");
+        } else {
+            static_assert(kSame<Value, Text> || kSame<Value, const char*> || kSame<Value, char*>,
+                          "%s takes a text");
+        }
+    } else if constexpr (C.long_long && C.letter == 'u') {
+        static_assert(kSame<Value, unsigned long long>, "%llu takes an unsigned long long");
+    } else if constexpr (C.long_long) {
+        static_assert(kSame<Value, long long>, "%lld takes a long long");
+    } else if constexpr (C.letter == 'd') {
+        static_assert(kSame<Value, int>, "%d takes an int");
+    } else {
+        static_assert(kSame<Value, unsigned>, "%u and %X take an unsigned");
+    }
+}
+
+// Where the conversion after the literal runs and line ends from at starts.
+constexpr unsigned next_conversion(const char* f, unsigned at) {
+    for (;;) {
+        at = literal_end(f, at);
+        if (f[at] != '\n') return at;
+        at++;
+    }
+}
+
+// The n bytes of a field written aside, copied at at into blanks where
+// they are fewer than width (at most 16).
+inline char* format_padded_field(char* at, const char* field, size_t n, unsigned flags,
+                                 unsigned width) {
+    if (n >= width) {
+        format_copy_bytes(at, field, n);
+        return at + n;
+    }
+    __builtin_memcpy(at, format_blanks, 16);
+    format_copy_bytes((flags & 1) != 0 ? at : at + width - n, field, n);
+    return at + width;
+}
+
 template <Format F, unsigned At, unsigned Room, typename Value, typename... Rest>
 inline char* put_pieces(FormatSink* sink, char* at, Value value, Rest... rest) {
     at = put_literal<F, At>(sink, at);
-    constexpr unsigned start = [] {
-        unsigned p = At;
-        for (;;) {
-            p = literal_end(F.text, p);
-            if (F.text[p] != '\n') return p;
-            p++;
-        }
-    }();
+    constexpr unsigned start = next_conversion(F.text, At);
     static_assert(F.text[start] == '%', "a value without its conversion");
     constexpr Conversion c = conversion_at(F.text, start);
-    static_assert(known_conversion(c), "a conversion the formatter does not know");
+    check_value<c, Value>();
     if constexpr (c.letter == 's') {
         if constexpr (kSame<Value, Text>) {
             at = format_string_field(sink, at, value.bytes, value.length, c.flags, c.width, Room);
         } else if constexpr (Field<Value>) {
-            static_assert(Value::kMost <= 21, "a field of its own takes at most 21 bytes");
             if constexpr (c.width == 0) {
                 at = value.put(at);
             } else {
-                // Written aside, then copied into blanks as a text is.
-                static_assert(c.width <= 16, "a field of its own is at most 16 wide");
                 char field[24];
                 size_t n = static_cast<size_t>(value.put(field) - field);
                 if (n > Value::kMost) n = Value::kMost;  // never: it tells the compiler
-                if (n >= c.width) {
-                    format_copy_bytes(at, field, n);
-                    at += n;
-                } else {
-                    __builtin_memcpy(at, format_blanks, 16);
-                    format_copy_bytes((c.flags & 1) != 0 ? at : at + c.width - n, field, n);
-                    at += c.width;
-                }
+                at = format_padded_field(at, field, n, c.flags, c.width);
             }
         } else {
-            static_assert(kSame<Value, const char*> || kSame<Value, char*>, "%s takes a text");
             at = format_string_field(sink, at, value, strlen(value), c.flags, c.width, Room);
         }
     } else if constexpr (c.long_long && c.letter == 'u') {
-        static_assert(kSame<Value, unsigned long long>, "%llu takes an unsigned long long");
         at = format_number_field64(at, c.flags, c.width, value, false);
     } else if constexpr (c.long_long) {
-        static_assert(kSame<Value, long long>, "%lld takes a long long");
         uint64_t magnitude =
             value < 0 ? 0u - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
         at = format_number_field64(at, c.flags, c.width, magnitude, value < 0);
     } else if constexpr (c.letter == 'd') {
-        static_assert(kSame<Value, int>, "%d takes an int");
         uint32_t magnitude =
             value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
         at = format_decimal_field(at, magnitude, value < 0, c.flags, c.width);
     } else {
-        static_assert(kSame<Value, unsigned>, "%u and %X take an unsigned");
         at = c.letter == 'X' ? format_hex_field(at, value, c.flags, c.width)
                              : format_decimal_field(at, value, false, c.flags, c.width);
     }
     return put_pieces<F, c.end, Room>(sink, at, rest...);
+}
+
+// The same parse as data, for the lines that come once a run: the compiler
+// turns a format into a program of bytes that one runner, format_run,
+// follows. The program: the room (two bytes, low first), then steps until
+// a 0: 1 to 127, a literal run of that many bytes that follow; kLineEnd;
+// or a conversion, 0x80 | its value's kind << 2 | its flags, and its width.
+enum ValueKind : unsigned char {
+    kText,      // %s of a Text
+    kCString,   // %s of a const char*
+    kField,     // %s of a field of its own
+    kSigned,    // %d
+    kUnsigned,  // %u
+    kHex,       // %X
+    kWide,      // %lld and %llu, through the value's own writer
+};
+constexpr unsigned char kLineEnd = 0xA0;
+
+template <typename Value>
+constexpr unsigned char kind_of() {
+    if constexpr (kSame<Value, Text>) return kText;
+    if constexpr (Field<Value>) return kField;
+    if constexpr (kSame<Value, int>) return kSigned;
+    if constexpr (kSame<Value, unsigned>) return kUnsigned;
+    if constexpr (kSame<Value, long long> || kSame<Value, unsigned long long>) return kWide;
+    return kCString;
+}
+
+// Writes the program of f, whose values are of kinds, at out (or only
+// counts it where out is null); returns its length.
+constexpr unsigned build_program(const char* f, const unsigned char* kinds, unsigned char* out) {
+    unsigned n = 0;
+    auto put = [&](unsigned byte) {
+        if (out != nullptr) out[n] = static_cast<unsigned char>(byte);
+        n++;
+    };
+    unsigned room = room_of(f);
+    put(room & 0xFF);
+    put(room >> 8);
+    unsigned value = 0;
+    for (unsigned at = 0; f[at] != '\0';) {
+        if (f[at] == '\n') {
+            put(kLineEnd);
+            at++;
+        } else if (f[at] == '%' && f[at + 1] != '%') {
+            Conversion c = conversion_at(f, at);
+            unsigned kind = kinds[value++];
+            if (kind == kUnsigned && c.letter == 'X') kind = kHex;
+            put(0x80 | kind << 2 | c.flags);
+            put(c.width);
+            at = c.end;
+        } else {
+            unsigned end = literal_end(f, at);
+            while (at < end) {
+                unsigned count_at = n;
+                put(0);
+                unsigned count = 0;
+                for (; at < end && count < 127; count++) {
+                    put(static_cast<unsigned char>(f[at]));
+                    at += f[at] == '%' ? 2 : 1;
+                }
+                if (out != nullptr) out[count_at] = static_cast<unsigned char>(count);
+            }
+        }
+    }
+    put(0);
+    return n;
+}
+
+template <unsigned N>
+struct Program {
+    unsigned char bytes[N];
+};
+
+template <Format F, typename... Values>
+constexpr auto make_program() {
+    constexpr unsigned char kinds[] = {kind_of<Values>()..., 0};
+    constexpr unsigned n = build_program(F.text, kinds, nullptr);
+    static_assert(room_of(F.text) <= 0xFFFF, "a format of at most 65535 bytes");
+    Program<n> program{};
+    build_program(F.text, kinds, program.bytes);
+    return program;
+}
+
+template <Format F, typename... Values>
+inline constexpr auto kProgram = make_program<F, Values...>();
+
+// Whether the values match the conversions of F from At on, one for one.
+template <Format F, unsigned At>
+constexpr void check_values() {
+    static_assert(F.text[next_conversion(F.text, At)] == '\0', "a conversion without its value");
+}
+
+template <Format F, unsigned At, typename Value, typename... Rest>
+constexpr void check_values() {
+    constexpr unsigned start = next_conversion(F.text, At);
+    static_assert(F.text[start] == '%', "a value without its conversion");
+    constexpr Conversion c = conversion_at(F.text, start);
+    check_value<c, Value>();
+    check_values<F, c.end, Rest...>();
 }
 
 }  // namespace format_parts
@@ -440,14 +566,69 @@ inline char* format_line(FormatSink* sink, char* at, Values... values) {
     return format_parts::put_pieces<F, 0, format_room<F>()>(sink, at, values...);
 }
 
+// The fields of %lld and %llu, of a value's bits.
+char* format_signed_wide(char* at, unsigned flags, unsigned width, unsigned long long value);
+char* format_unsigned_wide(char* at, unsigned flags, unsigned width, unsigned long long value);
+
+// A value of a format's program: its conversion's kind says which member
+// holds it.
+struct FormatValue {
+    union {
+        uint32_t number;          // %d (its bits), %u, %X
+        unsigned long long wide;  // %lld (its bits), %llu
+        const char* text;         // %s
+        const void* field;        // %s of a field of its own
+    };
+    unsigned length;  // of a Text
+    union {
+        char* (*put)(const void* field, char* at);  // of a field of its own
+        // Of a 64-bit value: a program that has none links no 64-bit code.
+        char* (*put_wide)(char* at, unsigned flags, unsigned width, unsigned long long value);
+    };
+
+    FormatValue(int value) : number(static_cast<uint32_t>(value)) {}
+    FormatValue(unsigned value) : number(value) {}
+    FormatValue(long long value)
+        : wide(static_cast<unsigned long long>(value)), put_wide(format_signed_wide) {}
+    FormatValue(unsigned long long value) : wide(value), put_wide(format_unsigned_wide) {}
+    FormatValue(const char* value) : text(value) {}
+    FormatValue(Text value) : text(value.bytes), length(value.length) {}
+    template <format_parts::Field V>
+    FormatValue(const V& value)
+        : field(&value),
+          put([](const void* f, char* at) { return static_cast<const V*>(f)->put(at); }) {}
+};
+
+// The program of the format F for its values, the values' types checked.
+template <Format F, typename... Values>
+constexpr const unsigned char* format_program() {
+    format_parts::check_values<F, 0, Values...>();
+    return format_parts::kProgram<F, Values...>.bytes;
+}
+
+// The room a program needs in its sink, besides its values of %s.
+inline unsigned format_program_room(const unsigned char* program) {
+    return program[0] | static_cast<unsigned>(program[1]) << 8;
+}
+
+// Writes a program with its values at at, where the sink has its room; the
+// digit pairs are made. Returns the end of what was written.
+char* format_run(FormatSink* sink, char* at, const unsigned char* program,
+                 const FormatValue* values);
+
+// format_into of a program: one call for any format.
+void format_run_into(FormatSink* sink, const unsigned char* program, const FormatValue* values);
+
 // Writes the format into the sink, whose buffer holds the format's room:
-// it drains first where the room is short.
+// it drains first where the room is short. One call of the runner.
 template <Format F, typename... Values>
 inline void format_into(FormatSink* sink, Values... values) {
-    constexpr unsigned room = format_room<F>();
-    if (!format_pairs.made) format_make_pairs();
-    if (static_cast<unsigned>(sink->end - sink->at) < room) sink->drain(sink);
-    sink->at = format_line<F>(sink, sink->at, values...);
+    if constexpr (sizeof...(Values) == 0) {
+        format_run_into(sink, format_program<F>(), nullptr);
+    } else {
+        const FormatValue list[] = {FormatValue(values)...};
+        format_run_into(sink, format_program<F, Values...>(), list);
+    }
 }
 
 #endif

@@ -181,12 +181,13 @@ bool report_line_end(FormatSink* sink, char* at) {
     return false;
 }
 
-void report_line(int channel, unsigned room, LineWriter write, const void* line) {
+void report_line(int channel, const unsigned char* program, const FormatValue* values) {
+    unsigned room = format_program_room(program);
     FormatSink* sink = report_line_start(channel, room);
     if (sink == nullptr) return;
-    if (report_line_end(sink, write(line, sink, sink->at))) {
+    if (report_line_end(sink, format_run(sink, sink->at, program, values))) {
         FormatSink* error = report_error_sink(room);
-        report_error_end(write(line, error, error->at));
+        report_error_end(format_run(error, error->at, program, values));
     }
 }
 

@@ -31,28 +31,21 @@ void report_begin();
 // the tag's length bytes (none when length is 0). The tag stays the caller's.
 void report_line_tag(const char* tag, unsigned length);
 
-// What writes one line's bytes at at into sink: a format and its values,
-// which line points to.
-using LineWriter = char* (*)(const void* line, FormatSink* sink, char* at);
-
-// Writes a line that needs room bytes besides its values of %s on the
-// channel, through write: its room made, its tag first, and its copy on
-// standard error.
-void report_line(int channel, unsigned room, LineWriter write, const void* line);
+// Writes a line of the program with its values (format.h) on the channel,
+// its room made, its tag first, and its copy on standard error.
+void report_line(int channel, const unsigned char* program, const FormatValue* values);
 
 // Writes the format F, known at build time, with its values on the channel:
-// report<"Error %03d ...\n">(CHANNEL_ECHO, number). Each format's bytes are
-// written by one function of its own; the channel is one call.
+// report<"Error %03d ...\n">(CHANNEL_ECHO, number). The compiler parses the
+// format into a program and checks the values' types; the line is one call.
 template <Format F, typename... Values>
 inline void report(int channel, Values... values) {
-    auto line = [&](FormatSink* sink, char* at) { return format_line<F>(sink, at, values...); };
-    using Line = decltype(line);
-    report_line(
-        channel, format_room<F>(),
-        [](const void* l, FormatSink* sink, char* at) {
-            return (*static_cast<const Line*>(l))(sink, at);
-        },
-        &line);
+    if constexpr (sizeof...(Values) == 0) {
+        report_line(channel, format_program<F>(), nullptr);
+    } else {
+        const FormatValue list[] = {FormatValue(values)...};
+        report_line(channel, format_program<F, Values...>(), list);
+    }
 }
 
 // Standard output's sink while a line needs no test but its room: once
@@ -62,7 +55,7 @@ extern FormatSink* report_line_sink;
 
 // The same on CHANNEL_TAGGED for the lines that come once a record: where
 // standard output's buffer has room for the line, the field writers write
-// it there straight, after one test.
+// it there straight, after one test, in a run of code of the format's own.
 template <Format F, typename... Values>
 inline void report_record(Values... values) {
     constexpr unsigned room = format_room<F>();

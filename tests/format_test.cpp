@@ -128,8 +128,10 @@ TEST(Format, EveryReportFormatGivesTheLibrarysBytes) {
 const Setting kLineSettings[] = {
     {65536, false}, {16, false}, {65536, true}, {256, false}, {256, true}};
 
-// report<F> against the C library, with and without a line tag, the line
-// written twice so that the second starts where the first left the buffer.
+// report_record<F> against the C library, with and without a line tag, the
+// line written twice so that the second starts where the first left the
+// buffer: the first through the runner (standard output not yet tested),
+// the second inline where no tag is set.
 #define SAME_LINE(format, ...)                                                           \
     do {                                                                                 \
         std::string want = theirs(format.text, __VA_ARGS__);                             \
@@ -137,8 +139,8 @@ const Setting kLineSettings[] = {
             for (const char* tag : {"", "TAG       "}) {                                 \
                 begin(setting);                                                          \
                 report_line_tag(tag, static_cast<unsigned>(strlen(tag)));                \
-                report<format>(CHANNEL_TAGGED, __VA_ARGS__);                             \
-                report<format>(CHANNEL_TAGGED, __VA_ARGS__);                             \
+                report_record<format>(__VA_ARGS__);                                      \
+                report_record<format>(__VA_ARGS__);                                      \
                 Written w = end();                                                       \
                 std::string line = with_line_ends(tag + want, setting.crlf);             \
                 EXPECT_EQ(w.first, line + line) << setting.buffer << " '" << tag << "'"; \
