@@ -217,23 +217,22 @@ char* format_run(FormatSink* sink, char* at, const unsigned char* program,
         const FormatValue& value = *values++;
         const unsigned kind = (op >> 2) & 7;
         switch (kind) {
+            // Through the writers' general paths: the same bytes as the inline
+            // ones, and the least code for a line that comes once a run.
             case kText:
-                at = format_string_field(sink, at, value.text, value.length, flags, width, room);
+                at =
+                    format_string_with_care(sink, at, value.text, value.length, flags, width, room);
                 break;
             case kCString:
-                at = format_string_field(sink, at, value.text, strlen(value.text), flags, width,
-                                         room);
+                at = format_string_with_care(sink, at, value.text, strlen(value.text), flags, width,
+                                             room);
                 break;
-            case kField:
-                if (width == 0) {
-                    at = value.put(value.field, at);
-                } else {
-                    char field[24];
-                    size_t n = static_cast<size_t>(value.put(value.field, field) - field);
-                    if (n > 21) n = 21;  // never (the format's check): it tells the compiler
-                    at = format_padded_field(at, field, n, flags, width);
-                }
+            case kField: {
+                char field[24];
+                size_t n = static_cast<size_t>(value.put(value.field, field) - field);
+                at = format_string_with_care(sink, at, field, n, flags, width, room);
                 break;
+            }
             case kSigned:
             case kUnsigned:
             case kHex: {
