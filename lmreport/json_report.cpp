@@ -21,19 +21,19 @@ void put_version(JsonWriter& w, uint16_t word) {
 // Packed time and date words, fields as stored: inlined, so that the
 // writer's place stays in a register in the directory's elements.
 __attribute__((always_inline)) inline void put_time_fields(JsonWriter& w, uint16_t time) {
-    w.key("hour");
+    w.record_key("hour");
     w.small_value(static_cast<uint16_t>(packed_hour(time)));
-    w.key("minute");
+    w.record_key("minute");
     w.small_value(static_cast<uint16_t>(packed_minute(time)));
-    w.key("second");
+    w.record_key("second");
     w.small_value(static_cast<uint16_t>(packed_second(time)));
 }
 __attribute__((always_inline)) inline void put_date_fields(JsonWriter& w, uint16_t date) {
-    w.key("year");
+    w.record_key("year");
     w.small_value(static_cast<uint16_t>(packed_year(date)));
-    w.key("month");
+    w.record_key("month");
     w.small_value(static_cast<uint16_t>(packed_month(date)));
-    w.key("day");
+    w.record_key("day");
     w.small_value(static_cast<uint16_t>(packed_day(date)));
 }
 __attribute__((always_inline)) inline void put_time(JsonWriter& w, uint16_t time) {
@@ -45,6 +45,14 @@ __attribute__((always_inline)) inline void put_date(JsonWriter& w, uint16_t date
     w.begin_object(false);
     put_date_fields(w, date);
     w.end();
+}
+
+// The same once a run, a call each.
+__attribute__((noinline)) void put_time_once(JsonWriter& w, uint16_t time) {
+    put_time_fields(w, time);
+}
+__attribute__((noinline)) void put_date_once(JsonWriter& w, uint16_t date) {
+    put_date_fields(w, date);
 }
 
 // The room of a part that holds no text of unbounded length.
@@ -95,8 +103,8 @@ void JsonReport::input_stamp(const InputStamp& stamp) {
     // A stamp the platform could not give: every field 0.
     w.key("last_modified");
     w.begin_object(false);
-    put_date_fields(w, stamp.known ? stamp.date : 0);
-    put_time_fields(w, stamp.known ? stamp.time : 0);
+    put_date_once(w, stamp.known ? stamp.date : 0);
+    put_time_once(w, stamp.known ? stamp.time : 0);
     w.end();
     w.done();
     report_document_done();
@@ -117,9 +125,13 @@ void JsonReport::header(const LoadModuleHeader& h) {
     w.key("latest_format");
     w.bool_value(h.latest_format);
     w.key("link_time");
-    put_time(w, h.link_time);
+    w.begin_object(false);
+    put_time_once(w, h.link_time);
+    w.end();
     w.key("link_date");
-    put_date(w, h.link_date);
+    w.begin_object(false);
+    put_date_once(w, h.link_date);
+    w.end();
     w.key("version_number");
     w.small_value(h.version_number);
     w.key("data_segment_size");
@@ -175,15 +187,15 @@ void JsonReport::code_section_count(int16_t) {
 void JsonReport::code_section(const CodeSectionEntry& e) {
     JsonWriter w(document_, kPartRoom);
     w.begin_object(false);
-    w.key("number");
+    w.record_key("number");
     w.small_signed_value(static_cast<int16_t>(e.number));
-    w.key("section_name");
+    w.record_key("section_name");
     w.module_string(e.section_name, e.section_name_length);
-    w.key("section_length");
+    w.record_key("section_length");
     w.small_value(e.section_length);
-    w.key("resident");
+    w.record_key("resident");
     w.bool_value(e.resident);
-    w.key("nocache");
+    w.record_key("nocache");
     w.bool_value(e.nocache);
     w.end();
     w.done();
@@ -217,26 +229,26 @@ void JsonReport::directory_head(const DirectoryHead&) {
 void JsonReport::directory_entry(const DirectoryEntry& e) {
     JsonWriter w(document_, kPartRoom);
     w.begin_object(false);
-    w.key("sect");
+    w.record_key("sect");
     w.small_signed_value(e.sect);
-    w.key("mod_name");
+    w.record_key("mod_name");
     w.module_string(e.mod_name, e.mod_name_length);
-    w.key("fl");
+    w.record_key("fl");
     w.small_value(e.fl);
-    w.key("c_len");
+    w.record_key("c_len");
     w.small_value(e.c_len);
-    w.key("d_len");
+    w.record_key("d_len");
     w.small_value(e.d_len);
-    w.key("mod_time");
+    w.record_key("mod_time");
     put_time(w, e.mod_time);
-    w.key("mod_date");
+    w.record_key("mod_date");
     put_date(w, e.mod_date);
-    w.key("ver");
+    w.record_key("ver");
     if (e.has_version) {  // else the text leaves the column blank
         w.begin_object(false);
-        w.key("major");
+        w.record_key("major");
         w.small_value(e.version_major);
-        w.key("minor");
+        w.record_key("minor");
         w.small_value(e.version_minor);
         w.end();
     } else {
@@ -260,17 +272,17 @@ void JsonReport::symbol_table_head(const SymbolTableHead&) {
 void JsonReport::symbol(const SymbolRecord& r) {
     JsonWriter w(document_, kPartRoom);
     w.begin_object(false);
-    w.key("fl");
+    w.record_key("fl");
     w.small_value(r.fl);
-    w.key("iC");
+    w.record_key("iC");
     w.small_value(r.iC);
-    w.key("sect");
+    w.record_key("sect");
     w.small_value(r.sect);
-    w.key("offs");
+    w.record_key("offs");
     w.small_value(r.offs);
-    w.key("ownx");
+    w.record_key("ownx");
     w.small_value(r.ownx);
-    w.key("symbol_name");
+    w.record_key("symbol_name");
     w.module_string(r.symbol_name, r.symbol_name_text_length);
     w.end();
     w.done();

@@ -21,3 +21,11 @@ void JsonWriter::texts(unsigned n, const char* first, const char* second, const 
     commit();
     room(n);
 }
+
+void JsonWriter::put_key(const char* name, unsigned length) {
+    member();
+    *at_ = '"';
+    memcpy(at_ + 1, name, length);
+    memcpy(at_ + length + 1, "\": ", 3);
+    at_ += length + 4;
+}

@@ -66,9 +66,15 @@ class JsonWriter {
         *at_++ = level.close;
     }
 
-    // A member's key, a text without escapes, in the object now open.
+    // A member's key, a text without escapes, in the object now open: one
+    // call, for the parts that come once a run.
     template <unsigned N>
     void key(const char (&name)[N]) {
+        put_key(name, N - 1);
+    }
+    // The same written inline, for a record's element.
+    template <unsigned N>
+    void record_key(const char (&name)[N]) {
         member();
         *at_ = '"';
         memcpy(at_ + 1, name, N - 1);
@@ -142,6 +148,8 @@ class JsonWriter {
 
   private:
     using Level = JsonDocument::Level;
+
+    __attribute__((noinline)) void put_key(const char* name, unsigned length);
 
     void room(unsigned n) {
         FormatSink* sink = document_.sink;
