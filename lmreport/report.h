@@ -53,6 +53,17 @@ inline void report(int channel, Values... values) {
 // set; else null.
 extern FormatSink* report_line_sink;
 
+// The channel's steps of a line, for report_line and report_record: the
+// sink for a line on channel that needs room bytes, the line tag written,
+// or null where the line goes nowhere (CHANNEL_COPY while standard output
+// is not redirected); the line's end, true when the copy on standard error
+// must be formatted again into report_error_sink() because the line went
+// out in parts; and that copy's end.
+FormatSink* report_line_start(int channel, unsigned room);
+bool report_line_end(FormatSink* sink, char* at);
+FormatSink* report_error_sink(unsigned room);
+void report_error_end(char* at);
+
 // The same on CHANNEL_TAGGED for the lines that come once a record: where
 // standard output's buffer has room for the line, the field writers write
 // it there straight, after one test, in a run of code of the format's own.
@@ -60,23 +71,17 @@ template <Format F, typename... Values>
 inline void report_record(Values... values) {
     constexpr unsigned room = format_room<F>();
     FormatSink* sink = report_line_sink;
-    if (sink != nullptr && static_cast<unsigned>(sink->end - sink->at) >= room) {
-        sink->at = format_line<F>(sink, sink->at, values...);
-        return;
+    // Else the channel's steps of any line, around the same field writers:
+    // a line on CHANNEL_TAGGED has no copy to format again.
+    bool straight = sink != nullptr && static_cast<unsigned>(sink->end - sink->at) >= room;
+    if (!straight) sink = report_line_start(CHANNEL_TAGGED, room);
+    char* at = format_line<F>(sink, sink->at, values...);
+    if (straight) {
+        sink->at = at;
+    } else {
+        report_line_end(sink, at);
     }
-    report<F>(CHANNEL_TAGGED, values...);
 }
-
-// The channel's steps of a line, for report_line: the sink for a line on
-// channel that needs room bytes, the line tag written, or null where the
-// line goes nowhere (CHANNEL_COPY while standard output is not redirected);
-// the line's end, true when the copy on standard error must be formatted
-// again into report_error_sink() because the line went out in parts; and
-// that copy's end.
-FormatSink* report_line_start(int channel, unsigned room);
-bool report_line_end(FormatSink* sink, char* at);
-FormatSink* report_error_sink(unsigned room);
-void report_error_end(char* at);
 
 // Standard output's sink for a JSON document written straight into it, whose
 // line ends the writer makes; once standard output has been tested.

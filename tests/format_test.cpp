@@ -130,8 +130,8 @@ const Setting kLineSettings[] = {
 
 // report_record<F> against the C library, with and without a line tag, the
 // line written twice so that the second starts where the first left the
-// buffer: the first through the runner (standard output not yet tested),
-// the second inline where no tag is set.
+// buffer: the first through the channel's steps (standard output not yet
+// tested), the second straight into the buffer where no tag is set.
 #define SAME_LINE(format, ...)                                                           \
     do {                                                                                 \
         std::string want = theirs(format.text, __VA_ARGS__);                             \
