@@ -16,7 +16,12 @@
 #   - a module with 100 MiB of zero filler before its one symbol against
 #     cat of the same file to /dev/null, and against md5sum;
 #   - start-up on a tiny module against a C program that prints one line;
-#   - memory of the tiny and the largest module.
+#   - the full report of the largest module by lmreport.wasm under Node
+#     against lmreport, where the web preset's build is there;
+#   - memory of the tiny and the largest module;
+#   - the time until the page, lmreport.html in headless chromium, shows the
+#     largest module's report and tables, in seconds, where the web build
+#     and chromium are to be had.
 # The hand loops' output is compared with lmreport's before any timing. A row
 # whose figure misses its goal is marked MISS; with --check the run then
 # ends with status 1, once every row is printed.
@@ -101,6 +106,32 @@ pair '100 MiB filler / md5sum of it' '<=0.2' /dev/null \
 pair 'tiny module / one printed line' '<=1.1' "$out/run.txt" \
   "$lmreport" "$out/tiny.LM" d s -- "$bin/bench/bench_hello"
 
+# lmreport.wasm under Node, where the web preset's build is there (brought up
+# to date first), against this native lmreport: the report of the largest
+# module with the module compiled once (bench/wasi_pair.cjs: a fresh instance
+# a run, as a page or an embedder runs it), and the whole command under
+# Node's WASI, Node's own start included. Its report is compared first.
+web=build-web
+wasm=$web/lmreport/lmreport.wasm
+if command -v node >/dev/null && [ -f "$web/CMakeCache.txt" ]; then
+  cmake --build "$web" --target lmreport >/dev/null
+fi
+if command -v node >/dev/null && [ -f "$wasm" ]; then
+  tests/web/wasi_run.sh "$wasm" "$out/largest.LM" d s >"$out/wasm.txt" 2>/dev/null
+  if ! cmp "$out/largest.txt" "$out/wasm.txt"; then
+    echo 'run.sh: lmreport.wasm does not write what lmreport writes' >&2
+    exit 1
+  fi
+  row 'median ms of' lmreport.wasm lmreport ratio goal
+  read -r a b ratio < <(node --no-warnings bench/wasi_pair.cjs "$runs" "$out/run.txt" \
+    "$wasm" "$lmreport" "$out/largest.LM" d s)
+  row 'largest in Node, compiled once / native' "$a" "$b" "$ratio" '<=2.0'
+  pair 'largest, whole command under Node / native' '-' "$out/run.txt" \
+    tests/web/wasi_run.sh "$wasm" "$out/largest.LM" d s -- "$lmreport" "$out/largest.LM" d s
+else
+  echo 'lmreport.wasm under Node: no web build (cmake --workflow --preset web) or no node'
+fi
+
 # Instructions in user space per byte of the output, counted by callgrind:
 # the same on every run.
 per_byte() {  # NAME GOAL COMMAND...
@@ -134,6 +165,31 @@ row 'own memory KiB, largest - tiny' "$largest_own" "$tiny_own" \
 echo "peak resident KiB: tiny $tiny_peak, largest $largest_peak"
 echo "sizes: largest.LM $(stat -c %s "$out/largest.LM") bytes in, $(stat -c %s "$out/largest.txt") bytes out," \
   "$(wc -l <"$out/largest.txt") lines; --json $json_bytes bytes"
+# The page: the time from picking the largest module until lmreport.html, in
+# headless chromium, has shown its report and tables (bench/page_time.mjs:
+# the median of 5 runs, each in a fresh tab), from a Release web build of
+# its own; skipped, with the reason, where that build or the browser is not
+# to be had.
+page_skip=
+if ! command -v node >/dev/null; then
+  page_skip='node is not installed'
+elif ! page_skip=$(node tests/page/browser.mjs --missing); then
+  :
+elif ! cmake -S . -B build-bench-web -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake \
+       -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+       -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,--strip-all >"$out/web.log" 2>&1 ||
+     ! cmake --build build-bench-web -j2 --target page >>"$out/web.log" 2>&1; then
+  page_skip="the web build failed: $(tail -1 "$out/web.log")"
+else
+  page_skip=
+fi
+if [ -z "$page_skip" ]; then
+  read -r page_ms _ < <(node bench/page_time.mjs build-bench-web/lmreport.html "$out/largest.LM" 5)
+  row 'page shows largest: report, tables (chromium)' "$page_ms ms" - \
+    "$(awk -v ms="$page_ms" 'BEGIN { printf "%.2f", ms / 1000 }')" '<=1.0'
+else
+  echo "page shows largest: skipped, $page_skip"
+fi
 if [ $missed -gt 0 ]; then
   echo "$missed row(s) miss their goal"
   $check && exit 1

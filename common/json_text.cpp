@@ -1,7 +1,23 @@
 // The text of JSON strings; see json_text.h.
 #include "json_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
+
+// Whether none of the four bytes at p is a control byte, 0x80 or more, a
+// quote or a backslash.
+inline bool plain_word(const unsigned char* p) {
+    uint32_t word;
+    memcpy(&word, p, 4);
+    constexpr uint32_t kOnes = 0x01010101u;
+    uint32_t quote = word ^ (kOnes * '"');
+    uint32_t backslash = word ^ (kOnes * '\\');
+    uint32_t special = (word - kOnes * 0x20) | word | ((quote - kOnes) & ~quote) |
+                       ((backslash - kOnes) & ~backslash);
+    return (special & (kOnes * 0x80)) == 0;
+}
 
 // The bytes with an escape of two characters, each followed by its letter.
 const char kNamedEscapes[] = "\"\"\\\\\nn\rr\tt";
@@ -30,6 +46,32 @@ unsigned json_escape_byte(unsigned char c, char* to) {
     to[4] = static_cast<char>('0' + (c >> 4));
     to[5] = static_cast<char>(low < 10 ? '0' + low : 'a' + low - 10);
     return 6;
+}
+
+unsigned json_escape_bytes(const unsigned char* bytes, unsigned count, char* to) {
+    char* at = to;
+    unsigned i = 0;
+    // Most bytes of a name stand for themselves: four at a time, while none
+    // of the four is a control byte, 0x80 or more, a quote or a backslash.
+    for (; i + 4 <= count && plain_word(bytes + i); i += 4) {
+        memcpy(at, bytes + i, 4);
+        at += 4;
+    }
+    // Fewer than four bytes left after plain words: they are the end of one
+    // word that overlaps the ones before.
+    if (i < count && count - i < 4 && count >= 4 && plain_word(bytes + count - 4)) {
+        memcpy(at, bytes + i, count - i);
+        return static_cast<unsigned>(at + count - i - to);
+    }
+    for (; i < count; i++) {
+        unsigned char c = bytes[i];
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            *at++ = static_cast<char>(c);
+        } else {
+            at += json_escape_byte(c, at);
+        }
+    }
+    return static_cast<unsigned>(at - to);
 }
 
 unsigned utf8_sequence(const unsigned char* p) {

@@ -13,6 +13,10 @@ constexpr unsigned kJsonByteRoom = 6;
 // has room for kJsonByteRoom bytes, and returns its length.
 unsigned json_escape_byte(unsigned char c, char* to);
 
+// Writes the forms of count bytes of an 8-bit character set into to, which
+// has room for kJsonByteRoom bytes for each, and returns their length.
+unsigned json_escape_bytes(const unsigned char* bytes, unsigned count, char* to);
+
 // The length of the valid UTF-8 sequence at p (2 to 4), or 0 when the bytes
 // there are none: overlong forms, surrogates and code points above U+10FFFF
 // are not valid.

@@ -1,9 +1,9 @@
 // The diskroom run.
 #include "diskroom.h"
 
-#include <cinttypes>
 #include <cstring>
 
+#include "format.h"
 #include "json_text.h"
 #include "usage.h"
 #include "words.h"
@@ -14,6 +14,30 @@ namespace {
 // 137 to 141 and 160 of the system's original code page.
 bool is_skipped_space(unsigned char c) {
     return (c >= 9 && c <= 13) || c == 32 || (c >= 137 && c <= 141) || c == 160;
+}
+
+// Formatted text on a stream, through a buffer that holds a format's room.
+struct FileSink {
+    FormatSink sink;  // first, so that a drain finds its stream
+    FILE* file;
+    char buffer[256];
+};
+
+bool write_to_file(FormatSink* sink) {
+    FileSink* to = reinterpret_cast<FileSink*>(sink);
+    fwrite(to->buffer, 1, static_cast<size_t>(sink->at - to->buffer), to->file);
+    sink->at = to->buffer;
+    return true;
+}
+
+// Writes the format with its values on out; the stream makes its line ends.
+template <Format F, typename... Values>
+void print(FILE* out, Values... values) {
+    FileSink to;
+    to.sink = {to.buffer, to.buffer + sizeof to.buffer, false, write_to_file};
+    to.file = out;
+    format_into<F>(&to.sink, values...);
+    write_to_file(&to.sink);
 }
 
 }  // namespace
@@ -103,8 +127,8 @@ RoomCheck check_room(int argc, char** argv, const DriveQueries& drives) {
 void print_text(const RoomCheck& check, FILE* out) {
     if (check.has_required && !check.directory_known) fputs("some error", out);
     if (check.free_known)
-        fprintf(out, " Total disk space available on drive %s: %" PRId64 " bytes.\n",
-                check.drive_argument, check.free_bytes);
+        print<" Total disk space available on drive %s: %lld bytes.\n">(
+            out, check.drive_argument, static_cast<long long>(check.free_bytes));
 }
 
 // The message of a failing run's error: the text the plain run prints, or,
@@ -133,18 +157,20 @@ void print_json(const RoomCheck& check, FILE* out) {
         fputs(",\n  \"drive\": ", out);
         put_json_string(out, check.drive_argument);
     }
-    if (check.has_required) fprintf(out, ",\n  \"required_bytes\": %" PRId64, check.required);
+    if (check.has_required)
+        print<",\n  \"required_bytes\": %lld">(out, static_cast<long long>(check.required));
     if (check.directory_known) {
         fputs(",\n  \"current_directory\": ", out);
         put_json_string(out, check.directory_path);
     }
-    if (check.free_known) fprintf(out, ",\n  \"free_bytes\": %" PRId64, check.free_bytes);
+    if (check.free_known)
+        print<",\n  \"free_bytes\": %lld">(out, static_cast<long long>(check.free_bytes));
     if (const char* message = failure_message(check)) {
-        fprintf(out, ",\n  \"error\": {\"number\": %d, \"message\": ", check.status);
+        print<",\n  \"error\": {\"number\": %d, \"message\": ">(out, check.status);
         put_json_string(out, message);
         fputs("}", out);
     }
-    fprintf(out, ",\n  \"status\": %d\n}\n", check.status);
+    print<",\n  \"status\": %d\n}\n">(out, check.status);
 }
 
 }  // namespace

@@ -24,3 +24,10 @@ void dos_exit(int status) {
     for (;;) {
     }
 }
+
+// What a call of a pure virtual function reaches, which only a program
+// error makes (the report's renderers are interfaces): the program ends
+// with status 255.
+extern "C" void __cxa_pure_virtual() {
+    dos_exit(255);
+}

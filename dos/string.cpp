@@ -4,10 +4,12 @@
 
 extern "C" {
 
+// The copies, the fill and the length are the processor's string
+// instructions (ES is DS in a .COM program), which an emulator runs as one
+// instruction each.
 void* memcpy(void* to, const void* from, size_t n) {
-    auto* d = static_cast<unsigned char*>(to);
-    const auto* s = static_cast<const unsigned char*>(from);
-    while (n--) *d++ = *s++;
+    void* d = to;
+    asm volatile("cld\n\trep movsb" : "+D"(d), "+S"(from), "+c"(n) : : "memory");
     return to;
 }
 
@@ -15,7 +17,7 @@ void* memmove(void* to, const void* from, size_t n) {
     auto* d = static_cast<unsigned char*>(to);
     const auto* s = static_cast<const unsigned char*>(from);
     if (d < s) {
-        while (n--) *d++ = *s++;
+        asm volatile("cld\n\trep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
     } else {
         while (n--) d[n] = s[n];
     }
@@ -23,8 +25,8 @@ void* memmove(void* to, const void* from, size_t n) {
 }
 
 void* memset(void* to, int c, size_t n) {
-    auto* d = static_cast<unsigned char*>(to);
-    while (n--) *d++ = static_cast<unsigned char>(c);
+    void* d = to;
+    asm volatile("cld\n\trep stosb" : "+D"(d), "+c"(n) : "a"(c) : "memory");
     return to;
 }
 
@@ -44,9 +46,10 @@ void* memchr(const void* s, int c, size_t n) {
 }
 
 size_t strlen(const char* s) {
-    size_t n = 0;
-    while (s[n]) n++;
-    return n;
+    const char* end = s;
+    size_t most = static_cast<size_t>(-1);
+    asm volatile("cld\n\trepne scasb" : "+D"(end), "+c"(most) : "a"(0) : "cc", "memory");
+    return static_cast<size_t>(end - s) - 1;
 }
 
 char* strcpy(char* to, const char* from) {

@@ -6,7 +6,8 @@
 // Input: 3 bytes of file size, 1 byte of options (bit 0: a failing region;
 // bits 1-2: the short-read period; bit 3: DOS's 16 KiB buffer, at most
 // 32 KiB a single read, instead of 64 KiB; bit 4: the file is zero but for
-// one byte in 20,000), 3 bytes where the region starts and 3 of its length,
+// one byte in 20,000; bit 5: the system reports its aligned 4 KiB blocks of
+// zeros as holes), 3 bytes where the region starts and 3 of its length,
 // then 4 bytes per step: a kind byte and a 24-bit argument. A read whose kind
 // byte has bit 4 set passes over zero bytes instead.
 #include <cstdio>
@@ -60,6 +61,7 @@ void fuzz_input(const uint8_t* data, size_t size) {
     file(kCached).short_refill_period = kPeriods[(data[3] >> 1) & 3];
     bool dos = (data[3] & 8) != 0;
     if (dos) file(kCached).most_per_refill = 32768;
+    if (data[3] & 0x20) file(kCached).hole_block = 4096;
     ReadAhead cache;
     read_ahead_start(&cache, &raw_file(kCached), buffer, dos ? 16384 : kCapacity);
 

@@ -18,4 +18,13 @@ inline uint32_t get_u32(const unsigned char* p) {
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// Copies a text field of size bytes into text up to its first NUL, terminates
+// it there and returns its length; text holds size + 1 bytes.
+inline unsigned get_text(char* text, const unsigned char* field, unsigned size) {
+    unsigned n = 0;
+    for (; n < size && field[n] != 0; n++) text[n] = static_cast<char>(field[n]);
+    text[n] = '\0';
+    return n;
+}
+
 #endif

@@ -7,7 +7,8 @@
 constexpr unsigned kCodeSectionTableOffset = 0x40;
 constexpr unsigned kCodeSectionEntrySize = 32;
 
-// Prints the code section heading and one line per entry. Returns 0, 37 or 38.
-int report_code_sections(const LoadModuleHeader& header);
+// Hands the renderer the code section heading and each entry. Returns 0, 37
+// or 38.
+int report_code_sections(ReportRenderer& renderer, const LoadModuleHeader& header);
 
 #endif

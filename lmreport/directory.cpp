@@ -31,22 +31,25 @@ constexpr TableErrors kOpenErrors = {kErrorDirectorySeek, kErrorDirectoryRead, k
 // A name that fills all nine bytes without a NUL keeps those nine bytes.
 void decode_entry(const unsigned char* bytes, DirectoryEntry* entry) {
     entry->sect = get_s16(bytes + 0);
-    memcpy(entry->mod_name, bytes + 2, kModNameSize);
-    entry->mod_name[kModNameSize] = '\0';
+    entry->mod_name_length =
+        static_cast<uint8_t>(get_text(entry->mod_name, bytes + 2, kModNameSize));
     entry->fl = bytes[11];
     entry->c_len = get_u16(bytes + 14);
     entry->d_len = get_u16(bytes + 18);
     entry->ver = get_u16(bytes + 20);
     entry->mod_time = get_u16(bytes + 22);
     entry->mod_date = get_u16(bytes + 24);
+    entry->has_version = entry->ver > kVersionThreshold;
+    entry->version_major = static_cast<uint8_t>(entry->ver >> 10);
+    entry->version_minor = entry->ver & 0x3FFu;
 }
 
 }  // namespace
 
-int report_directory(uint32_t directory_offset) {
-    report_renderer->directory_opened();
+int report_directory(ReportRenderer& renderer, uint32_t directory_offset) {
+    renderer.directory_opened();
     if (directory_offset == 0) {
-        report_renderer->no_directory();
+        renderer.no_directory();
         return 0;
     }
     unsigned char bytes[kDirectoryHeadSize];
@@ -54,7 +57,7 @@ int report_directory(uint32_t directory_offset) {
         input_open_table(directory_offset, kDirectoryMark, bytes, sizeof bytes, kOpenErrors);
     if (result != 0) return result;
     DirectoryHead head = {get_u16(bytes), get_s16(bytes + 2)};
-    report_renderer->directory_head(head);
+    renderer.directory_head(head);
 
     // Each entry is decoded where the read-ahead holds it.
     unsigned char scratch[kDirectoryEntrySize];
@@ -63,7 +66,7 @@ int report_directory(uint32_t directory_offset) {
         if (result != INPUT_WHOLE) return kErrorDirectoryRead;
         DirectoryEntry entry;
         decode_entry(at, &entry);
-        report_renderer->directory_entry(entry);
+        renderer.directory_entry(entry);
     }
     return 0;
 }

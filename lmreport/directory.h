@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+#include "records.h"
+
 constexpr uint16_t kDirectoryMark = 0xBBBB;
 constexpr unsigned kDirectoryHeadSize = 4;
 constexpr unsigned kDirectoryEntrySize = 30;
 
-// Prints the listing opener and, when directory_offset is not 0, one line per
-// directory entry read from the input. Returns 0, 109, 110 or 111.
-int report_directory(uint32_t directory_offset);
+// Hands the renderer the listing's opening and, when directory_offset is not
+// 0, its head and each entry read from the input. Returns 0, 109, 110 or 111.
+int report_directory(ReportRenderer& renderer, uint32_t directory_offset);
 
 #endif

@@ -26,4 +26,15 @@ constexpr int kErrorSymbolLast = 225;     // the byte after the last record is n
 constexpr int kErrorSymbolEndRead = 226;  // the end mark is short
 constexpr int kErrorSymbolEnd = 227;      // the end mark is not 0xEEEE
 
+// What the input error line names of a read of the header or of a code
+// section entry that failed, and the words after it.
+inline constexpr char kReadErrorText[] = "Read Error";              // the system reported an error
+inline constexpr char kEndOfFileText[] = "Unexpected end-of-file";  // the file ended first
+inline constexpr char kInputErrorTail[] = " on input file";
+
+// The text of each failure: for those the text report prints a line of its
+// own (11, 18, 19), that line's words; for the others, a short description
+// of the cause, which the JSON document gives as its message.
+const char* error_text(int error_number);
+
 #endif

@@ -1,13 +1,10 @@
 // The load module header: decoding and the header report.
 #include "header.h"
 
-#include <cstring>
-
 #include "bytes.h"
 #include "errors.h"
 #include "input.h"
 #include "records.h"
-#include "report.h"
 
 // LoadModuleHeader, 64 bytes at file offset 0, little-endian:
 //   0x00  2  signature            0x4750, "P" then "G"
@@ -33,7 +30,8 @@ void decode_header(const unsigned char* bytes, LoadModuleHeader* header) {
     header->format_version = get_u16(bytes + 0x02);
     header->linker_version = get_u16(bytes + 0x04);
     header->attribute_flags = bytes[0x07];
-    memcpy(header->module_name, bytes + 0x08, sizeof header->module_name);
+    header->module_name_length =
+        static_cast<uint8_t>(get_text(header->module_name, bytes + 0x08, kNameFieldSize));
     header->version_number = get_u16(bytes + 0x10);
     header->link_time = get_u16(bytes + 0x12);
     header->link_date = get_u16(bytes + 0x14);
@@ -42,39 +40,22 @@ void decode_header(const unsigned char* bytes, LoadModuleHeader* header) {
     header->init_pointer_count = get_u16(bytes + 0x1E);
     header->directory_offset = get_u32(bytes + 0x28);
     header->symbol_table_offset = get_u32(bytes + 0x2C);
+    header->latest_format = header->format_version == kLatestFormat;
 }
 
-namespace {
-
-const char* input_failure = nullptr;
-
-}  // namespace
-
-int read_input(unsigned char* buffer, unsigned count) {
-    int result = input_fetch(buffer, count);
-    if (result == INPUT_WHOLE) return 0;
-    input_failure = result == INPUT_FAILED ? "Read Error" : "Unexpected end-of-file";
-    report(CHANNEL_ECHO, "*** %s on input file\n", input_failure);
-    return 1;
-}
-
-const char* read_input_failure() {
-    return input_failure;
-}
-
-void read_input_reset() {
-    input_failure = nullptr;
-}
-
-int report_header(LoadModuleHeader* header) {
+int report_header(ReportRenderer& renderer, LoadModuleHeader* header) {
     if (input_seek_start(0) != 0) return kErrorHeaderSeek;
     unsigned char bytes[kHeaderSize];
-    if (read_input(bytes, sizeof bytes) != 0) return kErrorHeaderRead;
+    int read = input_fetch(bytes, sizeof bytes);
+    if (read != INPUT_WHOLE) {
+        renderer.read_failure(read == INPUT_FAILED);
+        return kErrorHeaderRead;
+    }
     decode_header(bytes, header);
     if (header->signature != kLoadModuleSignature) {
-        report_renderer->not_load_module();
+        renderer.not_load_module();
         return kErrorNotLoadModule;
     }
-    report_renderer->header(*header);
+    renderer.header(*header);
     return 0;
 }

@@ -8,7 +8,7 @@ InputFile input_handle;
 
 namespace {
 
-const RawFile kPlatformFile = {platform_read, platform_refill, platform_seek};
+const RawFile kPlatformFile = {platform_read, platform_refill, platform_seek, platform_find_data};
 
 int read_result(long got, unsigned count) {
     if (got < 0) return INPUT_FAILED;
@@ -19,12 +19,14 @@ int read_result(long got, unsigned count) {
 
 int input_open(const char* name) {
     input_handle.open = false;
-    ReadAheadRoom room = {nullptr, 0};
+    ReadAheadRoom room = {nullptr, 0, nullptr};
     if (platform_open_input(name, &room) != 0) return -1;
     input_handle.open = true;
     input_handle.buffered = room.buffer != nullptr;
-    if (input_handle.buffered)
+    if (input_handle.buffered) {
         read_ahead_start(&input_handle.ahead, &kPlatformFile, room.buffer, room.capacity);
+        input_handle.ahead.zero_run = room.zero_run;
+    }
     return 0;
 }
 

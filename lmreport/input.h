@@ -53,6 +53,14 @@ inline const unsigned char* input_fetch_in_place(unsigned count, unsigned char* 
     return scratch;
 }
 
+// The count bytes at offset from the start, taken as a seek there and a read
+// would take them, where the read-ahead holds them whole; null when it does
+// not, with nothing taken.
+inline const unsigned char* input_take_at(int64_t offset, unsigned count) {
+    if (!input_handle.buffered) return nullptr;
+    return read_ahead_take_at(&input_handle.ahead, offset, count);
+}
+
 // Passes over zero bytes and fetches the first byte that is not zero.
 // Returns INPUT_WHOLE, or how the read that found no such byte ended.
 int input_skip_zeros(unsigned char* byte);

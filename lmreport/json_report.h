@@ -1,32 +1,60 @@
-// The report as one JSON document (--json): the same records as the text
-// report, written as the run goes, one array element a line, through the
-// report channel's document output.
+// The report as one JSON document (--json): the renderer that owns every key
+// of the document. It writes the same records as the text report as the run
+// goes, one array element a line, through the report channel's document
+// output; the lines of the text report that tell of a failure accompany it
+// on standard error, as the text report copies them there. Written as the
+// run goes, with nothing held back: each key as its record comes, each array
+// element on a line of its own, an array closed when its section ends or the
+// run fails in it. A listing that was asked for and whose table is present
+// (its offset not 0) holds an array whatever fails inside it.
 #ifndef LMREPORT_JSON_REPORT_H
 #define LMREPORT_JSON_REPORT_H
 
+#include "json_writer.h"
 #include "records.h"
+#include "report.h"
+#include "text_report.h"
 
-// The document is gathered a line at a time in a buffer of this size; a
-// line that outgrows it goes out in parts.
-constexpr unsigned kJsonLineSize = 640;
+class JsonReport final : public ReportRenderer {
+  public:
+    // version: the program's, the document's second key.
+    explicit JsonReport(const char* version) : version_(version) {}
 
-// The renderer of the document's records.
-extern const ReportRenderer kJsonReport;
+    void begin() override;
+    void no_filename() override;
+    void open_failure(const char* name, const char* extension) override;
+    void input_stamp(const InputStamp& stamp) override;
+    void not_load_module() override;
+    void header(const LoadModuleHeader& header) override;
+    void code_section_count(int16_t count) override;
+    void code_section(const CodeSectionEntry& entry) override;
+    void directory_opened() override;
+    void no_directory() override;
+    void directory_head(const DirectoryHead& head) override;
+    void directory_entry(const DirectoryEntry& entry) override;
+    void symbol_table_opened() override;
+    void no_symbol_table() override;
+    void symbol_table_head(const SymbolTableHead& head) override;
+    void symbol(const SymbolRecord& record) override;
+    void read_failure(bool failed) override;
+    void end(int error_number) override;
 
-// Opens the document: its program and version.
-void json_report_begin(const char* version);
+    enum Listing { LISTING_NONE, LISTING_CODE_SECTIONS, LISTING_DIRECTORY, LISTING_SYMBOLS };
 
-// The name of an input that could not be opened: name followed by extension.
-void json_report_file(const char* name, const char* extension);
+  private:
+    void open_listing(Listing listing);
+    void close_array();
+    void listing_opened(Listing listing);
+    void no_table(Listing listing);
 
-// Ends the document: closes what is open, then the error (null when
-// error_number is 0, else its number and the message made of the three
-// texts) and the status.
-void json_report_end(int error_number, const char* message, const char* more = "",
-                     const char* last = "");
-
-// The message of a failure whose text report prints none of its own: a short
-// description of its cause.
-const char* json_failure_description(int error_number);
+    const char* version_;
+    TextReport messages_{CHANNEL_COPY};  // the text report's lines of failure
+    JsonDocument document_;
+    bool array_open_ = false;            // a listing's array is being written
+    Listing pending_ = LISTING_NONE;     // a listing opened whose key is not yet written
+    const char* input_failure_ = "";     // what the input error line named
+    const char* failed_name_ = nullptr;  // the input that could not be opened
+    const char* failed_extension_ = "";
+};
 
 #endif

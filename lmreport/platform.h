@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
-// Room for the longest path the platforms accept, terminator included. A name
-// that needs more cannot be opened on any of them.
-constexpr unsigned kPathCapacity = 4096;
+// Room for the longest path this platform accepts, terminator included; a
+// name that needs more cannot be opened on it. The build gives each
+// platform's with its platform file (lmreport/CMakeLists.txt): 4096 bytes,
+// and on DOS 128, the most its command tail and its own calls take.
+constexpr unsigned kPathCapacity = LMREPORT_PATH_CAPACITY;
 
 // The characters that end a path component on this system, for the default
 // extension's rule: "\\" and ":" everywhere, and "/" where it is the system's
@@ -25,6 +27,10 @@ void platform_prepare_process(int* argc, char*** argv);
 struct ReadAheadRoom {
     unsigned char* buffer;  // null: the file is read as it comes
     unsigned capacity;
+    // The length of the run of zero bytes at the start of count bytes, by
+    // the processor's own string scan where the platform has one; null: the
+    // read-ahead's own scan.
+    unsigned (*zero_run)(const unsigned char* bytes, unsigned count);
 };
 
 // Opens the load module read-only, bytes exactly as stored, without waiting
@@ -47,10 +53,18 @@ long platform_read(unsigned char* buffer, unsigned count);
 long platform_refill(unsigned char* buffer, unsigned count);
 int64_t platform_seek(int64_t offset, bool from_start);
 
+// Where the system keeps holes in files (ranges never written, which read as
+// zero bytes): the position at or after position where bytes that may not be
+// zero begin, with *data_end set to where a hole may begin next; the end of
+// the file when only a hole follows. It may move the file's position. -1 when
+// the system cannot tell, the position unchanged: always on a system without
+// such a query.
+int64_t platform_find_data(int64_t position, int64_t* data_end);
+
 // The last-write date and time of the open input in local time, as the packed
 // date and time words of the load module format. Both are 0 when the time
 // cannot be had or packed.
-void file_stamp(uint16_t* date, uint16_t* time);
+void platform_input_stamp(uint16_t* date, uint16_t* time);
 
 // The output streams, by their numbers.
 constexpr int kStandardOutput = 1;

@@ -18,6 +18,18 @@ unsigned char read_ahead_buffer[16384];
 uint16_t input = 0;   // the open input's handle
 bool device = false;  // whether it is a character device, which cannot be positioned
 
+// The run of zero bytes at bytes: REPE SCASD over the whole double words (ES
+// is DS in a .COM program), then byte by byte from the one that differed.
+unsigned zero_run(const unsigned char* bytes, unsigned count) {
+    unsigned long words = count / 4;
+    const unsigned char* at = bytes;
+    asm volatile("cld\n\trepe scasl" : "+D"(at), "+c"(words) : "a"(0UL) : "cc", "memory");
+    unsigned run = static_cast<unsigned>(at - bytes);
+    if (run >= 4 && (at[-4] | at[-3] | at[-2] | at[-1]) != 0) run -= 4;
+    while (run < count && bytes[run] == 0) run++;
+    return run;
+}
+
 // One DOS read of at most kMostAtOnce bytes.
 long read_once(unsigned char* buffer, unsigned count) {
     DosRegisters r = {};
@@ -74,6 +86,7 @@ int platform_open_input(const char* name, ReadAheadRoom* room) {
     if (!is_device(input, &device, &error_code)) device = true;  // unknown: read as it comes
     room->buffer = device ? nullptr : read_ahead_buffer;
     room->capacity = sizeof read_ahead_buffer;
+    room->zero_run = zero_run;
     return 0;
 }
 
@@ -117,7 +130,12 @@ int64_t platform_seek(int64_t offset, bool from_start) {
     return position > 0x7FFFFFFFu ? -1 : static_cast<int64_t>(position);
 }
 
-void file_stamp(uint16_t* date, uint16_t* time) {
+// FAT keeps no holes: every byte of a file is read.
+int64_t platform_find_data(int64_t, int64_t*) {
+    return -1;
+}
+
+void platform_input_stamp(uint16_t* date, uint16_t* time) {
     DosRegisters r = {};
     r.ax = 0x5700;
     r.bx = input;

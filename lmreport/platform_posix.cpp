@@ -88,7 +88,29 @@ int64_t platform_seek(int64_t offset, bool from_start) {
     return position < 0 ? -1 : static_cast<int64_t>(position);
 }
 
-void file_stamp(uint16_t* date, uint16_t* time) {
+// SEEK_HOLE first: in the common file without holes it answers once for the
+// whole file. Where the file system keeps no holes, the system answers as if
+// the file were one run of data.
+int64_t platform_find_data(int64_t position, int64_t* data_end) {
+    off_t hole = lseek(input, static_cast<off_t>(position), SEEK_HOLE);
+    if (hole < 0) return -1;  // at or beyond the end, or no answer
+    if (hole > position) {
+        *data_end = hole;
+        return position;
+    }
+    off_t data = lseek(input, static_cast<off_t>(position), SEEK_DATA);
+    if (data >= 0) {
+        *data_end = data;
+        return data;
+    }
+    if (errno != ENXIO) return -1;
+    off_t end = lseek(input, 0, SEEK_END);  // nothing but the hole follows
+    if (end < 0) return -1;
+    *data_end = end;
+    return end;
+}
+
+void platform_input_stamp(uint16_t* date, uint16_t* time) {
     *date = 0;
     *time = 0;
     struct stat status;

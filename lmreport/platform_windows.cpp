@@ -103,7 +103,12 @@ int64_t platform_seek(int64_t offset, bool from_start) {
     return position < 0 ? -1 : static_cast<int64_t>(position);
 }
 
-void file_stamp(uint16_t* date, uint16_t* time) {
+// The file is read whole, holes and all.
+int64_t platform_find_data(int64_t, int64_t*) {
+    return -1;
+}
+
+void platform_input_stamp(uint16_t* date, uint16_t* time) {
     *date = 0;
     *time = 0;
     HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(input));

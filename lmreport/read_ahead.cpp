@@ -72,6 +72,8 @@ void read_ahead_start(ReadAhead* file, const RawFile* raw, unsigned char* buffer
     file->raw = raw;
     file->buffer = buffer;
     file->capacity = capacity;
+    file->data_end = 0;
+    file->zero_run = nullptr;
     empty_at(file, 0);
 }
 
@@ -131,19 +133,44 @@ unsigned first_not_zero(const unsigned char* from, unsigned count) {
     return at;
 }
 
+// With the buffer passed over, moves the system past a hole that begins at
+// its position: a hole reads as zeros, which the skip would pass over. Returns
+// 0, or -1 when the seek there fails.
+int pass_hole(ReadAhead* file) {
+    int64_t position = file->base + file->length;
+    if (file->raw->find_data == nullptr || !file->known || position < file->data_end) return 0;
+    int64_t data_end = 0;
+    int64_t data = file->raw->find_data(position, &data_end);
+    if (data < 0) {
+        file->data_end = INT64_MAX;  // the system cannot tell: the file is read
+        return 0;
+    }
+    file->data_end = data_end;
+    if (file->raw->seek(data, true) != data) {
+        lose_position(file);
+        return -1;
+    }
+    empty_at(file, data);
+    return 0;
+}
+
 }  // namespace
 
 long read_ahead_skip_zeros(ReadAhead* file, unsigned char* byte) {
     for (;;) {
         unsigned held = file->length - file->cursor;
-        unsigned skip = first_not_zero(file->buffer + file->cursor, held);
+        const unsigned char* from = file->buffer + file->cursor;
+        unsigned skip =
+            file->zero_run != nullptr ? file->zero_run(from, held) : first_not_zero(from, held);
         file->cursor += skip;
         if (skip < held) {
             *byte = file->buffer[file->cursor++];
             return 1;
         }
-        // The buffer is passed over: one read refills it (or fails, or finds
-        // the end) as a one-byte read at this position would.
+        // The buffer is passed over, and any hole after it: one read refills
+        // it (or fails, or finds the end) as a one-byte read at this position
+        // would.
+        if (pass_hole(file) != 0) return -1;
         long got = read_ahead_read(file, byte, 1);
         if (got != 1 || *byte != 0) return got;
     }

@@ -17,6 +17,13 @@ struct RawFile {
     // A seek from the start or from the current position: the new position,
     // or -1.
     int64_t (*seek)(int64_t offset, bool from_start);
+    // Where the file may have holes (ranges never written, which read as
+    // zero bytes): the position at or after position where bytes that may
+    // not be zero begin, with *data_end set to where a hole may begin next
+    // (or the file ends); the end of the file when nothing but a hole
+    // follows. It may move the system's position. -1 when the system cannot
+    // tell, its position unchanged. Null where files have no holes.
+    int64_t (*find_data)(int64_t position, int64_t* data_end);
 };
 
 // The state of one file read ahead. The buffer holds the bytes from file
@@ -30,9 +37,15 @@ struct ReadAhead {
     int64_t base;
     unsigned length;  // bytes held
     unsigned cursor;  // the caller's position in the buffer
+    // Before this position no hole begins, as far as find_data has said.
+    int64_t data_end;
+    // The length of the run of zero bytes at the start of count bytes, where
+    // the system scans faster than the read-ahead's own loop; else null.
+    unsigned (*zero_run)(const unsigned char* bytes, unsigned count);
 };
 
-// Starts read-ahead on a file just opened, positioned at 0.
+// Starts read-ahead on a file just opened, positioned at 0, with its own scan
+// for zero bytes.
 void read_ahead_start(ReadAhead* file, const RawFile* raw, unsigned char* buffer,
                       unsigned capacity);
 
@@ -49,9 +62,20 @@ inline const unsigned char* read_ahead_take(ReadAhead* file, unsigned count) {
     return file->buffer + cursor;
 }
 
+// The count bytes at file position, where the buffer holds them whole, taken
+// as a seek there and a read would take them; null when it does not, with
+// nothing taken.
+inline const unsigned char* read_ahead_take_at(ReadAhead* file, int64_t position, unsigned count) {
+    int64_t at = position - file->base;
+    if (!file->known || at < 0 || at > file->length || count > file->length - at) return nullptr;
+    file->cursor = static_cast<unsigned>(at) + count;
+    return file->buffer + at;
+}
+
 // Passes over zero bytes and reads the first byte that is not zero into
 // *byte, as one-byte reads would until one gave a byte other than zero, but
-// by scanning the buffer. Returns 1, 0 when the file ends first, or -1 when a
+// by scanning the buffer, and passing over the holes the system reports
+// without reading them. Returns 1, 0 when the file ends first, or -1 when a
 // read fails first.
 long read_ahead_skip_zeros(ReadAhead* file, unsigned char* byte);
 

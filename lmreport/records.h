@@ -1,13 +1,49 @@
 // The records of a load module, each decoded once from its bytes into the
-// fields of the format, and the seam through which a report renders them:
-// one call for each kind of line, each taking one record. The sections read
-// and decode; a renderer only prints.
+// fields of the format and what they mean, and the seam through which a
+// report renders them: one call for each kind of line, each taking one
+// record. The sections read and decode; a renderer only prints.
 #ifndef LMREPORT_RECORDS_H
 #define LMREPORT_RECORDS_H
 
 #include <cstdint>
 
-#include "header.h"
+constexpr unsigned kNameFieldSize = 8;  // the module and code section name fields
+
+// The 64-byte load module header (header.cpp).
+constexpr unsigned kHeaderSize = 64;
+constexpr uint16_t kLoadModuleSignature = 0x4750;  // the bytes "P", "G"
+constexpr uint16_t kLatestFormat = 0x010B;         // format 1.11
+
+struct LoadModuleHeader {
+    uint16_t signature;
+    uint16_t format_version;
+    uint16_t linker_version;
+    uint8_t attribute_flags;
+    char module_name[kNameFieldSize + 1];  // the field up to its first NUL, terminated
+    uint8_t module_name_length;
+    uint16_t version_number;
+    uint16_t link_time;
+    uint16_t link_date;
+    int16_t code_section_count;
+    uint16_t data_segment_size;
+    uint16_t init_pointer_count;
+    uint32_t directory_offset;     // 0: no object module directory
+    uint32_t symbol_table_offset;  // 0: no symbol table
+    bool latest_format;            // format_version is kLatestFormat
+};
+
+// The input's name and its last-write date and time words, which the
+// platform gives as both 0 when it cannot tell them, and the run's line tag
+// (empty when none was given), which is set from here on.
+struct InputStamp {
+    const char* name;
+    unsigned name_length;
+    uint16_t date;
+    uint16_t time;
+    bool known;
+    const char* line_tag;
+    unsigned line_tag_length;
+};
 
 // A version word (the header's linker_version and format_version): the
 // major number is its high byte taken as signed, the minor its low byte.
@@ -50,9 +86,12 @@ inline int code_sections_listed(int16_t count) {
 // table, from 1.
 struct CodeSectionEntry {
     int number;
-    unsigned char section_name[kNameFieldSize];  // NUL-terminated unless 8 characters long
-    uint32_t section_placement;                  // bit 31 resident, bit 30 nocache
+    char section_name[kNameFieldSize + 1];  // the field up to its first NUL, terminated
+    uint8_t section_name_length;
+    uint32_t section_placement;  // bit 31 resident, bit 30 nocache
     uint16_t section_length;
+    bool resident;
+    bool nocache;
 };
 constexpr uint32_t kResidentBit = 0x80000000u;
 constexpr uint32_t kNoCacheBit = 0x40000000u;
@@ -66,24 +105,21 @@ struct DirectoryHead {
 
 struct DirectoryEntry {
     int16_t sect;
-    char mod_name[10];  // the nine bytes of the field, terminated after them
+    char mod_name[10];        // the nine bytes of the field, terminated after them
+    uint8_t mod_name_length;  // up to the first NUL
     uint8_t fl;
     uint16_t c_len;
     uint16_t d_len;
     uint16_t ver;
     uint16_t mod_time;
     uint16_t mod_date;
+    bool has_version;        // ver is above 1000
+    uint8_t version_major;   // bits 15..10 of ver, where it has a version
+    uint16_t version_minor;  // bits 9..0
 };
 
-// An entry's ver word has a version only above 1000: major in bits 15..10,
-// minor in bits 9..0.
+// An entry's ver word has a version only above 1000.
 constexpr uint16_t kVersionThreshold = 1000;
-inline unsigned ver_major(uint16_t ver) {
-    return ver >> 10;
-}
-inline unsigned ver_minor(uint16_t ver) {
-    return ver & 0x3FFu;
-}
 
 // The head of the symbol table, and one symbol record (symbols.cpp).
 struct SymbolTableHead {
@@ -99,36 +135,49 @@ struct SymbolRecord {
     uint16_t sect;
     uint16_t offs;
     uint8_t fl;
-    char symbol_name[32];  // the name's bytes, terminated after them
+    char symbol_name[32];             // the name's bytes, terminated after them
+    uint8_t symbol_name_text_length;  // up to the first NUL among them
 };
 
-// What a rendering of the report is given, in the order of the file.
-struct ReportRenderer {
-    // The input's name and its last-write date and time words.
-    void (*file_stamp)(const char* name, uint16_t date, uint16_t time);
+// What renders a run of the report: every line of the run, in the order of
+// the run and of the file, comes from one of these calls. The sections
+// decode records and hand them to the renderer they are given; the text
+// renderer (text_report.h) owns every text of the report, the JSON renderer
+// (json_report.h) every key of the document.
+class ReportRenderer {
+  public:
+    // The run's start, before its words are read.
+    virtual void begin() = 0;
+    // A command line without the file's name.
+    virtual void no_filename() = 0;
+    // The input that could not be opened: name followed by extension.
+    virtual void open_failure(const char* name, const char* extension) = 0;
+    virtual void input_stamp(const InputStamp& stamp) = 0;
     // A file without the load module mark.
-    void (*not_load_module)();
+    virtual void not_load_module() = 0;
     // The decoded header, whose mark is good.
-    void (*header)(const LoadModuleHeader& header);
+    virtual void header(const LoadModuleHeader& header) = 0;
     // The heading of the code section table, with the header's count.
-    void (*code_section_count)(int16_t count);
-    void (*code_section)(const CodeSectionEntry& entry);
+    virtual void code_section_count(int16_t count) = 0;
+    virtual void code_section(const CodeSectionEntry& entry) = 0;
     // Each optional listing opens before its offset is tested; the head comes
     // once it is read and its mark accepted, then each entry or record.
-    void (*directory_opened)();
-    void (*no_directory)();
-    void (*directory_head)(const DirectoryHead& head);
-    void (*directory_entry)(const DirectoryEntry& entry);
-    void (*symbol_table_opened)();
-    void (*no_symbol_table)();
-    void (*symbol_table_head)(const SymbolTableHead& head);
-    void (*symbol)(const SymbolRecord& record);
+    virtual void directory_opened() = 0;
+    virtual void no_directory() = 0;
+    virtual void directory_head(const DirectoryHead& head) = 0;
+    virtual void directory_entry(const DirectoryEntry& entry) = 0;
+    virtual void symbol_table_opened() = 0;
+    virtual void no_symbol_table() = 0;
+    virtual void symbol_table_head(const SymbolTableHead& head) = 0;
+    virtual void symbol(const SymbolRecord& record) = 0;
+    // A read of the header or of a code section entry that failed: the
+    // system reported an error (failed) or the file ended first.
+    virtual void read_failure(bool failed) = 0;
+    // The run's end, with its exit status so far (0: complete).
+    virtual void end(int error_number) = 0;
+
+  protected:
+    ~ReportRenderer() = default;
 };
-
-// The plain-text report through the report channel (text_report.cpp).
-extern const ReportRenderer kTextReport;
-
-// The rendering of this run; the run driver sets it.
-extern const ReportRenderer* report_renderer;
 
 #endif

@@ -7,13 +7,10 @@
 // bytes just gathered for standard output.
 #include "report.h"
 
-#include <cstdarg>
 #include <cstring>
 
 #include "errors.h"
-#include "format.h"
 #include "platform.h"
-#include "print_format.h"
 
 FormatSink* report_line_sink = nullptr;
 
@@ -34,7 +31,8 @@ char error_buffer[kErrorBufferSize];
 int redirect_state = -1;  // -1 until the first call has tested standard output
 bool merged = false;      // standard error is the same file or pipe as standard output
 bool immediate = false;   // standard output is a terminal: written out at every call's end
-bool document = false;    // standard output holds report_document's bytes alone
+const char* tag = "";     // the line tag, tag_length bytes
+unsigned tag_length = 0;
 
 // Writes out what the stream holds. Once a write has failed nothing more is
 // written, since the output is lost anyway.
@@ -63,16 +61,6 @@ void start_stream(OutputStream* stream, int number, char* buffer, unsigned capac
     stream->failed = false;
 }
 
-// A message of the channel's own, on standard error only.
-void write_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void write_error(const char* format, ...) {
-    va_list values;
-    va_start(values, format);
-    format_to(&err.sink, format, &values);
-    va_end(values);
-    write_out(&err);
-}
-
 // Settles once per run whether standard output is a device (0) or has been
 // redirected (1).
 void test_redirection() {
@@ -81,7 +69,8 @@ void test_redirection() {
     bool is_device = false;
     int error_code = 0;
     if (!platform_is_device(kStandardOutput, &is_device, &error_code)) {
-        write_error("DOS error %d??\n", error_code);
+        format_into<"DOS error %d??\n">(&err.sink, error_code);
+        write_out(&err);
     } else {
         if (!is_device) {
             redirect_state = 1;
@@ -89,25 +78,29 @@ void test_redirection() {
         }
         immediate = is_device && platform_is_terminal(kStandardOutput);
     }
-    if (!document && !immediate) report_line_sink = &out.sink;
+    if (!immediate && tag_length == 0) report_line_sink = &out.sink;
 }
 
-// The copy on standard error of the text that begins at text in standard
-// output's buffer; standard output is written out first, so that a reader of
-// both sees whole lines in order.
-void copy_to_error(const char* text, unsigned drains_before, const char* format, va_list* values) {
-    if (out.drains == drains_before) {
-        unsigned length = static_cast<unsigned>(out.sink.at - text);
-        write_out(&out);
-        if (length > 0 && !err.failed && !platform_write(kStandardError, text, length))
-            err.failed = true;
-        return;
-    }
-    // A line longer than the buffer went out in parts: it is formatted again.
-    write_out(&out);
-    format_to(&err.sink, format, values);
-    write_out(&err);
+// A line whose room is more than standard output's whole buffer is written
+// into this stage, which hands standard output what it holds as it fills.
+constexpr unsigned kStageSize = 256;
+struct Stage {
+    FormatSink sink;
+    char buffer[kStageSize];
+};
+Stage stage;
+
+bool drain_stage(FormatSink* sink) {
+    format_put_bytes(&out.sink, stage.buffer, static_cast<unsigned>(sink->at - stage.buffer));
+    sink->at = stage.buffer;
+    return true;
 }
+
+// The line being written: whether standard error copies it, and where it
+// began in standard output's buffer.
+bool line_copied = false;
+const char* line_text = nullptr;
+unsigned line_drains = 0;
 
 }  // namespace
 
@@ -119,80 +112,93 @@ void report_begin() {
     redirect_state = -1;
     merged = false;
     immediate = false;
-    document = false;
+    tag = "";
+    tag_length = 0;
     report_line_sink = nullptr;
     if (!format_pairs.made) format_make_pairs();
 }
 
-void report_document_mode() {
-    document = true;
-    report_line_sink = nullptr;
+void report_line_tag(const char* text, unsigned length) {
+    tag = text;
+    tag_length = length;
+    if (length != 0) report_line_sink = nullptr;
 }
 
-void report_document(const char* text, unsigned count) {
+FormatSink* report_document_sink() {
     test_redirection();
-    format_put_text(&out.sink, text, count);
-    if (immediate) write_out(&out);
+    return &out.sink;
 }
 
-namespace {
-
-// A line of the document's run: only the copy that the text report makes
-// on standard error, written after what standard output holds.
-void report_beside_document(int channel, const char* format, va_list* values) {
-    if (channel != CHANNEL_ECHO || redirect_state != 1 || merged) return;
-    write_out(&out);
-    format_to(&err.sink, format, values);
-    write_out(&err);
-}
-
-}  // namespace
-
-void report(int channel, const char* format, ...) {
-    test_redirection();
-    if (document) {
-        va_list values;
-        va_start(values, format);
-        report_beside_document(channel, format, &values);
-        va_end(values);
-        return;
-    }
-    if (channel != CHANNEL_PLAIN && line_tag[0] != '\0')
-        format_put_text(&out.sink, line_tag, static_cast<unsigned>(strlen(line_tag)));
-    // Where both streams are one file (> log 2>&1) the copy would only
-    // repeat the line.
-    bool copy = channel == CHANNEL_ECHO && redirect_state == 1 && !merged;
-    const char* text = out.sink.at;
-    unsigned drains_before = out.drains;
-    va_list values;
-    va_start(values, format);
-    if (copy) {
-        va_list again;
-        va_copy(again, values);
-        format_to(&out.sink, format, &values);
-        copy_to_error(text, drains_before, format, &again);
-        va_end(again);
-    } else {
-        format_to(&out.sink, format, &values);
-    }
-    va_end(values);
+void report_document_done() {
     if (immediate) write_out(&out);
 }
 
 FormatSink* report_line_start(int channel, unsigned room) {
     test_redirection();
-    if (document || channel == CHANNEL_ECHO ||
-        room > static_cast<unsigned>(out.sink.end - out.buffer))
-        return nullptr;
-    if (channel != CHANNEL_PLAIN && line_tag[0] != '\0')
-        format_put_text(&out.sink, line_tag, static_cast<unsigned>(strlen(line_tag)));
+    if (channel == CHANNEL_COPY) {
+        if (redirect_state != 1 || merged) return nullptr;
+        write_out(&out);
+        return report_error_sink(room);
+    }
+    if (channel != CHANNEL_PLAIN && tag_length != 0) format_put_text(&out.sink, tag, tag_length);
+    // Where both streams are one file (> log 2>&1) the copy would only
+    // repeat the line.
+    line_copied = channel == CHANNEL_ECHO && redirect_state == 1 && !merged;
+    line_drains = out.drains;
+    if (room > static_cast<unsigned>(out.sink.end - out.buffer)) {
+        stage.sink = {stage.buffer, stage.buffer + sizeof stage.buffer, out.sink.crlf, drain_stage};
+        line_text = out.sink.at;
+        return &stage.sink;
+    }
     if (static_cast<unsigned>(out.sink.end - out.sink.at) < room) drain(&out.sink);
+    line_text = out.sink.at;
     return &out.sink;
 }
 
-void report_line_end(FormatSink* sink, char* at) {
+bool report_line_end(FormatSink* sink, char* at) {
     sink->at = at;
+    if (sink == &err.sink) {
+        write_out(&err);
+        return false;
+    }
+    if (sink == &stage.sink) drain_stage(sink);
+    if (line_copied) {
+        line_copied = false;
+        // A line that went out in parts is formatted again.
+        if (out.drains != line_drains) {
+            write_out(&out);
+            return true;
+        }
+        // The copy is written from the bytes just gathered, after standard
+        // output, so that a reader of both sees whole lines in order.
+        unsigned length = static_cast<unsigned>(out.sink.at - line_text);
+        write_out(&out);
+        if (length > 0 && !err.failed && !platform_write(kStandardError, line_text, length))
+            err.failed = true;
+        return false;
+    }
     if (immediate) write_out(&out);
+    return false;
+}
+
+void report_line(int channel, const unsigned char* program, const FormatValue* values) {
+    unsigned room = format_program_room(program);
+    FormatSink* sink = report_line_start(channel, room);
+    if (sink == nullptr) return;
+    if (report_line_end(sink, format_run(sink, sink->at, program, values))) {
+        FormatSink* error = report_error_sink(room);
+        report_error_end(format_run(error, error->at, program, values));
+    }
+}
+
+FormatSink* report_error_sink(unsigned room) {
+    if (static_cast<unsigned>(err.sink.end - err.sink.at) < room) drain(&err.sink);
+    return &err.sink;
+}
+
+void report_error_end(char* at) {
+    err.sink.at = at;
+    write_out(&err);
 }
 
 int report_close(int error_number) {
@@ -202,7 +208,7 @@ int report_close(int error_number) {
     if (!platform_close_output(kStandardOutput)) output_failed = true;
     if (output_failed && error_number == 0) {
         error_number = kErrorOutput;
-        write_error("Error %03d ...\n", error_number);
+        format_into<"Error %03d ...\n">(&err.sink, error_number);
     }
     write_out(&err);
     platform_close_output(kStandardError);

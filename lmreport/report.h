@@ -1,11 +1,10 @@
-// The report channel: every byte lmreport writes goes through report(), whose
+// The report channel: every line lmreport writes goes through report(), whose
 // channel code decides between standard output and both streams, and whether
 // the line tag comes first; report_close() ends the run's output.
 #ifndef LMREPORT_REPORT_H
 #define LMREPORT_REPORT_H
 
 #include "format.h"
-#include "print_format.h"
 
 enum ReportChannel {
     // Standard output, untagged.
@@ -13,8 +12,11 @@ enum ReportChannel {
     // Tagged on standard output, copied untagged to standard error when
     // standard output is redirected.
     CHANNEL_ECHO = 1,
-    // Tagged on standard output; also every other code.
+    // Tagged on standard output; also every other code but the one below.
     CHANNEL_TAGGED = 8,
+    // Only the copy that CHANNEL_ECHO makes on standard error: for the lines
+    // that tell of a failure beside a JSON document on standard output.
+    CHANNEL_COPY = 9,
 };
 
 // Standard error is gathered in a buffer of this size and written out at
@@ -22,55 +24,71 @@ enum ReportChannel {
 constexpr unsigned kErrorBufferSize = 512;
 
 // Starts a run on standard output and standard error, the device test not
-// yet made.
+// yet made, untagged.
 void report_begin();
 
-// Writes the formatted text on the channel.
-void report(int channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// From now on every line on a channel other than CHANNEL_PLAIN begins with
+// the tag's length bytes (none when length is 0). The tag stays the caller's.
+void report_line_tag(const char* tag, unsigned length);
 
-// The same for a format named at build time (a constexpr text), which the
-// compiler parses: report<kLine>(channel, values...). Where the output
-// buffer has room for the line, the line is written there by the field
-// writers straight; otherwise, and on CHANNEL_ECHO, it goes through the call
-// above.
-template <const char* F, typename... Values>
-inline void report(int channel, Values... values);
+// Writes a line of the program with its values (format.h) on the channel,
+// its room made, its tag first, and its copy on standard error.
+void report_line(int channel, const unsigned char* program, const FormatValue* values);
 
-// The output buffer with room for room bytes more, the line tag written, for
-// a line on channel that report<F> writes itself; null where the line must go
-// through report(channel, format, ...).
-FormatSink* report_line_start(int channel, unsigned room);
-
-// Ends a line that report<F> wrote into the sink up to at.
-void report_line_end(FormatSink* sink, char* at);
-
-// Standard output's sink while a line of report<F> needs no test but its
-// room: once standard output has been tested, when no document is made;
-// else null.
-extern FormatSink* report_line_sink;
-
-template <const char* F, typename... Values>
+// Writes the format F, known at build time, with its values on the channel:
+// report<"Error %03d ...\n">(CHANNEL_ECHO, number). The compiler parses the
+// format into a program and checks the values' types; the line is one call.
+template <Format F, typename... Values>
 inline void report(int channel, Values... values) {
-    constexpr unsigned room = format_known_room<F>();
-    FormatSink* sink = report_line_sink;
-    if (sink == nullptr || channel == CHANNEL_ECHO || line_tag[0] != '\0' ||
-        static_cast<unsigned>(sink->end - sink->at) < room)
-        sink = report_line_start(channel, room);
-    if (sink == nullptr) {
-        report(channel, F, values...);
-        return;
+    if constexpr (sizeof...(Values) == 0) {
+        report_line(channel, format_program<F>(), nullptr);
+    } else {
+        const FormatValue list[] = {FormatValue(values)...};
+        report_line(channel, format_program<F, Values...>(), list);
     }
-    report_line_end(sink, format_known<F>(sink, sink->at, values...));
 }
 
-// Makes the run's standard output one document, written by report_document
-// alone: from then on report() writes nothing to standard output, and a line
-// on CHANNEL_ECHO goes only to standard error, where the channel copies it.
-void report_document_mode();
+// Standard output's sink while a line needs no test but its room: once
+// standard output has been tested, when it is not a terminal and no tag is
+// set; else null.
+extern FormatSink* report_line_sink;
 
-// Writes count bytes of the document to standard output, "\n" made the
-// platform's line end.
-void report_document(const char* text, unsigned count);
+// The channel's steps of a line, for report_line and report_record: the
+// sink for a line on channel that needs room bytes, the line tag written,
+// or null where the line goes nowhere (CHANNEL_COPY while standard output
+// is not redirected); the line's end, true when the copy on standard error
+// must be formatted again into report_error_sink() because the line went
+// out in parts; and that copy's end.
+FormatSink* report_line_start(int channel, unsigned room);
+bool report_line_end(FormatSink* sink, char* at);
+FormatSink* report_error_sink(unsigned room);
+void report_error_end(char* at);
+
+// The same on CHANNEL_TAGGED for the lines that come once a record: where
+// standard output's buffer has room for the line, the field writers write
+// it there straight, after one test, in a run of code of the format's own.
+template <Format F, typename... Values>
+inline void report_record(Values... values) {
+    constexpr unsigned room = format_room<F>();
+    FormatSink* sink = report_line_sink;
+    // Else the channel's steps of any line, around the same field writers:
+    // a line on CHANNEL_TAGGED has no copy to format again.
+    bool straight = sink != nullptr && static_cast<unsigned>(sink->end - sink->at) >= room;
+    if (!straight) sink = report_line_start(CHANNEL_TAGGED, room);
+    char* at = format_line<F>(sink, sink->at, values...);
+    if (straight) {
+        sink->at = at;
+    } else {
+        report_line_end(sink, at);
+    }
+}
+
+// Standard output's sink for a JSON document written straight into it, whose
+// line ends the writer makes; once standard output has been tested.
+FormatSink* report_document_sink();
+
+// Ends a part of the document: a terminal sees it now.
+void report_document_done();
 
 // The last call of a run: writes out and closes standard output, then
 // standard error. A report that could not be written out is a failure: when a write,

@@ -7,28 +7,28 @@
 #include "code_sections.h"
 #include "directory.h"
 #include "errors.h"
-#include "format.h"
 #include "header.h"
 #include "input.h"
 #include "json_report.h"
 #include "platform.h"
 #include "records.h"
 #include "report.h"
+#include "report_fields.h"
 #include "symbols.h"
+#include "text_report.h"
 #include "usage.h"
 #include "words.h"
 
 namespace {
 
-const char kProduct[] = "Vantorix(TM) for the PC-DOS(R) Environment";
-const char kTitle[] = "Load Module Information, Version 1.17";
-const char kNotice[] = "Free software under the MIT License; it comes with no warranty.";
 const char kDefaultExtension[] = ".LM";
 
-char input_name[kPathCapacity];
-// The name and extension of an input that could not be opened, for --json.
-const char* failed_name = "";
-const char* failed_extension = "";
+// What one run holds, built fresh for each.
+struct RunState {
+    char input_name[kPathCapacity];
+    char line_tag[kLineTagSize + 1];  // empty when none was given
+    bool opened;                      // the input is open and the run closes it
+};
 
 // Whether the last path component has a ".". The platform says which
 // characters end a component.
@@ -42,69 +42,52 @@ bool has_extension(const char* name) {
     return false;
 }
 
-// Copies the first word into input_name with the default extension and opens
-// it. A name too long for any path the system accepts cannot be opened: it is
-// reported whole, as it would have been tried, without an attempt.
-int open_input(const char* word) {
+// Copies the first word into the run's input name with the default
+// extension and opens it. A name too long for any path the system accepts
+// cannot be opened: it is reported whole, as it would have been tried,
+// without an attempt.
+int open_input(RunState& run, ReportRenderer& renderer, const char* word) {
     const char* extension = has_extension(word) ? "" : kDefaultExtension;
-    if (strlen(word) + strlen(extension) >= sizeof input_name) {
-        report(CHANNEL_ECHO, "Unable to open input file %s%s\n", word, extension);
-        failed_name = word;
-        failed_extension = extension;
+    if (strlen(word) + strlen(extension) >= sizeof run.input_name) {
+        renderer.open_failure(word, extension);
         return kErrorOpen;
     }
-    strcpy(input_name, word);
-    add_default_extension(input_name, sizeof input_name, kDefaultExtension);
-    if (input_open(input_name) == 0) return 0;
-    report(CHANNEL_ECHO, "Unable to open input file %s\n", input_name);
-    failed_name = input_name;
-    failed_extension = "";
+    strcpy(run.input_name, word);
+    add_default_extension(run.input_name, sizeof run.input_name, kDefaultExtension);
+    if (input_open(run.input_name) == 0) {
+        run.opened = true;
+        return 0;
+    }
+    renderer.open_failure(run.input_name, "");
     return kErrorOpen;
 }
 
-void print_date_stamp() {
+void report_input_stamp(const RunState& run, ReportRenderer& renderer) {
     uint16_t date = 0;
     uint16_t time = 0;
-    file_stamp(&date, &time);
-    report(CHANNEL_PLAIN, "\n");
-    report_renderer->file_stamp(input_name, date, time);
+    platform_input_stamp(&date, &time);
+    unsigned tag_length = static_cast<unsigned>(strlen(run.line_tag));
+    report_line_tag(run.line_tag, tag_length);
+    InputStamp stamp = {run.input_name,
+                        static_cast<unsigned>(strlen(run.input_name)),
+                        date,
+                        time,
+                        date != 0 || time != 0,
+                        run.line_tag,
+                        tag_length};
+    renderer.input_stamp(stamp);
 }
 
 // The report sections in the order their data lies in the file.
-int report_sections(int argument_count) {
+int report_sections(ReportRenderer& renderer, int argument_count) {
     LoadModuleHeader header;
-    int result = report_header(&header);
-    if (result == 0) result = report_code_sections(header);
-    if (result == 0 && argument_count >= 3) result = report_directory(header.directory_offset);
+    int result = report_header(renderer, &header);
+    if (result == 0) result = report_code_sections(renderer, header);
+    if (result == 0 && argument_count >= 3)
+        result = report_directory(renderer, header.directory_offset);
     if (result == 0 && argument_count >= 4)
-        result = report_symbol_table(header.symbol_table_offset);
+        result = report_symbol_table(renderer, header.symbol_table_offset);
     return result;
-}
-
-// The document's end: the failure's message as the text report prints it,
-// or a description where it prints none of its own.
-void end_document(int error_number) {
-    const char* failure = read_input_failure();
-    switch (error_number) {
-        case kErrorHeaderRead:
-        case kErrorSectionRead:
-            json_report_end(error_number, failure ? failure : "Read Error", " on input file");
-            break;
-        case kErrorNotLoadModule:
-            json_report_end(error_number, "File is NOT a valid load module");
-            break;
-        case kErrorNoFilename:
-            json_report_end(error_number, "No filename specified");
-            break;
-        case kErrorOpen:
-            json_report_file(failed_name, failed_extension);
-            json_report_end(error_number, "Unable to open input file ", failed_name,
-                            failed_extension);
-            break;
-        default:
-            json_report_end(error_number,
-                            error_number == 0 ? "" : json_failure_description(error_number));
-    }
 }
 
 }  // namespace
@@ -118,7 +101,8 @@ int add_default_extension(char* name, unsigned capacity, const char* extension) 
     return 0;
 }
 
-int take_line_tag(int argument_count, char* const* words) {
+int take_line_tag(int argument_count, char* const* words, char (&line_tag)[kLineTagSize + 1]) {
+    line_tag[0] = '\0';
     for (int i = 1; i < argument_count - 1; i++) {
         const char* word = words[i];
         if (word[0] != '~') continue;
@@ -133,43 +117,38 @@ int take_line_tag(int argument_count, char* const* words) {
 
 int lmreport_run(int argc, char** argv) {
     // --json as the first word: the same run, written as one JSON document.
-    bool json = take_json_word(&argc, &argv);
+    if (take_json_word(&argc, &argv)) {
+        JsonReport document(lmreport_version());
+        return lmreport_run_with(document, argc, argv);
+    }
+    if (const char* answer = usage_answer(argc, argv)) {
+        report_begin();
+        report<"%s">(CHANNEL_PLAIN, answer);
+        return report_close(0);
+    }
+    TextReport text;
+    return lmreport_run_with(text, argc, argv);
+}
+
+int lmreport_run_with(ReportRenderer& renderer, int argc, char** argv) {
+    RunState run = {};
+    report_begin();
+    renderer.begin();
     int error_number = 0;
     int argument_count = argc;
-    line_tag[0] = '\0';
-    input_handle.open = false;
-    failed_name = "";
-    failed_extension = "";
-    format_reset();
-    read_input_reset();
-    report_begin();
-    // The document's renderer for this run only; otherwise the one set.
-    const ReportRenderer* text_renderer = report_renderer;
-    if (json) report_renderer = &kJsonReport;
-    if (json) {
-        report_document_mode();
-        json_report_begin(lmreport_version());
-    } else if (print_usage_if_asked(argc, argv)) {
-        return report_close(0);
-    } else {
-        report(CHANNEL_ECHO, "%s %s\n%s\n", kProduct, kTitle, kNotice);
-    }
     if (argument_count <= 1) {
-        report(CHANNEL_ECHO, "No filename specified\n");
+        renderer.no_filename();
         error_number = kErrorNoFilename;
     } else {
-        error_number = open_input(argv[1]);
+        error_number = open_input(run, renderer, argv[1]);
     }
     if (error_number == 0) {
-        argument_count = take_line_tag(argument_count, argv + 1);
-        print_date_stamp();
-        error_number = report_sections(argument_count);
+        argument_count = take_line_tag(argument_count, argv + 1, run.line_tag);
+        report_input_stamp(run, renderer);
+        error_number = report_sections(renderer, argument_count);
     }
-
-    if (error_number != 0) report(CHANNEL_ECHO, "Error %03d ...\n", error_number);
-    if (json) end_document(error_number);
-    report_renderer = text_renderer;
+    renderer.end(error_number);
     error_number = report_close(error_number);
-    input_close();
+    if (run.opened) input_close();
     return error_number;
 }

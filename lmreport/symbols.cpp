@@ -43,12 +43,15 @@ unsigned char decode_record(unsigned length, const unsigned char* bytes, SymbolR
     record->fl = bytes[7];
     memcpy(record->symbol_name, bytes + 8, length);
     record->symbol_name[length] = '\0';
+    const void* nul = memchr(record->symbol_name, 0, length);
+    record->symbol_name_text_length = static_cast<uint8_t>(
+        nul != nullptr ? static_cast<const char*>(nul) - record->symbol_name : length);
     return bytes[8 + length];
 }
 
 // Reads the records, each preceded by its filler bytes; pending_length holds
 // the length byte read ahead. Returns 0 or the error number.
-int list_records(int count, unsigned char* pending_length) {
+int list_records(ReportRenderer& renderer, int count, unsigned char* pending_length) {
     unsigned char scratch[kRecordReadMost];
     for (int i = 0; i < count; i++) {
         if (*pending_length == 0 && input_skip_zeros(pending_length) != INPUT_WHOLE)
@@ -60,17 +63,17 @@ int list_records(int count, unsigned char* pending_length) {
         if (result != INPUT_WHOLE) return kErrorSymbolRecord;
         SymbolRecord record;
         *pending_length = decode_record(length, at, &record);
-        report_renderer->symbol(record);
+        renderer.symbol(record);
     }
     return 0;
 }
 
 }  // namespace
 
-int report_symbol_table(uint32_t symbol_table_offset) {
-    report_renderer->symbol_table_opened();
+int report_symbol_table(ReportRenderer& renderer, uint32_t symbol_table_offset) {
+    renderer.symbol_table_opened();
     if (symbol_table_offset == 0) {
-        report_renderer->no_symbol_table();
+        renderer.no_symbol_table();
         return 0;
     }
     unsigned char bytes[kSymbolHeadSize];
@@ -78,13 +81,13 @@ int report_symbol_table(uint32_t symbol_table_offset) {
         input_open_table(symbol_table_offset, kSymbolTableMark, bytes, sizeof bytes, kOpenErrors);
     if (result != 0) return result;
     SymbolTableHead head = {get_u16(bytes), get_s16(bytes + 2), get_u16(bytes + 4)};
-    report_renderer->symbol_table_head(head);
+    renderer.symbol_table_head(head);
     int64_t table_bytes = 2 * static_cast<int64_t>(head.table_words);
     if (input_seek_current(table_bytes) != 0) return kErrorSymbolWords;
 
     unsigned char pending_length = 0;
     if (input_fetch(&pending_length, 1) != INPUT_WHOLE) return kErrorSymbolFirst;
-    result = list_records(head.count, &pending_length);
+    result = list_records(renderer, head.count, &pending_length);
     if (result != 0) return result;
     if (pending_length != 0) return kErrorSymbolLast;
     unsigned char end_mark[2];

@@ -1,133 +1,158 @@
-// The plain-text report: the lines of each record through the report
-// channel, with the report's format texts.
+// The plain-text report; see text_report.h.
 #include "text_report.h"
 
 #include <cstdint>
 
-#include "format.h"
-#include "listing.h"
-#include "print_format.h"
-#include "records.h"
+#include "errors.h"
 #include "report.h"
-
-const ReportRenderer* report_renderer = &kTextReport;
+#include "report_fields.h"
 
 namespace {
 
-void file_stamp_line(const char* name, uint16_t date, uint16_t time) {
-    format_time(time);
-    format_date(date);
-    report(CHANNEL_TAGGED, "File %s last modified at %s %s\n\n", name, time_text, date_text);
-}
+constexpr int kListingPageLines = 60;
 
-void not_load_module() {
-    report(CHANNEL_TAGGED, "File is NOT a valid load module\n");
+// The form feed and two newlines that begin a listing.
+void listing_open() {
+    report<"\f\n\n">(CHANNEL_PLAIN);
 }
-
-void header_lines(const LoadModuleHeader& header) {
-    char name[kNameFieldSize + 1];
-    report(CHANNEL_TAGGED, "Load Module: %s\n\n", copy_name_field(name, header.module_name));
-    format_time(header.link_time);
-    format_date(header.link_date);
-    report(CHANNEL_TAGGED, " - created by LINKER (V%d.%d) at %s %s\n",
-           version_major(header.linker_version), version_minor(header.linker_version), time_text,
-           date_text);
-    report(CHANNEL_TAGGED, " - this is a format %d.%d load module%s\n",
-           version_major(header.format_version), version_minor(header.format_version),
-           header.format_version == kLatestFormat ? "" : " (NOT THE LATEST VERSION)");
-    if (header.version_number != 0)
-        report(CHANNEL_TAGGED, " - the version number is %u\n",
-               static_cast<unsigned>(header.version_number));
-    count_words(header.data_segment_size);
-    report(CHANNEL_TAGGED, " - data segment size is %s byte%s\n", count_text, plural_suffix);
-    count_words(header.init_pointer_count);
-    report(CHANNEL_TAGGED, " - the data segment has %s initialized data pointer%s\n", count_text,
-           plural_suffix);
-    report(CHANNEL_TAGGED, " - attribute flags are 0x%02X\n",
-           static_cast<unsigned>(header.attribute_flags));
-    for (const AttributeFlag& flag : kAttributeFlags) {
-        if (header.attribute_flags & flag.bit) report(CHANNEL_TAGGED, "     %s\n", flag.meaning);
-    }
-}
-
-void code_section_count(int16_t count) {
-    count_words(code_section_count_stated(count));
-    report(CHANNEL_TAGGED, " - The load module contains %s code section%s:\n", count_text,
-           plural_suffix);
-}
-
-const char* residence_text(uint32_t placement) {
-    bool resident = (placement & kResidentBit) != 0;
-    bool nocache = (placement & kNoCacheBit) != 0;
-    if (resident) return nocache ? " (resident nocache)" : " (resident)";
-    return nocache ? " (nocache)" : "";
-}
-
-void code_section_line(const CodeSectionEntry& entry) {
-    count_words(entry.section_length);
-    char name[kNameFieldSize + 1];
-    report<kCodeSectionLine>(CHANNEL_TAGGED, entry.number,
-                             copy_name_field(name, entry.section_name), count_text, plural_suffix,
-                             residence_text(entry.section_placement));
-}
-
-// Each listing counts its own lines for the column header.
-ListingPage page;
 
 const char kDirectoryColumns[] = " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n";
 const char kSymbolColumns[] = " fl iC sect offs ownx symbol-name\n";
 
-void no_directory() {
-    report(CHANNEL_TAGGED, "** no object module directory in load module **\n");
-}
-
-void directory_head(const DirectoryHead&) {
-    listing_start(&page, kDirectoryColumns);
-}
-
-// The "ver" column: major.minor for words above 1000, else empty. Room for
-// 63.1023, the longest text the rule gives.
-void format_version(uint16_t ver, char (&version_text)[8]) {
-    char* end = version_text;
-    if (ver > kVersionThreshold) {
-        end = put_decimal(end, ver_major(ver));
-        *end++ = '.';
-        end = put_decimal(end, ver_minor(ver));
-    }
-    *end = '\0';
-}
-
-void directory_entry_line(const DirectoryEntry& entry) {
-    listing_next_line(&page);
-    format_time(entry.mod_time);
-    format_date(entry.mod_date);
-    char version_text[8];
-    format_version(entry.ver, version_text);
-    report<kDirectoryLine>(CHANNEL_TAGGED, static_cast<int>(entry.sect), entry.mod_name,
-                           static_cast<unsigned>(entry.fl), static_cast<unsigned>(entry.c_len),
-                           static_cast<unsigned>(entry.d_len), time_text, date_text, version_text);
-}
-
-void no_symbol_table() {
-    report(CHANNEL_TAGGED, "** no symbol table in load module **\n");
-}
-
-void symbol_table_head(const SymbolTableHead&) {
-    listing_start(&page, kSymbolColumns);
-}
-
-void symbol_line(const SymbolRecord& record) {
-    listing_next_line(&page);
-    report<kSymbolLine>(CHANNEL_TAGGED, static_cast<unsigned>(record.fl),
-                        static_cast<unsigned>(record.iC), static_cast<unsigned>(record.sect),
-                        static_cast<unsigned>(record.offs), static_cast<unsigned>(record.ownx),
-                        record.symbol_name);
+Text residence_text(const CodeSectionEntry& entry) {
+    if (entry.resident)
+        return entry.nocache ? Text{" (resident nocache)", 19} : Text{" (resident)", 11};
+    return entry.nocache ? Text{" (nocache)", 10} : Text{"", 0};
 }
 
 }  // namespace
 
-const ReportRenderer kTextReport = {
-    file_stamp_line, not_load_module,   header_lines,   code_section_count,   code_section_line,
-    listing_open,    no_directory,      directory_head, directory_entry_line, listing_open,
-    no_symbol_table, symbol_table_head, symbol_line,
-};
+void TextReport::listing_start(const char* column_header) {
+    page_.column_header = column_header;
+    page_.page_lines = kListingPageLines;
+}
+
+void TextReport::listing_next_line() {
+    page_.page_lines++;
+    if (page_.page_lines > kListingPageLines) {
+        page_.page_lines = 1;
+        report<"%s">(CHANNEL_TAGGED, page_.column_header);
+    }
+}
+
+void TextReport::begin() {
+    report<
+        "Vantorix(TM) for the PC-DOS(R) Environment Load Module Information, Version 1.17\n"
+        "Free software under the MIT License; it comes with no warranty.\n">(message_channel_);
+}
+
+void TextReport::no_filename() {
+    report<"%s\n">(message_channel_, error_text(kErrorNoFilename));
+}
+
+void TextReport::open_failure(const char* name, const char* extension) {
+    report<"%s %s%s\n">(message_channel_, error_text(kErrorOpen), name, extension);
+}
+
+void TextReport::input_stamp(const InputStamp& stamp) {
+    tagged_ = stamp.line_tag_length != 0;
+    report<"\n">(CHANNEL_PLAIN);
+    report<"File %s last modified at %s %s\n\n">(CHANNEL_TAGGED,
+                                                 Text{stamp.name, stamp.name_length},
+                                                 TimeText{stamp.time}, DateText{stamp.date});
+}
+
+void TextReport::not_load_module() {
+    report<"%s\n">(CHANNEL_TAGGED, error_text(kErrorNotLoadModule));
+}
+
+void TextReport::header(const LoadModuleHeader& header) {
+    report<"Load Module: %s\n\n">(CHANNEL_TAGGED,
+                                  Text{header.module_name, header.module_name_length});
+    report<" - created by LINKER (V%d.%d) at %s %s\n">(
+        CHANNEL_TAGGED, version_major(header.linker_version),
+        static_cast<int>(version_minor(header.linker_version)), TimeText{header.link_time},
+        DateText{header.link_date});
+    report<" - this is a format %d.%d load module%s\n">(
+        CHANNEL_TAGGED, version_major(header.format_version),
+        static_cast<int>(version_minor(header.format_version)),
+        header.latest_format ? "" : " (NOT THE LATEST VERSION)");
+    if (header.version_number != 0)
+        report<" - the version number is %u\n">(CHANNEL_TAGGED,
+                                                static_cast<unsigned>(header.version_number));
+    report<" - data segment size is %s byte%s\n">(CHANNEL_TAGGED,
+                                                  CountWords{header.data_segment_size, tagged_},
+                                                  PluralSuffix{header.data_segment_size, tagged_});
+    report<" - the data segment has %s initialized data pointer%s\n">(
+        CHANNEL_TAGGED, CountWords{header.init_pointer_count, tagged_},
+        PluralSuffix{header.init_pointer_count, tagged_});
+    report<" - attribute flags are 0x%02X\n">(CHANNEL_TAGGED,
+                                              static_cast<unsigned>(header.attribute_flags));
+    for (const AttributeFlag& flag : kAttributeFlags) {
+        if (header.attribute_flags & flag.bit) report<"     %s\n">(CHANNEL_TAGGED, flag.meaning);
+    }
+}
+
+void TextReport::code_section_count(int16_t count) {
+    uint16_t stated = code_section_count_stated(count);
+    report<" - The load module contains %s code section%s:\n">(
+        CHANNEL_TAGGED, CountWords{stated, tagged_}, PluralSuffix{stated, tagged_});
+}
+
+void TextReport::code_section(const CodeSectionEntry& entry) {
+    report_record<kCodeSectionLine>(
+        entry.number, Text{entry.section_name, entry.section_name_length},
+        CountWords{entry.section_length, tagged_}, PluralSuffix{entry.section_length, tagged_},
+        residence_text(entry));
+}
+
+void TextReport::directory_opened() {
+    listing_open();
+}
+
+void TextReport::no_directory() {
+    report<"** no object module directory in load module **\n">(CHANNEL_TAGGED);
+}
+
+void TextReport::directory_head(const DirectoryHead&) {
+    listing_start(kDirectoryColumns);
+}
+
+void TextReport::directory_entry(const DirectoryEntry& entry) {
+    listing_next_line();
+    report_record<kDirectoryLine>(
+        static_cast<int>(entry.sect), Text{entry.mod_name, entry.mod_name_length},
+        static_cast<unsigned>(entry.fl), static_cast<unsigned>(entry.c_len),
+        static_cast<unsigned>(entry.d_len), TimeText{entry.mod_time}, DateText{entry.mod_date},
+        VersionText{entry.has_version, entry.version_major, entry.version_minor});
+}
+
+void TextReport::symbol_table_opened() {
+    listing_open();
+}
+
+void TextReport::no_symbol_table() {
+    report<"** no symbol table in load module **\n">(CHANNEL_TAGGED);
+}
+
+void TextReport::symbol_table_head(const SymbolTableHead&) {
+    listing_start(kSymbolColumns);
+}
+
+void TextReport::symbol(const SymbolRecord& record) {
+    listing_next_line();
+    report_record<kSymbolLine>(static_cast<unsigned>(record.fl), static_cast<unsigned>(record.iC),
+                               static_cast<unsigned>(record.sect),
+                               static_cast<unsigned>(record.offs),
+                               static_cast<unsigned>(record.ownx),
+                               Text{record.symbol_name, record.symbol_name_text_length});
+}
+
+void TextReport::read_failure(bool failed) {
+    report<"*** %s%s\n">(message_channel_, failed ? kReadErrorText : kEndOfFileText,
+                         kInputErrorTail);
+}
+
+void TextReport::end(int error_number) {
+    if (error_number != 0) report<"Error %03d ...\n">(message_channel_, error_number);
+}

@@ -1,7 +1,6 @@
 // lmreport's usage text and version; see usage.h.
 #include "usage.h"
 
-#include "report.h"
 #include "words.h"
 
 #ifndef LMREPORT_VERSION
@@ -32,17 +31,11 @@ const char kUsage[] =
 
 }  // namespace
 
-bool print_usage_if_asked(int argc, char** argv) {
-    if (argc != 2) return false;
-    if (is_help_word(argv[1])) {
-        report(CHANNEL_PLAIN, "%s", kUsage);
-        return true;
-    }
-    if (is_version_word(argv[1])) {
-        report(CHANNEL_PLAIN, "lmreport %s\n", LMREPORT_VERSION);
-        return true;
-    }
-    return false;
+const char* usage_answer(int argc, char** argv) {
+    if (argc != 2) return nullptr;
+    if (is_help_word(argv[1])) return kUsage;
+    if (is_version_word(argv[1])) return "lmreport " LMREPORT_VERSION "\n";
+    return nullptr;
 }
 
 const char* lmreport_version() {

@@ -7,10 +7,13 @@
 # version resource and manifest; the programs run on the example module, the
 # .exe files under Wine and the .COM files in DOSBox, and report it as the
 # package's lmreport does; the DOS zip passes check_dos_package.sh, the Debian
-# package check_deb.sh; SHA256SUMS matches the three.
+# package check_deb.sh; the web zip's page, opened in headless chromium,
+# reports the example as the package's lmreport does; SHA256SUMS matches the
+# four.
 #   bash packaging/check_release.sh
 # Needs what release.sh needs, with Wine (a prefix in WINEPREFIX or ~/.wine),
-# DOSBox and unzip.
+# DOSBox, unzip, chromium and the page tests' playwright-core
+# (node tests/page/browser.mjs --install).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
@@ -33,12 +36,13 @@ grep -q "^## $version\$" NEWS.md || fail "NEWS.md has no section for $version"
 windows=$dist/lmreport-tools-$version-windows.zip
 dos=$dist/LMREPORT.ZIP
 deb=$dist/lmreport-tools_${version}_amd64.deb
-for f in "$windows" "$dos" "$deb" "$dist/SHA256SUMS"; do [ -f "$f" ] || fail "no $(basename "$f")"; done
-for made in "$windows" "$dos" "$deb"; do
+webzip=$dist/lmreport-tools-$version-web.zip
+for f in "$windows" "$dos" "$deb" "$webzip" "$dist/SHA256SUMS"; do [ -f "$f" ] || fail "no $(basename "$f")"; done
+for made in "$windows" "$dos" "$deb" "$webzip"; do
   cmp -s "$made" "$work/second/$(basename "$made")" || fail "$(basename "$made") is not reproducible"
 done
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS"
-[ "$(wc -l <"$dist/SHA256SUMS")" = 3 ] || fail "SHA256SUMS does not list three files"
+[ "$(wc -l <"$dist/SHA256SUMS")" = 4 ] || fail "SHA256SUMS does not list four files"
 
 # unpack ZIP FOLDER EXPECTED-LIST: the zip's names, in order, are the list.
 unpack() {
@@ -70,7 +74,16 @@ for f in README.txt lmreport.txt diskroom.txt LICENSE.txt; do crlf_only "$work/w
 # README.txt, read in Notepad or typed in an 80-column console, fits there.
 awk '{ sub(/\r$/, "") } length > 79 { print FILENAME ":" FNR ": " length " columns"; bad = 1 }
      END { exit bad }' "$work/windows/README.txt" >&2 || fail "README.txt is wider than 80 columns"
-for zip in windows; do
+# The web zip's files, in one folder as well.
+unpack "$webzip" "$work/web-zip" "$top/lmreport.html $top/README.txt $top/LICENSE.txt $top/PAYROLL.LM"
+[ "$(ls "$work/web-zip")" = "$top" ] || fail "the web zip unpacks to: $(ls "$work/web-zip")"
+mv "$work/web-zip/$top" "$work/web"
+for f in README.txt LICENSE.txt; do crlf_only "$work/web/$f"; done
+awk '{ sub(/\r$/, "") } length > 79 { print FILENAME ":" FNR ": " length " columns"; bad = 1 }
+     END { exit bad }' "$work/web/README.txt" >&2 || fail "the web zip's README.txt is wider than 80 columns"
+grep -q "version $version" "$work/web/README.txt" || fail "the web zip's README.txt does not name the version"
+grep -q "lmreport $version" "$work/web/lmreport.html" || fail "lmreport.html does not name the version"
+for zip in windows web; do
   cmp -s examples/PAYROLL.LM "$work/$zip/PAYROLL.LM" || fail "the $zip zip's PAYROLL.LM is not the example"
 done
 grep -q "lmreport-tools $version" "$work/windows/lmreport.txt" ||
@@ -102,6 +115,17 @@ cp examples/PAYROLL.LM "$work/module/"
 touch -d '2024-06-13 14:00 UTC' "$work/module/PAYROLL.LM"
 (cd "$work/module" && TZ=UTC "$native" PAYROLL d s 2>/dev/null) |
   sed 's/$/\r/' >"$work/expected.txt"
+
+# The page, in headless chromium, on the zip's example: the report and the
+# document it saves are the package's lmreport's.
+mkdir "$work/web-module"
+cp "$work/web/PAYROLL.LM" "$work/web-module/"
+touch -d '2024-06-13 14:00 UTC' "$work/web-module/PAYROLL.LM"
+(cd "$work/web-module" && TZ=UTC "$native" PAYROLL.LM d s >"$work/web-expected.txt" 2>/dev/null &&
+  TZ=UTC "$native" --json PAYROLL.LM d s >"$work/web-expected.json" 2>/dev/null) ||
+  fail "the package's lmreport did not report the example"
+node tests/page/check_page.mjs "$work/web/lmreport.html" "$work/web-module/PAYROLL.LM" \
+  "$work/web-expected.txt" "$work/web-expected.json" || fail "lmreport.html reports the example otherwise"
 
 # The .exe files under Wine.
 wine=$PWD/tests/windows/wine.sh

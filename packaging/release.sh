@@ -25,13 +25,19 @@
 #                                          LMREPORT.JSN and DISKROOM.JSN,
 #                                          LICENSE.TXT and PAYROLL.LM; names
 #                                          8.3, Deflate, text with CR LF
-#   SHA256SUMS                             for the three
+#   lmreport-tools-<version>-web.zip       in lmreport-tools-<version>/,
+#                                          lmreport.html (the page, the
+#                                          WebAssembly lmreport inside it),
+#                                          README.txt, LICENSE.txt and
+#                                          PAYROLL.LM; text with CR LF
+#   SHA256SUMS                             for the four
 # All are reproducible: SOURCE_DATE_EPOCH is the time of the newest entry of
 # debian/changelog unless it is set, the package's build takes it from there,
 # and the zips' files carry it, with fixed modes, in a fixed order.
 #   bash packaging/release.sh [DIST]
 # Needs: cmake, ninja-build, g++, dpkg-dev, debhelper, the package's build dependencies
-# (debian/control), MinGW-w64, clang, lld, llvm, mandoc, zip.
+# (debian/control), MinGW-w64, clang, lld, llvm, wasi-libc, libc++-14-dev-wasm32,
+# libc++abi-14-dev-wasm32, libclang-rt-14-dev-wasm32, nodejs, mandoc, zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$(pwd -P)
@@ -62,7 +68,7 @@ export SOURCE_DATE_EPOCH=$epoch
 
 # Ninja builds on as many cores as this process may use; so does the
 # package's build, unless DEB_BUILD_OPTIONS says otherwise.
-echo "building for Linux, Windows and DOS"
+echo "building for Linux, Windows, DOS and the web"
 quiet cmake -S . -B "$builds/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 quiet cmake --build "$builds/linux"
 quiet cmake -S . -B "$builds/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
@@ -71,10 +77,15 @@ quiet cmake --build "$builds/windows"
 quiet cmake -S . -B "$builds/dos" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/dos-i386-com.cmake \
   -DBUILD_TESTING=OFF
 quiet cmake --build "$builds/dos"
+quiet cmake -S . -B "$builds/web" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,--strip-all
+quiet cmake --build "$builds/web"
+[ -f "$builds/web/lmreport.html" ] || { echo "the web build made no lmreport.html (Node missing?)" >&2; exit 1; }
 
 mkdir -p "$dist"
 rm -f "$dist/${name}_${version}_amd64".* "$dist/${name}-dbgsym_${version}_amd64.deb" \
-  "$dist/$name-$version-windows.zip" "$dist/LMREPORT.ZIP" "$dist/SHA256SUMS"
+  "$dist/$name-$version-windows.zip" "$dist/LMREPORT.ZIP" "$dist/$name-$version-web.zip" \
+  "$dist/SHA256SUMS"
 jobs=()
 case " ${DEB_BUILD_OPTIONS:-} " in *" parallel="*) ;; *) jobs=(-j"$(nproc)") ;; esac
 (cd "$tree" && quiet dpkg-buildpackage -us -uc -b "${jobs[@]}")
@@ -150,8 +161,21 @@ zip_folder -k "$dist/LMREPORT.ZIP" APPINFO/LMREPORT.LSM BIN/LMREPORT.COM BIN/DIS
   DOC/LMREPORT/LMREPORT.JSN DOC/LMREPORT/DISKROOM.JSN DOC/LMREPORT/LICENSE.TXT \
   DOC/LMREPORT/PAYROLL.LM
 
+# The web zip: the page, opened from disk in a browser, in one folder named
+# after the package and version, with its read-me, the licence and the
+# example to open.
+stage=$builds/web-zip
+web=$stage/$top
+mkdir -p "$web"
+cp "$builds/web/lmreport.html" "$web/"
+dos_text packaging/README-web.txt >"$web/README.txt"
+dos_text LICENSE >"$web/LICENSE.txt"
+cp examples/PAYROLL.LM "$web/"
+zip_folder "$dist/$name-$version-web.zip" "$top/lmreport.html" "$top/README.txt" \
+  "$top/LICENSE.txt" "$top/PAYROLL.LM"
+
 (cd "$dist" && sha256sum "${name}_${version}_amd64.deb" "$name-$version-windows.zip" \
-  LMREPORT.ZIP >SHA256SUMS)
+  LMREPORT.ZIP "$name-$version-web.zip" >SHA256SUMS)
 echo "made in $dist:"
 (cd "$dist" && ls -l "${name}_${version}_amd64.deb" "$name-$version-windows.zip" \
-  LMREPORT.ZIP SHA256SUMS)
+  LMREPORT.ZIP "$name-$version-web.zip" SHA256SUMS)

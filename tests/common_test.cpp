@@ -33,6 +33,27 @@ TEST(JsonText, EachByteTakesItsForm) {
     for (const Case& c : cases) EXPECT_EQ(form_of(c.byte), c.form) << unsigned{c.byte};
 }
 
+// A text's forms are its bytes' forms one after another, wherever in the
+// text a byte that needs an escape stands, whatever the bytes around it.
+TEST(JsonText, ATextTakesTheFormsOfItsBytes) {
+    const unsigned char specials[] = {0x00, 0x1F, 0x20, '"', '\\', 0x7F, 0x80, 0xFF, '!', '[', ']'};
+    for (unsigned length = 0; length <= 13; length++) {
+        for (unsigned at = 0; at < length; at++) {
+            for (unsigned char special : specials) {
+                std::string text(length, 'a');
+                text[at] = static_cast<char>(special);
+                std::string want;
+                for (unsigned char c : text) want += form_of(c);
+                std::vector<char> to(kJsonByteRoom * length + 1);
+                unsigned n = json_escape_bytes(reinterpret_cast<const unsigned char*>(text.data()),
+                                               length, to.data());
+                EXPECT_EQ(std::string(to.data(), n), want)
+                    << length << " " << at << " " << +special;
+            }
+        }
+    }
+}
+
 TEST(JsonText, Utf8SequencesAreThoseOfValidCodePoints) {
     struct Case {
         const char* bytes;

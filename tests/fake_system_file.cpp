@@ -41,6 +41,37 @@ int64_t seek(int handle, int64_t offset, bool from_start) {
     return target;
 }
 
+bool is_hole(const SystemFile& f, int64_t block) {
+    int64_t from = block * f.hole_block;
+    int64_t to = std::min(from + f.hole_block, static_cast<int64_t>(f.bytes.size()));
+    if (f.bad_from >= 0 && from < f.bad_to && to > f.bad_from) return false;
+    for (int64_t i = from; i < to; i++)
+        if (f.bytes[static_cast<size_t>(i)] != 0) return false;
+    return true;
+}
+
+// As the POSIX system answers, leaving the position at the end of the file,
+// where no reader expects it.
+int64_t find_data(int handle, int64_t position, int64_t* data_end) {
+    SystemFile& f = file(handle);
+    f.calls++;
+    int64_t size = static_cast<int64_t>(f.bytes.size());
+    if (f.hole_block == 0 || position < 0 || position >= size) return -1;
+    f.position = size;
+    int64_t block = position / f.hole_block;
+    int64_t blocks = (size + f.hole_block - 1) / f.hole_block;
+    if (!is_hole(f, block)) {
+        int64_t next = block + 1;
+        while (next < blocks && !is_hole(f, next)) next++;
+        *data_end = std::min(next * f.hole_block, size);
+        return position;
+    }
+    while (block < blocks && is_hole(f, block)) block++;
+    int64_t data = std::min(block * f.hole_block, size);
+    *data_end = data;
+    return data;
+}
+
 }  // namespace
 
 SystemFile& file(int handle) {
@@ -72,8 +103,13 @@ int64_t seek_of(int64_t offset, bool from_start) {
     return seek(handle, offset, from_start);
 }
 
-const RawFile kRawFiles[kFiles] = {{read_of<0>, refill_of<0>, seek_of<0>},
-                                   {read_of<1>, refill_of<1>, seek_of<1>}};
+template <int handle>
+int64_t find_data_of(int64_t position, int64_t* data_end) {
+    return find_data(handle, position, data_end);
+}
+
+const RawFile kRawFiles[kFiles] = {{read_of<0>, refill_of<0>, seek_of<0>, find_data_of<0>},
+                                   {read_of<1>, refill_of<1>, seek_of<1>, find_data_of<1>}};
 
 }  // namespace
 

@@ -23,6 +23,9 @@ struct SystemFile {
     // 0: no limit. Otherwise the most one single read gives, as DOS takes at
     // most 32 KiB a call.
     unsigned most_per_refill = 0;
+    // 0: the system cannot tell where holes are. Otherwise each aligned block
+    // of this many bytes that are all zero, and touch no bad byte, is a hole.
+    unsigned hole_block = 0;
 };
 
 constexpr int kFiles = 2;

@@ -6,14 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "format.h"
+#include "bytes.h"
 #include "memory_platform.h"
+#include "report_fields.h"
 #include "run.h"
 
 namespace {
 
-void set_tag(const char* tag) {
-    snprintf(line_tag, sizeof line_tag, "%s", tag);
+// What a field of a line writes.
+template <typename Field>
+std::string written(const Field& field) {
+    format_make_pairs();
+    char text[32];
+    return std::string(text, field.put(text));
 }
 
 // Untagged, zero and one are named and the rest printed; tagged, every count
@@ -38,15 +43,13 @@ TEST(CountWords, NamesZeroAndOneUntaggedAndIsFiveColumnsTagged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("tag \"") + c.tag + "\"");
-        set_tag(c.tag);
-        count_words(c.count);
-        EXPECT_STREQ(count_text, c.text) << c.count;
-        EXPECT_STREQ(plural_suffix, c.suffix) << c.count;
+        bool tagged = c.tag[0] != '\0';
+        EXPECT_EQ(written(CountWords{c.count, tagged}), c.text) << c.count;
+        EXPECT_EQ(written(PluralSuffix{c.count, tagged}), c.suffix) << c.count;
     }
-    set_tag("");
 }
 
-TEST(CopyNameField, StopsAtTheFirstNulAndNeverPassesEightBytes) {
+TEST(GetText, StopsAtTheFirstNulAndNeverPassesTheField) {
     struct Case {
         const char field[9];  // eight field bytes; the ninth is only the literal's terminator
         const char* text;
@@ -59,17 +62,16 @@ TEST(CopyNameField, StopsAtTheFirstNulAndNeverPassesEightBytes) {
         {{'\xFF', '\x01', ' ', 0, 0, 0, 0, 0}, "\xFF\x01 "},
     };
     for (const Case& c : cases) {
-        char destination[9];
+        char destination[10];
         memset(destination, '#', sizeof destination);
-        char* result =
-            copy_name_field(destination, reinterpret_cast<const unsigned char*>(c.field));
-        EXPECT_EQ(result, destination);
+        unsigned length = get_text(destination, reinterpret_cast<const unsigned char*>(c.field), 8);
+        EXPECT_EQ(length, strlen(c.text));
         EXPECT_STREQ(destination, c.text);
-        for (size_t i = strlen(c.text); i < 9; i++) EXPECT_EQ(destination[i], '\0') << i;
+        EXPECT_EQ(destination[9], '#');  // nothing beyond the field and its terminator
     }
 }
 
-TEST(FormatTime, ShowsHoursAndMinutesOfAnyFieldValue) {
+TEST(TimeText, ShowsHoursAndMinutesOfAnyFieldValue) {
     struct Case {
         uint16_t word;
         const char* text;
@@ -81,12 +83,11 @@ TEST(FormatTime, ShowsHoursAndMinutesOfAnyFieldValue) {
         {0xFFFF, "31:63"},
     };
     for (const Case& c : cases) {
-        format_time(c.word);
-        EXPECT_STREQ(time_text, c.text) << c.word;
+        EXPECT_EQ(written(TimeText{c.word}), c.text) << c.word;
     }
 }
 
-TEST(FormatDate, ShowsMonthDayAndTwoDigitYear) {
+TEST(DateText, ShowsMonthDayAndTwoDigitYear) {
     struct Case {
         uint16_t word;
         const char* text;
@@ -99,22 +100,22 @@ TEST(FormatDate, ShowsMonthDayAndTwoDigitYear) {
         {static_cast<uint16_t>((9 << 9) | (15 << 5) | 0), "15/00/89"},
     };
     for (const Case& c : cases) {
-        format_date(c.word);
-        EXPECT_STREQ(date_text, c.text) << c.word;
+        EXPECT_EQ(written(DateText{c.word}), c.text) << c.word;
     }
 }
 
-TEST(FormatHelpers, EachKeepsItsOwnPlaceUntilCalledAgain) {
-    set_tag("");
-    format_time(static_cast<uint16_t>((9 << 11) | (30 << 5)));
-    format_date(static_cast<uint16_t>((44 << 9) | (2 << 5) | 29));
-    count_words(7);
+bool cannot_drain(FormatSink*) {
+    return false;
+}
+
+// The fields are written straight into the line, each in its place.
+TEST(ReportFields, EachIsWrittenInItsPlaceInTheLine) {
     char line[64];
-    snprintf(line, sizeof line, "%s %s %s item%s", time_text, date_text, count_text, plural_suffix);
-    EXPECT_STREQ(line, "09:30 02/29/24 7 items");
-    format_time(static_cast<uint16_t>(1 << 11));
-    EXPECT_STREQ(time_text, "01:00");
-    EXPECT_STREQ(date_text, "02/29/24");
+    FormatSink sink = {line, line + sizeof line, false, cannot_drain};
+    format_into<"%s %s %s item%s">(&sink, TimeText{static_cast<uint16_t>((9 << 11) | (30 << 5))},
+                                   DateText{static_cast<uint16_t>((44 << 9) | (2 << 5) | 29)},
+                                   CountWords{7, false}, PluralSuffix{7, false});
+    EXPECT_EQ(std::string(line, sink.at), "09:30 02/29/24 7 items");
 }
 
 TEST(AddDefaultExtension, AppendsOnlyWhenTheLastComponentHasNoDot) {
@@ -182,12 +183,12 @@ TEST(TakeLineTag, TheFirstTildeWordAfterTheNameIsTheTag) {
     for (const Case& c : cases) {
         std::vector<char*> words;
         for (const std::string& w : c.words) words.push_back(const_cast<char*>(w.c_str()));
-        set_tag("");
-        int count = take_line_tag(static_cast<int>(c.words.size()) + 1, words.data());
+        char line_tag[kLineTagSize + 1];
+        memset(line_tag, '#', sizeof line_tag);
+        int count = take_line_tag(static_cast<int>(c.words.size()) + 1, words.data(), line_tag);
         EXPECT_STREQ(line_tag, c.tag) << c.words.back();
         EXPECT_EQ(count, c.count) << c.words.back();
     }
-    set_tag("");
 }
 
 }  // namespace

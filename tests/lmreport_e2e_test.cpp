@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -537,6 +539,71 @@ TEST_F(LmreportRun, InputThatCannotSeekEndsWithNine) {
     EXPECT_EQ(r.status, 9);
 }
 
+// Writes bytes as a file whose 4 KiB blocks of zeros are never written: holes,
+// where the file system keeps them.
+void write_sparse(const std::string& path, const Bytes& bytes) {
+    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(file, 0);
+    constexpr size_t kBlock = 4096;
+    for (size_t at = 0; at < bytes.size(); at += kBlock) {
+        size_t count = std::min(kBlock, bytes.size() - at);
+        bool zeros = true;
+        for (size_t i = at; i < at + count; i++) zeros = zeros && bytes[i] == 0;
+        if (zeros) continue;
+        ASSERT_EQ(pwrite(file, bytes.data() + at, count, static_cast<off_t>(at)),
+                  static_cast<ssize_t>(count));
+    }
+    ASSERT_EQ(ftruncate(file, static_cast<off_t>(bytes.size())), 0);
+    close(file);
+    set_mtime(path, 1718287200);
+}
+
+// Zero filler the system keeps as holes reads as the same zeros when the
+// reader passes over the holes: before each record, and at the end of a file
+// that ends inside the filler.
+TEST_F(LmreportRun, HolesInTheFillerReportAsTheZerosWritten) {
+    if (testing_windows_build() || testing_dos_build()) GTEST_SKIP() << "holes are POSIX's";
+    struct Case {
+        const char* what;
+        std::vector<unsigned> fillers;  // before each record
+        Bytes after_records;
+        std::optional<uint16_t> end_mark;
+        std::optional<int16_t> count;
+        int status;
+    };
+    const Case cases[] = {
+        {"one record after a megabyte", {1 << 20}, {0}, 0xEEEE, std::nullopt, 0},
+        {"holes between records", {300000, 4095, 200001, 70000}, {0}, 0xEEEE, std::nullopt, 0},
+        {"the file ends in the filler",
+         {100000},
+         Bytes(300000, 0),
+         std::nullopt,
+         2,
+         kErrorSymbolFiller},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Module m;
+        SymbolTable t;
+        for (size_t i = 0; i < c.fillers.size(); i++)
+            t.symbols.push_back(symbol(1, 2, 3, 4, 5, "S" + std::to_string(i), c.fillers[i]));
+        t.after_records = c.after_records;
+        t.end_mark = c.end_mark;
+        t.count = c.count;
+        m.symbols = t;
+        const Bytes bytes = build(m);
+        put("M.LM", bytes);
+        RunResult written = run({"M", "d", "s"});
+        write_sparse(dir + "/M.LM", bytes);
+        RunResult sparse = run({"M", "d", "s"});
+        EXPECT_EQ(written.status, c.status);
+        EXPECT_NE(written.out.find(" S0\n"), std::string::npos);
+        EXPECT_EQ(sparse.out, written.out);
+        EXPECT_EQ(sparse.err, written.err);
+        EXPECT_EQ(sparse.status, written.status);
+    }
+}
+
 TEST_F(LmreportRun, TaggedFailureAfterTheOpenIsTaggedOnlyOnStandardOutput) {
     Bytes module = build(example_module());
     put("SHORT.LM", Bytes(module.begin(), module.begin() + 40));
@@ -564,6 +631,39 @@ TEST_F(LmreportRun, DateStampIsInLocalTime) {
         const std::string line =
             std::string("\nFile PAYROLL.LM last modified at ") + c.stamp + "\n\n";
         EXPECT_EQ(r.out.substr(kBanner.size(), line.size()), line) << c.zone;
+    }
+}
+
+TEST_F(LmreportRun, DateStampTakesTheOffsetInForceAtTheFilesTime) {
+    // Not the offset of the moment of the run: the last second before each
+    // change of daylight saving time and the first after it, a year before
+    // and after a change of the rules, and a summer beyond 2038.
+    std::string path = put("DST.LM", build(Module()));
+    struct Case {
+        const char* zone;
+        long long mtime;
+        const char* stamp;
+        bool under_wine;  // Wine keeps a zone's present rules, for every year
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", 1711846799, "01:59 03/31/24", true},      // 2024-03-31 00:59:59 UTC
+        {"Europe/Berlin", 1711846800, "03:00 03/31/24", true},      // summer time begins
+        {"Europe/Berlin", 1729990799, "02:59 10/27/24", true},      // 2024-10-27 00:59:59 UTC
+        {"Europe/Berlin", 1729990800, "02:00 10/27/24", true},      // summer time ends
+        {"Europe/Berlin", 4118126400, "14:00 07/01/00", true},      // 2100-07-01 12:00 UTC
+        {"America/New_York", 1142164800, "07:00 03/12/06", false},  // 2006-03-12 12:00 UTC
+        {"America/New_York", 1173700800, "08:00 03/12/07", true},   // from 2007 in March
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.mtime));
+        if (testing_windows_build() && !c.under_wine) continue;
+        set_mtime(path, c.mtime);
+        RunOptions options;
+        options.directory = dir;
+        options.time_zone = c.zone;
+        RunResult r = run_program(lmreport_program(), {"DST"}, options);
+        const std::string line = std::string("\nFile DST.LM last modified at ") + c.stamp + "\n\n";
+        EXPECT_EQ(r.out.substr(kBanner.size(), line.size()), line);
     }
 }
 
@@ -624,12 +724,14 @@ TEST_F(LmreportRun, ReportThatCannotBeWrittenIsAFailure) {
     }
 
     // Without standard output the device test itself fails and says so, with
-    // the system's code for a bad handle: EBADF 9, or DOS's error 6. Wine
-    // gives a Windows program a standard output of its own, which takes no
-    // writes, so there the run sees a redirected output that fails.
+    // the system's code for a bad handle: EBADF, 9 on POSIX and 8 in WASI, or
+    // DOS's error 6. Wine gives a Windows program a standard output of its
+    // own, which takes no writes, so there the run sees a redirected output
+    // that fails.
     RunResult closed = run({"PAYROLL.LM"}, Output::Closed);
     const std::string closed_err = (testing_windows_build() ? kBanner
                                     : testing_dos_build()   ? "DOS error 6??\n"
+                                    : testing_wasi_build()  ? "DOS error 8??\n"
                                                             : "DOS error 9??\n") +
                                    error_line(kErrorOutput);
     EXPECT_EQ(closed.err, closed_err);

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "example_module.h"
-#include "format.h"
 #include "json_check.h"
 #include "json_report.h"
 #include "module_run.h"
 #include "platform.h"
 #include "report.h"
+#include "report_fields.h"
 
 using namespace fixture;
 using namespace expected;
@@ -49,8 +49,19 @@ std::string json_text(const std::string& word) {
     return text;
 }
 
+// Room for the longest path the system under test takes, terminator
+// included: the build's kPathCapacity, or on DOS the DOS build's (the number
+// DOS_PATH_CAPACITY gives).
+size_t path_capacity() {
+    if (!testing_dos_build()) return kPathCapacity;
+    const char* capacity = getenv("DOS_PATH_CAPACITY");
+    size_t size = capacity != nullptr ? strtoul(capacity, nullptr, 10) : 0;
+    if (size < 8) ADD_FAILURE() << "DOS_PATH_CAPACITY gives no room for a path";
+    return size < 8 ? kPathCapacity : size;
+}
+
 // Every length that crosses a buffer a name passes through: the name itself
-// (kPathCapacity, less the default extension), the standard error stream's
+// (path_capacity(), less the default extension), the standard error stream's
 // buffer, the document's line and the stretch of it the name leaves free
 // before the fixed text that follows, then steps across the rest.
 std::vector<size_t> name_lengths() {
@@ -60,15 +71,16 @@ std::vector<size_t> name_lengths() {
     };
     for (size_t n = 0; n <= 16; n++) lengths.insert(n);
     around(kErrorBufferSize, 4);
-    around(kJsonLineSize, 4);
+    around(kJsonPieceSize, 4);
     for (size_t n = 500; n <= 530; n++) lengths.insert(n);
     for (size_t n = 545; n <= 660; n++) lengths.insert(n);
     around(1024, 4);
-    around(kPathCapacity - 3, 4);  // the word and ".LM"
-    around(kPathCapacity, 4);
+    const size_t capacity = path_capacity();
+    around(capacity - 3, 4);  // the word and ".LM"
+    around(capacity, 4);
     for (size_t n = 0; n <= 4200; n += 97) lengths.insert(n);
     lengths.insert(4200);
-    lengths.insert(4 * kPathCapacity);
+    lengths.insert(4 * capacity);
     return std::vector<size_t>(lengths.begin(), lengths.end());
 }
 
@@ -89,7 +101,7 @@ bool runs_here(size_t length, bool present) {
                             609,
                             617,
                             625,
-                            kJsonLineSize,
+                            kJsonPieceSize,
                             1024,
                             kPathCapacity - 4,
                             kPathCapacity - 3,
@@ -207,10 +219,11 @@ TEST_F(NameLimits, NamesOfEveryLengthAroundEachBuffer) {
     for (size_t length : name_lengths()) {
         if (runs_here(length, false)) cases.push_back({std::string(length, 'N'), false});
         // A present module's path, the word and ".LM", as the system opens it.
-        // Wine opens through the file's whole host path, which must fit in
-        // the host's 4096 bytes.
-        const size_t most =
-            testing_windows_build() ? kPathCapacity - dir.size() - 1 : kPathCapacity;
+        // Wine and Node's WASI open through the file's whole host path, which
+        // must fit in the host's 4096 bytes.
+        const size_t most = testing_windows_build() || testing_wasi_build()
+                                ? kPathCapacity - dir.size() - 1
+                                : path_capacity();
         if (length >= 1 && length + 3 < most && runs_here(length, true)) {
             std::string word = module_path(length, sep);
             std::string host = word;
@@ -321,8 +334,8 @@ TEST_F(NameLimits, NamesThatAreNotUtf8) {
     };
     std::vector<std::vector<std::string>> text_runs;
     std::vector<std::string> words;
-    for (size_t length : {size_t{100}, size_t{kJsonLineSize / 6}, size_t{kJsonLineSize / 2},
-                          size_t{kJsonLineSize}, size_t{kPathCapacity - 4}}) {
+    for (size_t length : {size_t{100}, size_t{kJsonPieceSize / 6}, size_t{kJsonPieceSize / 2},
+                          size_t{kJsonPieceSize}, size_t{kPathCapacity - 4}}) {
         std::string word;
         while (word.size() < length) word += bytes.substr(0, length - word.size());
         words.push_back(word);
@@ -352,10 +365,10 @@ TEST_F(NameLimits, NamesThatAreNotUtf8) {
     EXPECT_EQ(schema_faults("lmreport", documents), "");
 }
 
-// The counts' words: the widest count, 65535, fills the count's buffer to
-// its last byte, tagged and untagged.
-TEST_F(NameLimits, TheWidestCountFillsTheCountsBuffer) {
-    static_assert(kCountBufferSize == sizeof "65535", "the widest count and its terminator");
+// The counts' words: the widest count, 65535, is written whole, tagged and
+// untagged.
+TEST_F(NameLimits, TheWidestCountIsWrittenWhole) {
+    static_assert(CountWords::kMost >= sizeof "65535" - 1, "the widest count");
     Module m;
     m.header.data_segment_size = 65535;
     m.header.init_pointer_count = 65535;

@@ -202,7 +202,12 @@ int64_t platform_seek(int64_t offset, bool from_start) {
     return position;
 }
 
-void file_stamp(uint16_t* date, uint16_t* time) {
+// The files in memory have no holes.
+int64_t platform_find_data(int64_t, int64_t*) {
+    return -1;
+}
+
+void platform_input_stamp(uint16_t* date, uint16_t* time) {
     const auto* file = state().open_file;
     *date = file ? file->date : 0;
     *time = file ? file->time : 0;

@@ -126,27 +126,27 @@ TEST_F(PlatformDouble, FailedSeekPastTheWordTableEndsWith212) {
     EXPECT_EQ(r.status, 212);
 }
 
-TEST_F(PlatformDouble, ReadInputIsOneExactReadThatNamesItsFailure) {
+TEST_F(PlatformDouble, InputFetchIsOneExactReadThatNamesItsFailure) {
     std::vector<unsigned char> bytes(40000, 0x5A);
     memory_platform::add_file("BIG", bytes);
     ASSERT_EQ(input_open("BIG"), 0);
     std::vector<unsigned char> buffer(65535);
     report_begin();
 
-    EXPECT_EQ(read_input(buffer.data(), 0), 0);
+    EXPECT_EQ(input_fetch(buffer.data(), 0), INPUT_WHOLE);
     EXPECT_TRUE(memory_platform::read_sizes().empty());
-    EXPECT_EQ(read_input(buffer.data(), 16385), 0);
+    EXPECT_EQ(input_fetch(buffer.data(), 16385), INPUT_WHOLE);
     EXPECT_EQ(buffer[16384], 0x5A);
     // 23615 bytes remain: the read comes back short.
-    EXPECT_EQ(read_input(buffer.data(), 65535), 1);
+    EXPECT_EQ(input_fetch(buffer.data(), 65535), INPUT_SHORT);
     memory_platform::fail_read(3);
-    EXPECT_EQ(read_input(buffer.data(), 1), 1);
+    EXPECT_EQ(input_fetch(buffer.data(), 1), INPUT_FAILED);
     EXPECT_EQ(memory_platform::read_sizes(), (std::vector<unsigned>{16385, 65535, 1}));
     report_close(0);
     input_close();
-    const std::string lines = kEndOfFile + kReadError;
-    EXPECT_EQ(memory_platform::written(1), lines);
-    EXPECT_EQ(memory_platform::written(2), lines);
+    // A read never prints: the run's renderer prints the failure.
+    EXPECT_EQ(memory_platform::written(1), "");
+    EXPECT_EQ(memory_platform::written(2), "");
 }
 
 TEST_F(PlatformDouble, ListingsReadEachRecordInOneRead) {

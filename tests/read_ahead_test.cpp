@@ -73,6 +73,45 @@ TEST_P(ReadAheadTest, RandomReadsAndSeeksMatchExactCalls) {
     }
 }
 
+// A take in place where the buffer holds the bytes gives what a seek there
+// and an exact read give; where it does not, nothing moves. Reads in between
+// move the buffer along the file.
+TEST_P(ReadAheadTest, TakingInPlaceMatchesASeekAndARead) {
+    std::mt19937 random(4242);
+    for (int round = 0; round < 40; round++) {
+        size_t size = random() % 200000;
+        set_up(size, -1, -1);
+        file(kCached).short_refill_period = round % 2 == 1 ? 3000 : 0;
+        int taken = 0;
+        for (int step = 0; step < 400; step++) {
+            unsigned count = random() % 40;
+            unsigned char x[40];
+            unsigned char y[40];
+            if (random() % 4 == 0) {
+                long got = read_ahead_read(&cache, x, count);
+                ASSERT_EQ(got, raw_file(kExact).read(y, count));
+                ASSERT_EQ(memcmp(x, y, static_cast<size_t>(got)), 0);
+                continue;
+            }
+            int64_t here = read_ahead_seek(&cache, 0, false);
+            int64_t at = here + static_cast<int64_t>(random() % 2000) - 1000;
+            const unsigned char* bytes = read_ahead_take_at(&cache, at, count);
+            if (bytes == nullptr) {
+                ASSERT_EQ(read_ahead_seek(&cache, 0, false), here) << round << " " << step;
+                continue;
+            }
+            taken++;
+            ASSERT_EQ(raw_file(kExact).seek(at, true), at);
+            ASSERT_EQ(raw_file(kExact).read(y, count), static_cast<long>(count));
+            ASSERT_EQ(memcmp(bytes, y, count), 0) << round << " " << step;
+            ASSERT_EQ(read_ahead_seek(&cache, 0, false), at + count);
+        }
+        if (size > 2000) {
+            EXPECT_GT(taken, 0) << round;
+        }
+    }
+}
+
 TEST_P(ReadAheadTest, OnlyTheReadThatTouchesABadRegionFails) {
     set_up(200000, 1000, 1001);  // the refill at 0 would cover byte 1000
     unsigned char byte;
@@ -111,6 +150,7 @@ TEST_P(ReadAheadTest, SkippingZerosEndsWhereOneByteReadsEnd) {
             }
         }
         file(kCached).short_refill_period = round % 3 == 1 ? 5000 : 0;
+        file(kCached).hole_block = round % 2 == 0 ? 512 : 0;
         for (int step = 0; step < 400; step++) {
             unsigned char a = 0xEE, b = 0;
             long got = read_ahead_skip_zeros(&cache, &a);
@@ -135,6 +175,22 @@ TEST_P(ReadAheadTest, SkippingAMegabyteOfZerosCostsOneCallABuffer) {
     EXPECT_EQ(read_ahead_skip_zeros(&cache, &byte), 1);
     EXPECT_EQ(byte, 9);
     EXPECT_LE(file(kCached).calls, (1 << 20) / GetParam().capacity + 1);
+    EXPECT_EQ(read_ahead_skip_zeros(&cache, &byte), 0);  // the file ends
+}
+
+// A hole the system reports costs no read of its bytes: only the refill
+// before it, the query, the seek past it and the refill after it.
+TEST_P(ReadAheadTest, SkippingAHoleCostsAFewCalls) {
+    set_up(1 << 20, -1, -1);
+    auto& bytes = file(kCached).bytes;
+    std::fill(bytes.begin(), bytes.end() - 1, 0);
+    bytes.back() = 9;
+    file(kCached).hole_block = 4096;
+    unsigned char byte = 0;
+    EXPECT_EQ(read_ahead_skip_zeros(&cache, &byte), 1);
+    EXPECT_EQ(byte, 9);
+    EXPECT_EQ(read_ahead_seek(&cache, 0, false), 1 << 20);
+    EXPECT_LE(file(kCached).calls, 4);
     EXPECT_EQ(read_ahead_skip_zeros(&cache, &byte), 0);  // the file ends
 }
 

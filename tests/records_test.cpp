@@ -20,35 +20,51 @@ std::vector<CodeSectionEntry> sections_seen;
 std::vector<::DirectoryEntry> entries_seen;
 std::vector<SymbolRecord> symbols_seen;
 
-const ReportRenderer kKeeper = {
-    [](const char* name, uint16_t, uint16_t) { calls.push_back(std::string("stamp ") + name); },
-    [] { calls.push_back("not a load module"); },
-    [](const LoadModuleHeader& h) {
+class Keeper final : public ReportRenderer {
+  public:
+    void begin() override { calls.push_back("begin"); }
+    void no_filename() override { calls.push_back("no filename"); }
+    void open_failure(const char* name, const char*) override {
+        calls.push_back(std::string("open failure ") + name);
+    }
+    void input_stamp(const InputStamp& stamp) override {
+        calls.push_back(std::string("stamp ") + stamp.name);
+    }
+    void not_load_module() override { calls.push_back("not a load module"); }
+    void header(const LoadModuleHeader& h) override {
         calls.push_back("header");
         header_seen = h;
-    },
-    [](int16_t count) { calls.push_back("sections " + std::to_string(count)); },
-    [](const CodeSectionEntry& e) {
+    }
+    void code_section_count(int16_t count) override {
+        calls.push_back("sections " + std::to_string(count));
+    }
+    void code_section(const CodeSectionEntry& e) override {
         calls.push_back("section " + std::to_string(e.number));
         sections_seen.push_back(e);
-    },
-    [] { calls.push_back("directory opened"); },
-    [] { calls.push_back("no directory"); },
-    [](const DirectoryHead& h) { calls.push_back("directory head " + std::to_string(h.count)); },
-    [](const ::DirectoryEntry& e) {
+    }
+    void directory_opened() override { calls.push_back("directory opened"); }
+    void no_directory() override { calls.push_back("no directory"); }
+    void directory_head(const DirectoryHead& h) override {
+        calls.push_back("directory head " + std::to_string(h.count));
+    }
+    void directory_entry(const ::DirectoryEntry& e) override {
         calls.push_back("entry");
         entries_seen.push_back(e);
-    },
-    [] { calls.push_back("symbol table opened"); },
-    [] { calls.push_back("no symbol table"); },
-    [](const SymbolTableHead& h) {
+    }
+    void symbol_table_opened() override { calls.push_back("symbol table opened"); }
+    void no_symbol_table() override { calls.push_back("no symbol table"); }
+    void symbol_table_head(const SymbolTableHead& h) override {
         calls.push_back("symbol head " + std::to_string(h.count) + " " +
                         std::to_string(h.table_words));
-    },
-    [](const SymbolRecord& r) {
+    }
+    void symbol(const SymbolRecord& r) override {
         calls.push_back("symbol");
         symbols_seen.push_back(r);
-    },
+    }
+    void read_failure(bool failed) override {
+        calls.push_back(failed ? "read error" : "end of file");
+    }
+    void end(int error_number) override { calls.push_back("end " + std::to_string(error_number)); }
 };
 
 TEST(Records, ARendererIsGivenEachRecordDecodedOnce) {
@@ -63,19 +79,31 @@ TEST(Records, ARendererIsGivenEachRecordDecodedOnce) {
         memory_platform::add_file("P.LM", fixture::build(example_module()));
         char program[] = "lmreport", name[] = "P", d[] = "d", s[] = "s";
         char* argv[] = {program, name, d, s, nullptr};
-        const ReportRenderer* text = report_renderer;
-        report_renderer = &kKeeper;
-        int status = lmreport_run(4, argv);
-        report_renderer = text;
+        Keeper keeper;
+        int status = lmreport_run_with(keeper, 4, argv);
         EXPECT_EQ(status, 0);
 
-        const std::vector<std::string> order = {
-            "stamp P.LM",          "header",           "sections 2", "section 1", "section 2",
-            "directory opened",    "directory head 3", "entry",      "entry",     "entry",
-            "symbol table opened", "symbol head 3 2",  "symbol",     "symbol",    "symbol"};
+        const std::vector<std::string> order = {"begin",
+                                                "stamp P.LM",
+                                                "header",
+                                                "sections 2",
+                                                "section 1",
+                                                "section 2",
+                                                "directory opened",
+                                                "directory head 3",
+                                                "entry",
+                                                "entry",
+                                                "entry",
+                                                "symbol table opened",
+                                                "symbol head 3 2",
+                                                "symbol",
+                                                "symbol",
+                                                "symbol",
+                                                "end 0"};
         EXPECT_EQ(calls, order);
-        // Only the channel's own lines were printed: the banner and the blank line.
-        EXPECT_EQ(memory_platform::written(1).find("PAYROLL"), std::string::npos);
+        // Every line of the run is the renderer's: nothing else was printed.
+        EXPECT_EQ(memory_platform::written(1), "");
+        EXPECT_EQ(memory_platform::written(2), "");
 
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(header_seen.module_name), 7),
                   "PAYROLL");

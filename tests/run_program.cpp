@@ -143,6 +143,11 @@ bool testing_dos_build() {
     return dos && *dos;
 }
 
+bool testing_wasi_build() {
+    const char* wasi = getenv("TEST_WASI");
+    return wasi && *wasi;
+}
+
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options) {
     int err_pipe[2];

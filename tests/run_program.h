@@ -53,6 +53,11 @@ bool testing_windows_build();
 // as for Windows.
 bool testing_dos_build();
 
+// Whether the program under test is the WebAssembly build (TEST_WASI set),
+// run under Node's WASI by tests/web/wasi_run.sh: its lines end with LF, as
+// on POSIX.
+bool testing_wasi_build();
+
 // The program runs with TZ=UTC unless the options say otherwise, so file
 // times print the same everywhere. A program still running at its deadline
 // is killed with its process group, and the calling test fails saying so.

@@ -89,7 +89,9 @@ const lines = fs.readFileSync(autoexecFile, "utf8").split("\n").map((line) => {
   drives.push({ letter, host: m[2] });
   return `mount ${letter} ${letter}${m[3]}`;
 });
-const conf = `${settings}\n[autoexec]\n${lines.join("\n")}\necho ${kDone}\n`;
+// DOS waits at a PAUSE until the runner has made the folders and set the
+// files' times (below), which it can do only once the emulator has started.
+const conf = `${settings}\n[autoexec]\npause\n${lines.join("\n")}\necho ${kDone}\n`;
 
 function walk(folder, relative, files, folders) {
   for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
@@ -123,11 +125,14 @@ function walk(folder, relative, files, folders) {
     init.push({ path: image.name, contents: new Uint8Array(fs.readFileSync(image.host)) });
   init.push({ dosboxConf: conf, jsdosConf: { version: "8" } });
   const ci = await emulators.dosboxXNode(init);
-  // Before DOS runs anything: the folders, and the files' times.
+  // Before DOS runs anything: the folders, and the files' times; then the
+  // key (Enter) that ends the PAUSE.
   const FS = ci.transport.module.FS;
   for (const drive of drives)
     for (const folder of drive.folders) FS.mkdirTree(`${drive.letter}/${folder}`);
   for (const c of copies) FS.utime(c.name, c.mtime, c.mtime);
+  const kEnterKey = 257;
+  ci.simulateKeyPress(kEnterKey);
 
   let output = "";
   const done = new RegExp(`(^|\\n)${kDone}\\r?\\n`);

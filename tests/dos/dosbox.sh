@@ -6,13 +6,16 @@
 # the files it left. Its settings are written to a home folder of its own.
 #   dosbox.sh SECONDS AUTOEXEC-FILE
 # With DOS_EMULATOR=dosbox-x the run goes to DOSBox-X under Node instead
-# (dosbox-x.js), with the same contract.
+# (dosbox-x.js), with the same contract. Node compiles DOSBox-X's module with
+# its baseline compiler alone (--liftoff-only): a run is over before the
+# optimising compiler's work on the whole module would pay, which cost more
+# than a second of CPU a start and slowed the runs while it went on.
 set -eu
 seconds=$1
 autoexec=$2
 if [ "${DOS_EMULATOR:-dosbox}" = dosbox-x ]; then
   command -v node >/dev/null || { echo "dosbox.sh: DOSBox-X needs Node (Debian: nodejs)" >&2; exit 2; }
-  exec timeout -k 5 "$((seconds + 30))" node "$(dirname "$0")/dosbox-x.js" "$seconds" "$autoexec"
+  exec timeout -k 5 "$((seconds + 30))" node --liftoff-only "$(dirname "$0")/dosbox-x.js" "$seconds" "$autoexec"
 fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "dos.h"
+#include "format.h"
 
 extern "C" {
 extern const volatile uint8_t __psp[];
@@ -38,6 +39,18 @@ asm(".text\n"
     "  ljmpw *%cs:dosrun_old21\n");
 
 namespace {
+
+bool cannot_drain(FormatSink*) {
+    return false;
+}
+
+// Formats a line into text, which holds size bytes, and terminates it.
+template <Format F, typename... Values>
+void put_line(char* text, unsigned size, Values... values) {
+    FormatSink sink = {text, text + size - 1, false, cannot_drain};
+    format_into<F>(&sink, values...);
+    *sink.at = '\0';
+}
 
 char mode;
 char error_name[80];
@@ -345,8 +358,8 @@ int run() {
     if (timed) {
         static char line[64];
         static char ticks_name[80];
-        snprintf(line, sizeof line, "%lu %lu\r\n", static_cast<unsigned long>(ticks),
-                 static_cast<unsigned long>(dosrun_calls));
+        put_line<"%u %u\r\n">(line, sizeof line, static_cast<unsigned>(ticks),
+                              static_cast<unsigned>(dosrun_calls));
         strcpy(ticks_name, output_name);
         strcpy(ticks_name + strlen(ticks_name) - 7, "TICKS.TXT");
         write_file(ticks_name, line);
@@ -370,7 +383,7 @@ int main(int, char**) {
     int status = run();
     static char line[8];
     static char status_name[80];
-    snprintf(line, sizeof line, "%d\r\n", status);
+    put_line<"%d\r\n">(line, sizeof line, status);
     strcpy(status_name, output_name);  // ...\OUT.TXT, set before any return of run()
     strcpy(status_name + strlen(status_name) - 7, "RC.TXT");
     write_file(status_name, line);

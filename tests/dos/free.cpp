@@ -8,12 +8,26 @@
 #include <cstdio>
 
 #include "dos.h"
+#include "format.h"
 
 namespace {
 
 uint32_t u32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool cannot_drain(FormatSink*) {
+    return false;
+}
+
+// Writes the format with its values on standard output.
+template <Format F, typename... Values>
+void print(Values... values) {
+    char text[64];
+    FormatSink sink = {text, text + sizeof text, false, cannot_drain};
+    format_into<F>(&sink, values...);
+    fwrite(text, 1, static_cast<size_t>(sink.at - text), stdout);
 }
 
 }  // namespace
@@ -28,8 +42,7 @@ int main(int argc, char** argv) {
     if (r.ax == 0xFFFF) {
         fputs("- ", stdout);
     } else {
-        fprintf(stdout, "%llu ",
-                static_cast<unsigned long long>(static_cast<uint64_t>(r.bx) * r.ax * r.cx));
+        print<"%lld ">(static_cast<long long>(static_cast<uint64_t>(r.bx) * r.ax * r.cx));
     }
     char root[4] = {letter, ':', '\\', '\0'};
     unsigned char answer[44] = {};
@@ -43,9 +56,8 @@ int main(int argc, char** argv) {
     if (r.carry || (r.ax & 0xFF) == 0x00) {
         fputs("-\n", stdout);
     } else {
-        fprintf(stdout, "%llu\n",
-                static_cast<unsigned long long>(static_cast<uint64_t>(u32(answer + 0x0C)) *
-                                                u32(answer + 0x04) * u32(answer + 0x08)));
+        print<"%lld\n">(static_cast<long long>(static_cast<uint64_t>(u32(answer + 0x0C)) *
+                                               u32(answer + 0x04) * u32(answer + 0x08)));
     }
     return 0;
 }

@@ -1,11 +1,13 @@
 // The DOS runtime against the host's C library: this program is built for
 // both, and the two must print the same bytes (but for DOS's CR LF). It runs
-// the words of the command line, the conversions the programs' formats use,
-// the string functions, and 64-bit division, remainder and shifts, whose
-// helpers the runtime supplies.
+// the words of the command line, the formatter of common/ over the DOS
+// runtime's streams, the string functions, and 64-bit division, remainder
+// and shifts, whose helpers the runtime supplies.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include "format.h"
 
 namespace {
 
@@ -19,67 +21,92 @@ volatile int64_t signed_values[] = {0,           1,         -1,           7, -7,
                                     -4294967296, INT64_MAX, INT64_MIN + 1};
 volatile int64_t signed_divisors[] = {1, -1, 2, -3, 10, 4294967297, -4294967297};
 volatile int shift_counts[] = {0, 1, 7, 31, 32, 33, 48, 63};
-volatile size_t buffer_room = 8;
+
+// Formatted text on a stream, through a small buffer that drains to it.
+struct StreamSink {
+    FormatSink sink;  // first, so that a drain finds its stream
+    FILE* file;
+    char buffer[128];
+};
+
+bool write_to_stream(FormatSink* sink) {
+    StreamSink* to = reinterpret_cast<StreamSink*>(sink);
+    fwrite(to->buffer, 1, static_cast<size_t>(sink->at - to->buffer), to->file);
+    sink->at = to->buffer;
+    return true;
+}
+
+template <Format F, typename... Values>
+void print(FILE* file, Values... values) {
+    StreamSink to;
+    to.sink = {to.buffer, to.buffer + sizeof to.buffer, false, write_to_stream};
+    to.file = file;
+    format_into<F>(&to.sink, values...);
+    write_to_stream(&to.sink);
+}
 
 void conversions() {
-    fprintf(stdout, "%5d|%-8s|%02X|%04X|%03d|%2d|%5u|%6s|%u.%u|%s|%8s|\n", -1, "MOD", 10, 0x2B0, 18,
-            7, 65535u, "1.17", 63u, 1023u, "", "ABCDEFGHI");
-    fprintf(stdout, "%d %d %u %X %ld %lld %lld|%05d|%-5d|%%\n", -32768, 32767, 0u, 0xFFFFu,
-            -2147483647L - 1, static_cast<long long>(INT64_MIN), static_cast<long long>(INT64_MAX),
-            -42, 42);
-    char buffer[8];
-    int n = snprintf(buffer, sizeof buffer, "%5u", 42u);
-    fprintf(stdout, "[%s] %d\n", buffer, n);
-    // A room and words the compiler cannot see, for it would warn of the
-    // truncation that is tested here.
-    size_t room = buffer_room;
-    const char* volatile first = "truncated";
-    const char* volatile second = "text";
-    n = snprintf(buffer, room, "%s-%s", first, second);
-    fprintf(stdout, "[%s] %d\n", buffer, n);
+    print<"%5d|%-8s|%02X|%04X|%03d|%2d|%5u|%6s|%u.%u|%s|%8s|\n">(
+        stdout, -1, "MOD", 10u, 0x2B0u, 18, 7, 65535u, "1.17", 63u, 1023u, "", "ABCDEFGHI");
+    print<"%d %d %u %X %d %lld %lld|%05d|%-5d|%%\n">(
+        stdout, -32768, 32767, 0u, 0xFFFFu, -2147483647 - 1, static_cast<long long>(INT64_MIN),
+        static_cast<long long>(INT64_MAX), -42, 42);
     fputs("fputs line\n", stdout);
-    fprintf(stdout, "%u\n", static_cast<unsigned>(fwrite("fwrite\nbytes\n", 1, 13, stdout)));
+    print<"%u\n">(stdout, static_cast<unsigned>(fwrite("fwrite\nbytes\n", 1, 13, stdout)));
 }
 
 void strings() {
     char text[32] = "OLD.DIR\\PROG.LM";
-    fprintf(stdout, "%u %s %s %d %d %d\n", static_cast<unsigned>(strlen(text)), strrchr(text, '\\'),
-            strchr(text, '.'), strrchr(text, '/') == nullptr, strncmp("abc", "abd", 2) == 0,
-            strncmp("abc", "abd", 3) < 0);
+    print<"%u %s %s %d %d %d\n">(stdout, static_cast<unsigned>(strlen(text)), strrchr(text, '\\'),
+                                 strchr(text, '.'), strrchr(text, '/') == nullptr ? 1 : 0,
+                                 strncmp("abc", "abd", 2) == 0 ? 1 : 0,
+                                 strncmp("abc", "abd", 3) < 0 ? 1 : 0);
     memmove(text + 2, text, 8);
-    fprintf(stdout, "%s %d\n", text, memcmp("\x01", "\xFF", 1) < 0);
+    print<"%s %d\n">(stdout, static_cast<const char*>(text), memcmp("\x01", "\xFF", 1) < 0 ? 1 : 0);
     char copy[32];
     strcpy(copy, text);
     memset(copy, '*', 3);
-    fprintf(stdout, "%s %d\n", copy, strcmp(copy, text) != 0);
+    print<"%s %d\n">(stdout, static_cast<const char*>(copy), strcmp(copy, text) != 0 ? 1 : 0);
+    // Forward and empty copies and fills, and the lengths of 0 and 31 bytes.
+    memmove(copy, copy + 3, 6);
+    memcpy(copy + 6, "0123456789", 11);
+    const size_t none = strlen("");
+    memset(copy + 16, '-', none);
+    memcpy(copy, text, none);
+    char longest[32];
+    memset(longest, 'L', 31);
+    longest[31] = '\0';
+    print<"%s %u %u\n">(stdout, static_cast<const char*>(copy), static_cast<unsigned>(none),
+                        static_cast<unsigned>(strlen(longest)));
 }
 
 void arithmetic() {
     for (uint64_t v : unsigned_values)
         for (uint64_t d : divisors)
-            fprintf(stdout, "%llu / %llu = %llu r %llu\n", static_cast<unsigned long long>(v),
-                    static_cast<unsigned long long>(d), static_cast<unsigned long long>(v / d),
-                    static_cast<unsigned long long>(v % d));
+            print<"%llu / %llu = %llu r %llu\n">(
+                stdout, static_cast<unsigned long long>(v), static_cast<unsigned long long>(d),
+                static_cast<unsigned long long>(v / d), static_cast<unsigned long long>(v % d));
     for (int64_t v : signed_values)
         for (int64_t d : signed_divisors)
-            fprintf(stdout, "%lld / %lld = %lld r %lld\n", static_cast<long long>(v),
-                    static_cast<long long>(d), static_cast<long long>(v / d),
-                    static_cast<long long>(v % d));
+            print<"%lld / %lld = %lld r %lld\n">(
+                stdout, static_cast<long long>(v), static_cast<long long>(d),
+                static_cast<long long>(v / d), static_cast<long long>(v % d));
     for (int s : shift_counts) {
         uint64_t u = unsigned_values[7];
         int64_t i = signed_values[8];
-        fprintf(stdout, "%d: %llu %llu %lld\n", s, static_cast<unsigned long long>(u << s),
-                static_cast<unsigned long long>(u >> s), static_cast<long long>(i >> s));
+        print<"%d: %llu %llu %lld\n">(stdout, s, static_cast<unsigned long long>(u << s),
+                                      static_cast<unsigned long long>(u >> s),
+                                      static_cast<long long>(i >> s));
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; i++) fprintf(stdout, "[%s]\n", argv[i]);
+    for (int i = 1; i < argc; i++) print<"[%s]\n">(stdout, static_cast<const char*>(argv[i]));
     conversions();
     strings();
     arithmetic();
-    fprintf(stderr, "to standard error\n");
+    print<"to standard error\n">(stderr);
     return 3;
 }

@@ -1,10 +1,9 @@
-// lmreport's formatter against the C library's: every format the report
-// uses, and the flags, widths and values at their edges, give the same bytes
-// through the report channel, on standard output and on its copy on
-// standard error, with an output buffer far shorter than a line and with
-// CR LF line ends, and in a text; a conversion it does not know shows as it
-// stands.
-#include "print_format.h"
+// The formatter against the C library's: every format the report uses, and
+// the flags, widths and values at their edges, give the same bytes through
+// lmreport's report channel, on standard output and on its copy on standard
+// error, with an output buffer far shorter than a line and with CR LF line
+// ends, and in a text; a conversion it does not know is refused.
+#include "format.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,6 @@
 #include <string>
 
 #include "expected_report.h"
-#include "format.h"
 #include "memory_platform.h"
 #include "report.h"
 #include "text_report.h"
@@ -43,7 +41,6 @@ void begin(const Setting& setting) {
     memory_platform::new_streams();
     memory_platform::set_output_buffer(setting.buffer);
     memory_platform::set_crlf(setting.crlf);
-    line_tag[0] = '\0';
     report_begin();
 }
 
@@ -76,23 +73,28 @@ std::string theirs(const char* format, ...) {
     return text;
 }
 
-#define SAME(...)                                                   \
-    do {                                                            \
-        std::string want = theirs(__VA_ARGS__);                     \
-        for (const Setting& setting : kSettings) {                  \
-            begin(setting);                                         \
-            report(CHANNEL_ECHO, __VA_ARGS__);                      \
-            Written w = end();                                      \
-            std::string lines = with_line_ends(want, setting.crlf); \
-            EXPECT_EQ(w.first, lines) << setting.buffer;            \
-            EXPECT_EQ(w.second, lines) << setting.buffer;           \
-        }                                                           \
-        char text[2048];                                            \
-        format_text(text, sizeof text, __VA_ARGS__);                \
-        EXPECT_EQ(std::string(text), want);                         \
+bool cannot_drain(FormatSink*) {
+    return false;
+}
+
+#define SAME(format, ...)                                                  \
+    do {                                                                   \
+        std::string want = theirs(format __VA_OPT__(, ) __VA_ARGS__);      \
+        for (const Setting& setting : kSettings) {                         \
+            begin(setting);                                                \
+            report<format>(CHANNEL_ECHO __VA_OPT__(, ) __VA_ARGS__);       \
+            Written w = end();                                             \
+            std::string lines = with_line_ends(want, setting.crlf);        \
+            EXPECT_EQ(w.first, lines) << setting.buffer;                   \
+            EXPECT_EQ(w.second, lines) << setting.buffer;                  \
+        }                                                                  \
+        char text[2048];                                                   \
+        FormatSink sink = {text, text + sizeof text, false, cannot_drain}; \
+        format_into<format>(&sink __VA_OPT__(, ) __VA_ARGS__);             \
+        EXPECT_EQ(std::string(text, sink.at), want);                       \
     } while (0)
 
-TEST(PrintFormat, EveryReportFormatGivesTheLibrarysBytes) {
+TEST(Format, EveryReportFormatGivesTheLibrarysBytes) {
     const std::string long_name(700, 'n');  // longer than the short buffer
     SAME("%s %s\n%s\n", "product", "title", "notice");
     SAME("Unable to open input file %s%s\n", long_name.c_str(), ".LM");
@@ -116,6 +118,8 @@ TEST(PrintFormat, EveryReportFormatGivesTheLibrarysBytes) {
     SAME("%-5d|%05d|%-05d|%5s|%-5s|%0u|%X\n", -1, -42, 42, "abcdefg", "ab", UINT_MAX, UINT_MAX);
     SAME("%X %X %X %X %u %u %d\n", 0u, 0xAu, 0xABCu, 0x10000u, 9u, 1000000000u, -7);
     SAME("%40d|%-30X|%020u\n", -5, 0xBEEFu, 77u);  // widths beyond the short buffer
+    SAME("%lld|%-22lld|%021lld|%lld\n", LLONG_MIN, 12345678901234LL, -9LL, 0LL);
+    SAME("%llu|%25llu|%llu\n", ULLONG_MAX, 4294967296ULL, 0ULL);
 }
 
 // The settings for the lines whose formats the compiler parses: besides the
@@ -124,27 +128,28 @@ TEST(PrintFormat, EveryReportFormatGivesTheLibrarysBytes) {
 const Setting kLineSettings[] = {
     {65536, false}, {16, false}, {65536, true}, {256, false}, {256, true}};
 
-// report<F> against the C library, with and without a line tag, the line
-// written twice so that the second starts where the first left the buffer.
+// report_record<F> against the C library, with and without a line tag, the
+// line written twice so that the second starts where the first left the
+// buffer: the first through the channel's steps (standard output not yet
+// tested), the second straight into the buffer where no tag is set.
 #define SAME_LINE(format, ...)                                                           \
     do {                                                                                 \
-        std::string want = theirs(format, __VA_ARGS__);                                  \
+        std::string want = theirs(format.text, __VA_ARGS__);                             \
         for (const Setting& setting : kLineSettings) {                                   \
             for (const char* tag : {"", "TAG       "}) {                                 \
                 begin(setting);                                                          \
-                strcpy(line_tag, tag);                                                   \
-                report<format>(CHANNEL_TAGGED, __VA_ARGS__);                             \
-                report<format>(CHANNEL_TAGGED, __VA_ARGS__);                             \
+                report_line_tag(tag, static_cast<unsigned>(strlen(tag)));                \
+                report_record<format>(__VA_ARGS__);                                      \
+                report_record<format>(__VA_ARGS__);                                      \
                 Written w = end();                                                       \
                 std::string line = with_line_ends(tag + want, setting.crlf);             \
                 EXPECT_EQ(w.first, line + line) << setting.buffer << " '" << tag << "'"; \
                 EXPECT_EQ(w.second, "");                                                 \
             }                                                                            \
         }                                                                                \
-        line_tag[0] = '\0';                                                              \
     } while (0)
 
-TEST(PrintFormat, EachRecordsLineGivesTheLibrarysBytes) {
+TEST(Format, EachRecordsLineGivesTheLibrarysBytes) {
     const std::string long_name(700, 'n');       // longer than the short buffers
     const std::string with_line_end = "AB\nCD";  // a name from a module may hold one
     const std::string seventeen(17, 's'), thirty_two(32, 't'), thirty_three(33, 'u');
@@ -164,45 +169,51 @@ TEST(PrintFormat, EachRecordsLineGivesTheLibrarysBytes) {
     SAME_LINE(kDirectoryLine, 123456, "NINECHARS", 0xFFFFFFFFu, 4294967295u, 7u, "a", "b",
               "1234567");
     SAME_LINE(kSymbolLine, 0x00u, 0xFFu, 0xFFFFu, 0x10000u, 0xFFFFFFFFu, "S");
+    // Every count of digits in the five columns, and values wider than them.
+    SAME_LINE(kDirectoryLine, 100, "M", 1u, 999u, 1000u, "a", "b", "1.2");
+    SAME_LINE(kDirectoryLine, 9999, "M", 2u, 10000u, 12345u, "a", "b", "10.99");
+    SAME_LINE(kDirectoryLine, 10, "M", 3u, 65536u, 10u, "a", "b", "");
 }
 
-TEST(PrintFormat, AConversionItDoesNotKnowShowsAsItStands) {
-    for (const char* format : {"%ld", "%c", "%x", "%.3s", "%*d", "%lld", "%", "a %", "%-q"}) {
-        begin(kSettings[0]);
-        report(CHANNEL_ECHO, format);
-        Written w = end();
-        EXPECT_EQ(w.first, format);
-        EXPECT_EQ(w.second, format);
+// A format with a conversion the formatter does not know does not build:
+// the parser that decides it is the one the compiler runs.
+TEST(Format, AConversionItDoesNotKnowIsRefused) {
+    for (const char* format : {"%ld", "%c", "%x", "%.3s", "%*d", "%lu", "%", "a %", "%-q", "%65d",
+                               "%d %ld %s", "%llX"}) {
+        EXPECT_FALSE(format_parts::known_format(format)) << format;
     }
-    // The conversions around it still take their values in order.
-    begin(kSettings[0]);
-    report(CHANNEL_ECHO, "%d %ld %s", 7, "x");
-    EXPECT_EQ(end().first, "7 %ld x");
+    for (const char* format :
+         {"", "%s", "100%% %d%%\n", "%-05d", "%64X", "%lld", "%llu", "%02X\n%s"}) {
+        EXPECT_TRUE(format_parts::known_format(format)) << format;
+    }
+    static_assert(format_parts::known_format("%5d %-8s  %02X  %5u %5u   %s %s %6s\n"));
+    static_assert(!format_parts::known_format("%5ld"));
 }
 
-TEST(PrintFormat, ATextTakesWhatFitsAndIsTerminated) {
-    char text[6];
-    memset(text, '?', sizeof text);
-    format_text(text, sizeof text, "%5u|%s", 12345u, "more");
-    EXPECT_EQ(std::string(text), "12345");
-    format_text(text, sizeof text, "ab%5d", 7);
-    EXPECT_EQ(std::string(text), "ab   ");
-    format_text(text, 1, "%d", 99);
-    EXPECT_EQ(text[0], '\0');
-}
-
-TEST(PrintFormat, AFailedWriteToStandardOutputEndsWithTwenty) {
+TEST(Format, AFailedWriteToStandardOutputEndsWithTwenty) {
     begin(kSettings[0]);
     memory_platform::fail_writes(1);
-    report(CHANNEL_PLAIN, "%s\n", "text");
+    report<"%s\n">(CHANNEL_PLAIN, "text");
     EXPECT_EQ(report_close(0), 20);
     EXPECT_EQ(memory_platform::written(2), expected::error_line(20));
 }
 
-TEST(PrintFormat, PutDecimalWritesTheDigitsAlone) {
-    for (unsigned value : {0u, 9u, 10u, 99u, 100u, 65535u, 4294967295u}) {
+TEST(Format, PutDecimalWritesTheDigitsAlone) {
+    format_make_pairs();
+    for (unsigned value : {0u, 9u, 10u, 99u, 100u, 999u, 1000u, 9999u, 10000u, 65535u, 65536u,
+                           99999u, 4294967295u}) {
         char text[12];
         *put_decimal(text, value) = '\0';
+        EXPECT_EQ(std::string(text), std::to_string(value));
+        if (value <= 65535) {
+            *put_decimal16(text, value) = '\0';
+            EXPECT_EQ(std::string(text), std::to_string(value));
+        }
+    }
+    for (uint64_t value : {uint64_t{0}, uint64_t{4294967295u}, uint64_t{4294967296u},
+                           uint64_t{1000000000000000000u}, uint64_t{18446744073709551615u}}) {
+        char text[21];
+        *put_decimal64(text, value) = '\0';
         EXPECT_EQ(std::string(text), std::to_string(value));
     }
 }

@@ -1,0 +1,76 @@
+// Debian's chromium, headless, driven through playwright-core (pinned with
+// its integrity in package-lock.json beside this file), for the page's tests
+// and the release check. The package lives outside the source tree, in
+// kToolsFolder or in the npm prefix that PAGE_TEST_PACKAGES names; no browser
+// is downloaded, the system's is used (CHROMIUM, else /usr/bin/chromium).
+//   node browser.mjs --install     installs the pinned package with npm ci
+//   node browser.mjs --missing     says what is missing, failing, or nothing
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import { createRequire } from "node:module";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const kToolsFolder = "/opt/lmreport-tools-page";
+export const prefix = process.env.PAGE_TEST_PACKAGES || kToolsFolder;
+export const chromiumPath = process.env.CHROMIUM || "/usr/bin/chromium";
+const installCommand = `${process.env.PAGE_TEST_PACKAGES ? `PAGE_TEST_PACKAGES=${prefix} ` : ""}node ${path.join(here, "browser.mjs")} --install`;
+
+// npm ci into the prefix from the committed manifest and lock file; nothing
+// is done when the prefix already holds exactly that install.
+function install() {
+  fs.mkdirSync(prefix, { recursive: true });
+  const same = (name) => {
+    const installed = path.join(prefix, name);
+    return fs.existsSync(installed) && fs.readFileSync(installed).equals(fs.readFileSync(path.join(here, name)));
+  };
+  if (same("package.json") && same("package-lock.json") && fs.existsSync(path.join(prefix, "node_modules", "playwright-core", "package.json"))) return;
+  for (const name of ["package.json", "package-lock.json"]) fs.copyFileSync(path.join(here, name), path.join(prefix, name));
+  const npm = spawnSync("npm", ["ci", "--no-audit", "--no-fund", "--prefix", prefix], {
+    stdio: "inherit",
+    env: { ...process.env, PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD: "1" },
+  });
+  if (npm.error) throw new Error(`npm could not be started (${npm.error.message}; Debian: npm)`);
+  if (npm.status !== 0) throw new Error(`npm ci in ${prefix} ended with status ${npm.status}`);
+}
+
+// Whether the tests can run here: the package and the browser; else why not.
+export function missing() {
+  if (!fs.existsSync(path.join(prefix, "node_modules", "playwright-core", "package.json")))
+    return `playwright-core is not in ${prefix}; install it with: ${installCommand}`;
+  if (!fs.existsSync(chromiumPath)) return `no chromium at ${chromiumPath} (Debian: chromium; or set CHROMIUM)`;
+  return null;
+}
+
+// Starts headless chromium; the caller closes it.
+export async function launch() {
+  const why = missing();
+  if (why) throw new Error(why);
+  const require = createRequire(path.join(prefix, "package.json"));
+  const { chromium } = require("playwright-core");
+  return chromium.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync", "--disable-default-apps", "--metrics-recording-only"],
+  });
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  if (process.argv[2] === "--install") {
+    try {
+      install();
+    } catch (e) {
+      console.error(`browser.mjs: ${e.message}`);
+      process.exit(1);
+    }
+  } else if (process.argv[2] === "--missing") {
+    // Prints what is missing and fails, or prints nothing.
+    const why = missing();
+    if (why) {
+      console.log(why);
+      process.exit(1);
+    }
+  }
+}

@@ -1,0 +1,83 @@
+// The JavaScript module (web/lmreport.mjs) against the native program: for
+// each file, words and time zone, the module's standard output, standard
+// error and status must be the native run's, byte for byte, the native run
+// made in a folder holding the file with its modification time set, both
+// outputs redirected to two different places.
+//   LMREPORT_WASM=lmreport.wasm LMREPORT_NATIVE=lmreport MAKE_PAGE_FIXTURES=make_page_fixtures \
+//     node --test module.test.mjs
+import assert from "node:assert/strict";
+import { test } from "node:test";
+
+import { cases, loadModule, runNative } from "./compare.mjs";
+import { fileMap } from "../../web/file_map.mjs";
+
+const lm = await loadModule();
+
+// The time zones the stamp is checked in: UTC, one east with half hours, one
+// west with summer time, the stamps in both halves of its year.
+const kZones = ["UTC", "Asia/Kolkata", "America/New_York"];
+
+function compare(c, zone) {
+  process.env.TZ = zone;
+  const native = runNative(c);
+  const page = lm.run({ name: c.name, bytes: c.bytes, lastModified: c.mtime * 1000, words: c.words, json: c.json });
+  const what = `${c.title} (${[c.json ? "--json" : "", c.name, ...c.words].join(" ").trim()}, TZ=${zone})`;
+  assert.equal(page.status, native.status, `status of ${what}`);
+  assert.equal(Buffer.from(page.stdout).toString("latin1"), native.stdout.toString("latin1"), `stdout of ${what}`);
+  assert.equal(Buffer.from(page.stderr).toString("latin1"), native.stderr.toString("latin1"), `stderr of ${what}`);
+  return page;
+}
+
+test("every case, as text and as --json, is the native run byte for byte", () => {
+  let count = 0;
+  for (const c of cases()) {
+    for (const json of [false, true]) {
+      const page = compare({ ...c, json }, "UTC");
+      count++;
+      if (json && c.bytes) {
+        // The map of every document: a failed run that read the file has its
+        // stop, a complete one none, and the parts lie within the file.
+        const doc = JSON.parse(Buffer.from(page.stdout).toString("latin1"));
+        const map = fileMap(c.bytes, doc);
+        const read = doc.error && "last_modified" in doc;
+        assert.equal(map.stop !== null, Boolean(read), `stop of ${c.title}`);
+        if (map.stop) {
+          assert.equal(map.stop.number, doc.status);
+          assert.ok(map.stop.offset >= 0 && map.stop.offset <= c.bytes.length, `stop offset of ${c.title}`);
+        }
+        let at = 0;
+        for (const r of map.regions) {
+          assert.ok(r.start <= r.end && r.end <= c.bytes.length, `region ${r.label} of ${c.title}`);
+          at = Math.max(at, r.end);
+        }
+        if (c.bytes.length > 0 && "last_modified" in doc) assert.equal(at, c.bytes.length, `map of ${c.title} covers the file`);
+      }
+    }
+  }
+  assert.ok(count > 600, `ran ${count} cases`);
+});
+
+test("the stamp is local time, in zones east and west, summer and winter", () => {
+  const stamps = [
+    1718287200,  // 2024-06-13 14:00:00 UTC, summer in New York
+    1734100201,  // 2024-12-13 14:30:01 UTC, winter; an odd second
+    315532800,   // 1980-01-01 00:00 UTC: before 1980 west of Greenwich
+    315550800,   // 1980-01-01 05:00 UTC
+    4354819200,  // 2108-01-01 UTC: beyond what the stamp holds
+    0,           // 1970: no stamp
+  ];
+  const [example] = cases().filter((c) => c.title === "example");
+  for (const zone of kZones)
+    for (const mtime of stamps) compare({ ...example, words: [], json: false, mtime }, zone);
+  for (const zone of kZones) compare({ ...example, words: ["d", "s"], json: true, mtime: stamps[1] }, zone);
+});
+
+test("a name the run cannot open: no extension, other names", () => {
+  const [example] = cases().filter((c) => c.title === "example");
+  // A name without an extension opens NAME.LM, which the folder does not hold.
+  const page = compare({ ...example, name: "PAYROLL", words: ["d"], json: false }, "UTC");
+  assert.equal(page.status, 19);
+  compare({ ...example, name: "PAYROLL", words: [], json: true }, "UTC");
+  compare({ ...example, name: "payroll.lm", words: ["d", "s"], json: false }, "UTC");
+  compare({ ...example, name: "Löhne 1989.LM", words: ["d", "s"], json: true }, "UTC");
+});
