@@ -17,6 +17,11 @@
 // where that has room for it, else gathered here and then copied.
 constexpr unsigned kJsonPieceSize = 640;
 
+// Whether a record's element writes its keys and its time and date by code
+// of its own (fast), or each by one call shared with the parts that come
+// once a run (small), as the build says: the DOS image keeps to its room.
+constexpr bool kJsonRecordsInline = LMREPORT_JSON_RECORDS_INLINE != 0;
+
 // The document between its pieces: where it goes and what is open.
 struct JsonDocument {
     struct Level {
@@ -72,14 +77,19 @@ class JsonWriter {
     void key(const char (&name)[N]) {
         put_key(name, N - 1);
     }
-    // The same written inline, for a record's element.
+    // The same written inline, for a record's element, where the build
+    // keeps records inline; else the one call.
     template <unsigned N>
     void record_key(const char (&name)[N]) {
-        member();
-        *at_ = '"';
-        memcpy(at_ + 1, name, N - 1);
-        memcpy(at_ + N, "\": ", 3);
-        at_ += N + 3;
+        if constexpr (!kJsonRecordsInline) {
+            put_key(name, N - 1);
+        } else {
+            member();
+            *at_ = '"';
+            memcpy(at_ + 1, name, N - 1);
+            memcpy(at_ + N, "\": ", 3);
+            at_ += N + 3;
+        }
     }
 
     // Values; in an array each is a member.
