@@ -45,11 +45,11 @@ __attribute__((noinline)) void put_date_once(JsonWriter& w, uint16_t date) {
     put_date_fields(w, date);
 }
 
-// A record's time and date objects: inline where the build keeps records
-// inline, else through the calls above.
+// A record's time and date objects: inline, or through the calls above
+// where the writer is compact.
 __attribute__((always_inline)) inline void put_time(JsonWriter& w, uint16_t time) {
     w.begin_object(false);
-    if constexpr (kJsonRecordsInline) {
+    if constexpr (!kJsonCompact) {
         put_time_fields(w, time);
     } else {
         put_time_once(w, time);
@@ -58,7 +58,7 @@ __attribute__((always_inline)) inline void put_time(JsonWriter& w, uint16_t time
 }
 __attribute__((always_inline)) inline void put_date(JsonWriter& w, uint16_t date) {
     w.begin_object(false);
-    if constexpr (kJsonRecordsInline) {
+    if constexpr (!kJsonCompact) {
         put_date_fields(w, date);
     } else {
         put_date_once(w, date);

@@ -17,10 +17,12 @@
 // where that has room for it, else gathered here and then copied.
 constexpr unsigned kJsonPieceSize = 640;
 
-// Whether a record's element writes its keys and its time and date by code
-// of its own (fast), or each by one call shared with the parts that come
-// once a run (small), as the build says: the DOS image keeps to its room.
-constexpr bool kJsonRecordsInline = LMREPORT_JSON_RECORDS_INLINE != 0;
+// Whether the writer keeps to the least code, as the build says: the DOS
+// image keeps to its room. Then every key, a record's among them, and a
+// record's time and date go through one call each, and a key's length is
+// counted there; else a record's are code of their own at each, and each
+// key's length is the compiler's.
+constexpr bool kJsonCompact = LMREPORT_JSON_COMPACT != 0;
 
 // The document between its pieces: where it goes and what is open.
 struct JsonDocument {
@@ -75,14 +77,18 @@ class JsonWriter {
     // call, for the parts that come once a run.
     template <unsigned N>
     void key(const char (&name)[N]) {
-        put_key(name, N - 1);
+        if constexpr (kJsonCompact) {
+            put_key_text(name);
+        } else {
+            put_key(name, N - 1);
+        }
     }
-    // The same written inline, for a record's element, where the build
-    // keeps records inline; else the one call.
+    // The same written inline, for a record's element, unless the writer
+    // is compact.
     template <unsigned N>
     void record_key(const char (&name)[N]) {
-        if constexpr (!kJsonRecordsInline) {
-            put_key(name, N - 1);
+        if constexpr (kJsonCompact) {
+            put_key_text(name);
         } else {
             member();
             *at_ = '"';
@@ -160,6 +166,7 @@ class JsonWriter {
     using Level = JsonDocument::Level;
 
     __attribute__((noinline)) void put_key(const char* name, unsigned length);
+    void put_key_text(const char* name) { put_key(name, static_cast<unsigned>(strlen(name))); }
 
     void room(unsigned n) {
         FormatSink* sink = document_.sink;
