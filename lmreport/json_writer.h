@@ -19,9 +19,10 @@ constexpr unsigned kJsonPieceSize = 640;
 
 // Whether the writer keeps to the least code, as the build says: the DOS
 // image keeps to its room. Then every key, a record's among them, and a
-// record's time and date go through one call each, and a key's length is
-// counted there; else a record's are code of their own at each, and each
-// key's length is the compiler's.
+// record's time and date go through one call each, a key's length is
+// counted there and a module's text is escaped a byte at a time; else a
+// record's are code of their own at each, each key's length is the
+// compiler's and a module's text goes four plain bytes at a time.
 constexpr bool kJsonCompact = LMREPORT_JSON_COMPACT != 0;
 
 // The document between its pieces: where it goes and what is open.
@@ -134,11 +135,17 @@ class JsonWriter {
         memcpy(at_, "null", 4);
         at_ += 4;
     }
-    // count bytes of a module's 8-bit text (at most kJsonPieceSize / 8).
+    // count bytes of a module's 8-bit text (at most kJsonPieceSize / 8):
+    // a byte at a time where the writer is compact.
     void module_string(const char* bytes, unsigned count) {
         member_value();
         *at_++ = '"';
-        at_ += json_escape_bytes(reinterpret_cast<const unsigned char*>(bytes), count, at_);
+        const auto* text = reinterpret_cast<const unsigned char*>(bytes);
+        if constexpr (kJsonCompact) {
+            for (unsigned i = 0; i < count; i++) at_ += json_escape_byte(text[i], at_);
+        } else {
+            at_ += json_escape_bytes(text, count, at_);
+        }
         *at_++ = '"';
     }
     // A string of the writer's own, without escapes, that fits the piece.
