@@ -413,13 +413,43 @@ int dos_status_of(const std::string& text, const std::string& file) {
     return status;
 }
 
+namespace {
+
+// Whether name is a folder name of run_many's: one to eight of A-Z, 0-9 and _.
+bool dos_folder_name(const std::string& name) {
+    if (name.size() > 8) return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+}  // namespace
+
 std::vector<RunResult> run_many(const std::string& program,
                                 const std::vector<std::vector<std::string>>& runs,
-                                const RunOptions& options) {
+                                const RunOptions& options,
+                                const std::vector<std::string>& folders) {
     std::vector<RunResult> results;
+    if (!folders.empty() && folders.size() != runs.size()) {
+        ADD_FAILURE() << "run_many has " << folders.size() << " folders for " << runs.size()
+                      << " runs";
+        return std::vector<RunResult>(runs.size());
+    }
+    for (const std::string& folder : folders) {
+        if (!dos_folder_name(folder)) {
+            ADD_FAILURE() << "run_many cannot name the folder \"" << folder << "\" in DOS";
+            return std::vector<RunResult>(runs.size());
+        }
+    }
     const char* emulator = getenv("TEST_EMULATOR");
     if (!testing_dos_build() || !emulator || !*emulator) {
-        for (const auto& args : runs) results.push_back(run_program(program, args, options));
+        for (size_t n = 0; n < runs.size(); n++) {
+            RunOptions one = options;
+            if (!folders.empty() && !folders[n].empty())
+                one.directory =
+                    options.directory.empty() ? folders[n] : options.directory + "/" + folders[n];
+            results.push_back(run_program(program, runs[n], one));
+        }
         return results;
     }
     // The batch mode writes standard output to a file and nothing else: an
@@ -434,13 +464,15 @@ std::vector<RunResult> run_many(const std::string& program,
         ADD_FAILURE() << "run_many under DOS cannot honour the option " << unsupported;
         return std::vector<RunResult>(runs.size());
     }
-    // The DOS runner's batch mode: one run a line, its words separated by
-    // tabs; the results come back as R<n>/OUT.TXT, ERR.TXT and RC.TXT.
+    // The DOS runner's batch mode: one run a line, its folder (empty for the
+    // working directory) and then its words, each after a tab; the results
+    // come back as R<n>/OUT.TXT, ERR.TXT and RC.TXT.
     std::string work = make_temp_dir();
     {
         std::ofstream list(work + "/runs.txt", std::ios::binary);
-        for (const auto& args : runs) {
-            for (size_t i = 0; i < args.size(); i++) list << (i ? "\t" : "") << args[i];
+        for (size_t n = 0; n < runs.size(); n++) {
+            list << (folders.empty() ? std::string() : folders[n]);
+            for (const std::string& word : runs[n]) list << "\t" << word;
             list << "\n";
         }
     }
