@@ -71,6 +71,25 @@ TEST(GetText, StopsAtTheFirstNulAndNeverPassesTheField) {
     }
 }
 
+// Every field size up to four words with its first NUL at every place (and
+// none), the bytes before it of every kind the word test could take for a
+// zero: 0x01, 0x80, 0xFF and 0x7F. The field lies at the end of its buffer,
+// so that a read beyond it is the sanitizer's.
+TEST(TextLength, FindsTheFirstNulAtEveryPlaceOfEveryFieldSize) {
+    const unsigned char before[] = {0x01, 0x80, 0xFF, 0x7F, 'S'};
+    for (unsigned size = 0; size <= 32; size++) {
+        for (unsigned nul = 0; nul <= size; nul++) {
+            for (unsigned char b : before) {
+                std::vector<unsigned char> bytes(size);
+                for (unsigned i = 0; i < size; i++) bytes[i] = i < nul ? b : 0;
+                if (nul + 1 < size) bytes[nul + 1] = b;  // not zero after the first
+                EXPECT_EQ(text_length(bytes.data(), size), nul)
+                    << "size " << size << ", NUL at " << nul << ", byte " << unsigned(b);
+            }
+        }
+    }
+}
+
 TEST(TimeText, ShowsHoursAndMinutesOfAnyFieldValue) {
     struct Case {
         uint16_t word;
