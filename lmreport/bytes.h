@@ -19,55 +19,45 @@ inline uint32_t get_u32(const unsigned char* p) {
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// The processor's word, assembled from its bytes in little-endian order, so
-// that its lowest byte is the first whatever the host's byte order.
-using ByteWord = uintptr_t;
+// Whether the processor's word holds eight bytes: there a text field is
+// tested eight bytes at a time; on a narrower one that does not pay for its
+// code.
+constexpr bool kWideWords = sizeof(uintptr_t) >= 8;
 
-inline ByteWord get_word(const unsigned char* p) {
-    ByteWord word = 0;
-    for (unsigned i = 0; i < sizeof(ByteWord); i++) word |= static_cast<ByteWord>(p[i]) << (8 * i);
-    return word;
+inline uint64_t get_u64(const unsigned char* p) {
+    return get_u32(p) | static_cast<uint64_t>(get_u32(p + 4)) << 32;
 }
 
-// The place of the first zero byte of a word, or sizeof(ByteWord) when it
-// has none. A byte's borrow reaches only the bytes above it, so the lowest
-// flagged byte is the first zero.
-inline unsigned first_zero_in_word(ByteWord word) {
-    constexpr ByteWord kOnes = static_cast<ByteWord>(-1) / 0xFF;
-    ByteWord zeros = (word - kOnes) & ~word & (kOnes << 7);
-    if (zeros == 0) return sizeof(ByteWord);
-    if constexpr (sizeof(ByteWord) > sizeof(unsigned long))
-        return static_cast<unsigned>(__builtin_ctzll(zeros)) / 8;
-    return static_cast<unsigned>(__builtin_ctzl(static_cast<unsigned long>(zeros))) / 8;
+// The place of the first zero byte of eight bytes decoded as get_u64 does,
+// or 8 when there is none. A byte's borrow reaches only the bytes above it,
+// so the lowest flagged byte is the first zero.
+inline unsigned first_zero_byte(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    uint64_t zeros = (word - kOnes) & ~word & (kOnes << 7);
+    return zeros == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(zeros)) / 8;
 }
 
-// The length of the text in the size bytes at field: up to its first NUL,
-// or size. Where the processor's word holds eight bytes, a word at a time,
-// the last one overlapping those before it; a narrower word does not pay
-// for its code, and the bytes are tested one at a time.
-inline unsigned text_length(const unsigned char* field, unsigned size) {
-    constexpr unsigned kWord = sizeof(ByteWord);
-    if (kWord < 8 || size < kWord) {
+// Copies a text field of size bytes into text up to its first NUL at least,
+// terminates it there and returns its length; text holds size + 1 bytes.
+// With wide words the field goes eight bytes at a time, each eight tested
+// for the NUL as they are copied, the last eight overlapping those before.
+inline unsigned get_text(char* text, const unsigned char* field, unsigned size) {
+    if (!kWideWords || size < 8) {
         unsigned n = 0;
-        while (n < size && field[n] != 0) n++;
+        for (; n < size && field[n] != 0; n++) text[n] = static_cast<char>(field[n]);
+        text[n] = '\0';
         return n;
     }
-    unsigned at = 0;
-    for (; size - at > kWord; at += kWord) {
-        unsigned zero = first_zero_in_word(get_word(field + at));
-        if (zero != kWord) return at + zero;
-    }
-    at = size - kWord;
-    return at + first_zero_in_word(get_word(field + at));
-}
-
-// Copies a text field of size bytes into text, terminates it after them and
-// returns the length of its text, up to its first NUL (where text ends as a
-// string); text holds size + 1 bytes.
-inline unsigned get_text(char* text, const unsigned char* field, unsigned size) {
-    memcpy(text, field, size);
     text[size] = '\0';
-    return text_length(field, size);
+    unsigned at = 0;
+    for (; size - at > 8; at += 8) {
+        memcpy(text + at, field + at, 8);
+        unsigned zero = first_zero_byte(get_u64(field + at));
+        if (zero != 8) return at + zero;
+    }
+    at = size - 8;
+    memcpy(text + at, field + at, 8);
+    return at + first_zero_byte(get_u64(field + at));
 }
 
 #endif

@@ -19,8 +19,8 @@ struct LoadModuleHeader {
     uint16_t format_version;
     uint16_t linker_version;
     uint8_t attribute_flags;
-    char module_name[kNameFieldSize + 1];  // the field's bytes, terminated after them
-    uint8_t module_name_length;            // up to the first NUL
+    char module_name[kNameFieldSize + 1];  // the field up to its first NUL, terminated
+    uint8_t module_name_length;
     uint16_t version_number;
     uint16_t link_time;
     uint16_t link_date;
@@ -86,9 +86,9 @@ inline int code_sections_listed(int16_t count) {
 // table, from 1.
 struct CodeSectionEntry {
     int number;
-    char section_name[kNameFieldSize + 1];  // the field's bytes, terminated after them
-    uint8_t section_name_length;            // up to the first NUL
-    uint32_t section_placement;             // bit 31 resident, bit 30 nocache
+    char section_name[kNameFieldSize + 1];  // the field up to its first NUL, terminated
+    uint8_t section_name_length;
+    uint32_t section_placement;  // bit 31 resident, bit 30 nocache
     uint16_t section_length;
     bool resident;
     bool nocache;
@@ -105,7 +105,7 @@ struct DirectoryHead {
 
 struct DirectoryEntry {
     int16_t sect;
-    char mod_name[10];        // the nine bytes of the field, terminated after them
+    char mod_name[10];        // the field up to its first NUL, terminated
     uint8_t mod_name_length;  // up to the first NUL
     uint8_t fl;
     uint16_t c_len;
@@ -135,7 +135,7 @@ struct SymbolRecord {
     uint16_t sect;
     uint16_t offs;
     uint8_t fl;
-    char symbol_name[32];             // the name's bytes, terminated after them
+    char symbol_name[32];             // the name up to its first NUL, terminated
     uint8_t symbol_name_text_length;  // up to the first NUL among them
 };
 
