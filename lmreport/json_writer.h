@@ -33,7 +33,7 @@ struct JsonDocument {
         bool first;
     };
     FormatSink* sink = nullptr;
-    Level levels[4];
+    Level levels[4] = {};
     unsigned depth = 0;
     char stage[kJsonPieceSize];
 };
@@ -45,7 +45,7 @@ class JsonWriter {
   public:
     // Makes room for a piece of n bytes at most (n <= kJsonPieceSize).
     JsonWriter(JsonDocument& document, unsigned n) : document_(document) {
-        for (unsigned i = 0; i < document.depth; i++) levels_[i] = document.levels[i];
+        memcpy(levels_, document.levels, sizeof levels_);  // all of them: no loop, no call
         depth_ = document.depth;
         room(n);
     }
@@ -53,7 +53,7 @@ class JsonWriter {
     // document's.
     void done() {
         commit();
-        for (unsigned i = 0; i < depth_; i++) document_.levels[i] = levels_[i];
+        memcpy(document_.levels, levels_, sizeof levels_);
         document_.depth = depth_;
     }
 
