@@ -50,7 +50,10 @@ struct DigitPairs {
 };
 extern DigitPairs format_pairs;
 extern const char format_blanks[16];
-extern const uint32_t kFormatPowersOfTen[10];  // 1 to 1000000000
+// 1 to 1000000000, known to the compiler, so that a field's width becomes
+// the bound its value is compared with.
+inline constexpr uint32_t kFormatPowersOfTen[10] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 void format_make_pairs();
 
 // Copies count bytes of text into the sink, "\n" made the sink's line end.
