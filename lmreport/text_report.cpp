@@ -19,10 +19,23 @@ void listing_open() {
 const char kDirectoryColumns[] = " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n";
 const char kSymbolColumns[] = " fl iC sect offs ownx symbol-name\n";
 
-Text residence_text(const CodeSectionEntry& entry) {
-    if (entry.resident)
-        return entry.nocache ? Text{" (resident nocache)", 19} : Text{" (resident)", 11};
-    return entry.nocache ? Text{" (nocache)", 10} : Text{"", 0};
+// A code section's residence words after its length, a field of its own:
+// one copy of fixed size from a table, whose bytes past the words the rest
+// of the line writes over.
+struct ResidenceText {
+    static constexpr unsigned kMost = 20;
+    unsigned index;  // 2 when resident, + 1 when nocache
+    char* put(char* at) const {
+        static constexpr char kWords[4][kMost + 1] = {"", " (nocache)", " (resident)",
+                                                      " (resident nocache)"};
+        static constexpr unsigned char kLengths[4] = {0, 10, 11, 19};
+        __builtin_memcpy(at, kWords[index], kMost);
+        return at + kLengths[index];
+    }
+};
+
+ResidenceText residence_text(const CodeSectionEntry& entry) {
+    return {(entry.resident ? 2u : 0u) + (entry.nocache ? 1u : 0u)};
 }
 
 }  // namespace
