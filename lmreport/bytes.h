@@ -49,15 +49,20 @@ inline unsigned get_text(char* text, const unsigned char* field, unsigned size) 
         return n;
     }
     text[size] = '\0';
+    // Each eight bytes are loaded once, through a local that the compiler
+    // keeps in a register: the store to text cannot change them.
+    unsigned char eight[8];
     unsigned at = 0;
     for (; size - at > 8; at += 8) {
-        memcpy(text + at, field + at, 8);
-        unsigned zero = first_zero_byte(get_u64(field + at));
+        memcpy(eight, field + at, 8);
+        memcpy(text + at, eight, 8);
+        unsigned zero = first_zero_byte(get_u64(eight));
         if (zero != 8) return at + zero;
     }
     at = size - 8;
-    memcpy(text + at, field + at, 8);
-    return at + first_zero_byte(get_u64(field + at));
+    memcpy(eight, field + at, 8);
+    memcpy(text + at, eight, 8);
+    return at + first_zero_byte(get_u64(eight));
 }
 
 #endif
