@@ -115,10 +115,11 @@ void TextReport::code_section_count(int16_t count) {
 void TextReport::code_section(const CodeSectionEntry& entry) {
     FormatSink* sink = report_record_start<kCodeSectionLine>();
     report_record_end(
-        sink, format_line<kCodeSectionLine>(
-                  sink, sink->at, entry.number, Text{entry.section_name, entry.section_name_length},
-                  CountWords{entry.section_length, tagged_},
-                  PluralSuffix{entry.section_length, tagged_}, residence_text(entry)));
+        sink,
+        format_line<kCodeSectionLine>(
+            sink, sink->at, entry.number, name_text(entry.section_name, entry.section_name_length),
+            CountWords{entry.section_length, tagged_}, PluralSuffix{entry.section_length, tagged_},
+            residence_text(entry)));
 }
 
 void TextReport::directory_opened() {
@@ -139,7 +140,7 @@ void TextReport::directory_entry(const DirectoryEntry& entry) {
     report_record_end(
         sink, format_line<kDirectoryLine>(
                   sink, sink->at, static_cast<int>(entry.sect),
-                  Text{entry.mod_name, entry.mod_name_length}, static_cast<unsigned>(entry.fl),
+                  name_text(entry.mod_name, entry.mod_name_length), static_cast<unsigned>(entry.fl),
                   static_cast<unsigned>(entry.c_len), static_cast<unsigned>(entry.d_len),
                   TimeText{entry.mod_time}, DateText{entry.mod_date},
                   VersionText{entry.has_version, entry.version_major, entry.version_minor}));
@@ -165,7 +166,7 @@ void TextReport::symbol(const SymbolRecord& record) {
                           sink, sink->at, static_cast<unsigned>(record.fl),
                           static_cast<unsigned>(record.iC), static_cast<unsigned>(record.sect),
                           static_cast<unsigned>(record.offs), static_cast<unsigned>(record.ownx),
-                          Text{record.symbol_name, record.symbol_name_text_length}));
+                          name_text(record.symbol_name, record.symbol_name_text_length)));
 }
 
 void TextReport::read_failure(bool failed) {
