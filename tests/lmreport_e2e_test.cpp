@@ -560,8 +560,10 @@ TEST_F(LmreportRun, InputThatCannotSeekEndsWithNine) {
 }
 
 // Writes bytes as a file whose 4 KiB blocks of zeros are never written: holes,
-// where the file system keeps them.
-void write_sparse(const std::string& path, const Bytes& bytes) {
+// where the file system keeps them; but for the blocks from written_from to
+// written_to, which are written zeros and all.
+void write_sparse(const std::string& path, const Bytes& bytes, size_t written_from = 0,
+                  size_t written_to = 0) {
     int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(file, 0);
     constexpr size_t kBlock = 4096;
@@ -569,7 +571,7 @@ void write_sparse(const std::string& path, const Bytes& bytes) {
         size_t count = std::min(kBlock, bytes.size() - at);
         bool zeros = true;
         for (size_t i = at; i < at + count; i++) zeros = zeros && bytes[i] == 0;
-        if (zeros) continue;
+        if (zeros && !(at + count > written_from && at < written_to)) continue;
         ASSERT_EQ(pwrite(file, bytes.data() + at, count, static_cast<off_t>(at)),
                   static_cast<ssize_t>(count));
     }
@@ -579,8 +581,9 @@ void write_sparse(const std::string& path, const Bytes& bytes) {
 }
 
 // Zero filler the system keeps as holes reads as the same zeros when the
-// reader passes over the holes: before each record, and at the end of a file
-// that ends inside the filler.
+// reader passes over the holes: before each record, after zeros written out
+// for longer than the reader goes before it asks the system again, and at
+// the end of a file that ends inside the filler.
 TEST_F(LmreportRun, HolesInTheFillerReportAsTheZerosWritten) {
     if (testing_windows_build() || testing_dos_build()) GTEST_SKIP() << "holes are POSIX's";
     struct Case {
@@ -590,16 +593,25 @@ TEST_F(LmreportRun, HolesInTheFillerReportAsTheZerosWritten) {
         std::optional<uint16_t> end_mark;
         std::optional<int16_t> count;
         int status;
+        size_t written_zeros;  // of the first filler, written out before its hole
     };
     const Case cases[] = {
-        {"one record after a megabyte", {1 << 20}, {0}, 0xEEEE, std::nullopt, 0},
-        {"holes between records", {300000, 4095, 200001, 70000}, {0}, 0xEEEE, std::nullopt, 0},
+        {"one record after a megabyte", {1 << 20}, {0}, 0xEEEE, std::nullopt, 0, 0},
+        {"holes between records", {300000, 4095, 200001, 70000}, {0}, 0xEEEE, std::nullopt, 0, 0},
+        {"a hole after 3 MiB of zeros written out",
+         {5 << 20, 5000},
+         {0},
+         0xEEEE,
+         std::nullopt,
+         0,
+         3 << 20},
         {"the file ends in the filler",
          {100000},
          Bytes(300000, 0),
          std::nullopt,
          2,
-         kErrorSymbolFiller},
+         kErrorSymbolFiller,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -611,10 +623,12 @@ TEST_F(LmreportRun, HolesInTheFillerReportAsTheZerosWritten) {
         t.end_mark = c.end_mark;
         t.count = c.count;
         m.symbols = t;
-        const Bytes bytes = build(m);
+        Layout at;
+        const Bytes bytes = build(m, &at);
         put("M.LM", bytes);
         RunResult written = run({"M", "d", "s"});
-        write_sparse(dir + "/M.LM", bytes);
+        size_t filler = at.symbol_table + 6;  // after the table's head; no word table
+        write_sparse(dir + "/M.LM", bytes, filler, filler + c.written_zeros);
         RunResult sparse = run({"M", "d", "s"});
         EXPECT_EQ(written.status, c.status);
         EXPECT_NE(written.out.find(" S0\n"), std::string::npos);
