@@ -4,6 +4,8 @@
 //               entries and symbols
 //   filler.LM   one symbol record behind 100 MiB of zero filler bytes, as a
 //               sparse file (the hole reads as zeros and takes no disk)
+//   dense.LM    the same with the filler written as zero bytes: no hole, so
+//               every byte is read and scanned
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,8 +26,8 @@ bool write_bytes(int fd, const Bytes& bytes) {
 }
 
 // The module with one symbol, laid out with no filler, then written with the
-// filler as a hole between the table's head and the record.
-bool write_filler_module(const std::string& path) {
+// filler between the table's head and the record: a hole, or written zeros.
+bool write_filler_module(const std::string& path, bool dense) {
     Module m;
     SymbolTable table;
     table.symbols.push_back(symbol(0x01, 0x02, 3, 4, 5, "FAR"));
@@ -35,9 +37,14 @@ bool write_filler_module(const std::string& path) {
     size_t split = at.symbol_table + 6;  // after the head; no word table
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return false;
-    bool ok = write_bytes(fd, Bytes(bytes.begin(), bytes.begin() + static_cast<long>(split))) &&
-              lseek(fd, kFillerBytes, SEEK_CUR) > 0 &&
-              write_bytes(fd, Bytes(bytes.begin() + static_cast<long>(split), bytes.end()));
+    bool ok = write_bytes(fd, Bytes(bytes.begin(), bytes.begin() + static_cast<long>(split)));
+    if (dense) {
+        const Bytes zeros(1 << 20, 0);
+        for (long done = 0; ok && done < kFillerBytes; done += 1 << 20) ok = write_bytes(fd, zeros);
+    } else {
+        ok = ok && lseek(fd, kFillerBytes, SEEK_CUR) > 0;
+    }
+    ok = ok && write_bytes(fd, Bytes(bytes.begin() + static_cast<long>(split), bytes.end()));
     return close(fd) == 0 && ok;
 }
 
@@ -66,6 +73,7 @@ int main(int argc, char** argv) {
 
     bool ok = write_module(folder + "/tiny.LM", tiny) &&
               write_module(folder + "/largest.LM", largest) &&
-              write_filler_module(folder + "/filler.LM");
+              write_filler_module(folder + "/filler.LM", false) &&
+              write_filler_module(folder + "/dense.LM", true);
     return ok ? 0 : 1;
 }

@@ -14,7 +14,8 @@
 #     document, lmreport's and the hand loops' (callgrind, deterministic),
 #     where valgrind is installed;
 #   - a module with 100 MiB of zero filler before its one symbol against
-#     cat of the same file to /dev/null, and against md5sum;
+#     cat of the same file to /dev/null, and against md5sum: the filler a
+#     hole, and the filler written as zeros, which every reader reads;
 #   - start-up on a tiny module against a C program that prints one line;
 #   - the full report of the largest module by lmreport.wasm under Node
 #     against lmreport, where the web preset's build is there;
@@ -103,6 +104,8 @@ pair '100 MiB filler / cat of it to /dev/null' '<=1.1' /dev/null \
   "$lmreport" "$out/filler.LM" d s -- cat "$out/filler.LM"
 pair '100 MiB filler / md5sum of it' '<=0.2' /dev/null \
   "$lmreport" "$out/filler.LM" d s -- md5sum "$out/filler.LM"
+pair '100 MiB written filler / cat of it to /dev/null' '<=1.1' /dev/null \
+  "$lmreport" "$out/dense.LM" d s -- cat "$out/dense.LM"
 pair 'tiny module / one printed line' '<=1.1' "$out/run.txt" \
   "$lmreport" "$out/tiny.LM" d s -- "$bin/bench/bench_hello"
 

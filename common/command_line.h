@@ -10,4 +10,15 @@
 // they were when the wide ones cannot be had.
 void take_utf8_command_line(int* argc, char*** argv);
 
+// Windows' split of a wide command line into words, as the system's own
+// splitter makes them. Each call writes the next word, terminated, into out
+// (room for what is left of the line and one more character) and returns
+// its length, or -1 when no word is left; the first word is the program's
+// name, split by its own rule.
+struct WideWords {
+    const wchar_t* at;  // what is left of the line
+    bool first;         // true until the program's name is taken
+};
+int next_wide_word(WideWords* words, wchar_t* out);
+
 #endif

@@ -1,8 +1,9 @@
-// The command line as wide characters, handed on as UTF-8.
-// clang-format off
+// The command line as wide characters, split into words and handed on as
+// UTF-8. The split is this file's own, by the system's rules (those of
+// CommandLineToArgvW), so that neither program loads shell32, which brings
+// the windowing libraries with it and more than halves the start of a
+// short run.
 #include <windows.h>
-#include <shellapi.h>  // after windows.h, whose types it uses
-// clang-format on
 
 #include "command_line.h"
 
@@ -14,25 +15,90 @@ namespace {
 constexpr unsigned kCommandLineLength = 32768;
 char word_text[3 * kCommandLineLength + kCommandLineLength];
 char* words[kCommandLineLength + 1];
+wchar_t wide_word[kCommandLineLength];
+
+bool is_blank(wchar_t c) {
+    return c == L' ' || c == L'\t';
+}
 
 }  // namespace
 
+int next_wide_word(WideWords* split, wchar_t* out) {
+    const wchar_t* at = split->at;
+    int n = 0;
+    if (split->first) {
+        // The program's name: to the next quote when it begins with one,
+        // else to the first blank; a backslash is a character like any.
+        split->first = false;
+        if (*at == L'"') {
+            for (at++; *at != L'\0' && *at != L'"'; at++) out[n++] = *at;
+            if (*at == L'"') at++;
+        } else {
+            for (; *at != L'\0' && !is_blank(*at); at++) out[n++] = *at;
+        }
+        out[n] = L'\0';
+        split->at = at;
+        return n;
+    }
+    while (is_blank(*at)) at++;
+    if (*at == L'\0') {
+        split->at = at;
+        return -1;
+    }
+    // Blanks end a word outside quotes. 2n backslashes and a quote are n
+    // backslashes and the quote as a delimiter, 2n+1 backslashes and a
+    // quote are n backslashes and the quote itself; other backslashes are
+    // themselves. Within quotes, two quotes are one quote that also ends
+    // the quoted part.
+    bool quoted = false;
+    while (*at != L'\0' && (quoted || !is_blank(*at))) {
+        if (*at == L'\\') {
+            unsigned backslashes = 0;
+            for (; *at == L'\\'; at++) backslashes++;
+            if (*at != L'"') {
+                for (; backslashes > 0; backslashes--) out[n++] = L'\\';
+                continue;
+            }
+            for (unsigned half = backslashes / 2; half > 0; half--) out[n++] = L'\\';
+            if (backslashes % 2 != 0) {
+                out[n++] = L'"';
+                at++;
+            }
+        } else if (*at == L'"') {
+            if (quoted && at[1] == L'"') {
+                out[n++] = L'"';
+                at += 2;
+                quoted = false;
+            } else {
+                quoted = !quoted;
+                at++;
+            }
+        } else {
+            out[n++] = *at++;
+        }
+    }
+    out[n] = L'\0';
+    split->at = at;
+    return n;
+}
+
 void take_utf8_command_line(int* argc, char*** argv) {
-    int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr) return;
+    const wchar_t* line = GetCommandLineW();
+    // An empty line names no program; the C library's words stay.
+    if (line == nullptr || *line == L'\0') return;
+    WideWords split = {line, true};
     unsigned used = 0;
     int n = 0;
-    for (; n < count && n < static_cast<int>(kCommandLineLength); n++) {
+    for (; n < static_cast<int>(kCommandLineLength); n++) {
+        if (next_wide_word(&split, wide_word) < 0) break;
         int room = static_cast<int>(sizeof word_text - used);
-        int length =
-            WideCharToMultiByte(CP_UTF8, 0, wide[n], -1, word_text + used, room, nullptr, nullptr);
-        if (length <= 0) break;
+        int length = WideCharToMultiByte(CP_UTF8, 0, wide_word, -1, word_text + used, room, nullptr,
+                                         nullptr);
+        if (length <= 0) return;  // not all fit: the C library's words stay
         words[n] = word_text + used;
         used += static_cast<unsigned>(length);
     }
-    LocalFree(wide);
-    if (n != count) return;  // not all fit: the C library's words stay
+    if (next_wide_word(&split, wide_word) >= 0) return;
     words[n] = nullptr;
     *argc = n;
     *argv = words;

@@ -2,8 +2,6 @@
 #include "format.h"
 
 DigitPairs format_pairs;
-const uint32_t kFormatPowersOfTen[10] = {1,      10,      100,      1000,      10000,
-                                         100000, 1000000, 10000000, 100000000, 1000000000};
 const char format_blanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                 ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 

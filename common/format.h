@@ -41,6 +41,22 @@ struct Text {
     unsigned length;
 };
 
+// A value of %s that is a name held in an array of Size bytes (at most
+// kFormatNameMost), its text the first length of them: the line's room
+// counts the whole array, which is copied in moves of fixed size without a
+// test of its own. name_text takes the size from the array.
+constexpr unsigned kFormatNameMost = 32;
+template <unsigned Size>
+struct NameText {
+    const char* bytes;  // Size bytes
+    unsigned length;    // below Size
+};
+template <unsigned Size>
+inline NameText<Size> name_text(const char (&bytes)[Size], unsigned length) {
+    static_assert(Size <= kFormatNameMost, "a name of at most kFormatNameMost bytes");
+    return {bytes, length};
+}
+
 // The tables of digit pairs, "00" to "99" and "00" to "FF", made by
 // format_make_pairs before their first use.
 struct DigitPairs {
@@ -50,7 +66,10 @@ struct DigitPairs {
 };
 extern DigitPairs format_pairs;
 extern const char format_blanks[16];
-extern const uint32_t kFormatPowersOfTen[10];  // 1 to 1000000000
+// 1 to 1000000000, known to the compiler, so that a field's width becomes
+// the bound its value is compared with.
+inline constexpr uint32_t kFormatPowersOfTen[10] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 void format_make_pairs();
 
 // Copies count bytes of text into the sink, "\n" made the sink's line end.
@@ -227,6 +246,30 @@ inline char* format_string_field(FormatSink* sink, char* at, const char* text, s
     return format_string_with_care(sink, at, text, n, flags, width, room);
 }
 
+// %s of a name, whose array the room holds: the array copied whole, its
+// bytes past the text under the blanks or the rest of the line, all within
+// the conversion's room and the reach of the wide moves. A name that holds
+// a line end to widen is written with care.
+template <unsigned Size>
+inline char* format_name_field(FormatSink* sink, char* at, NameText<Size> name, unsigned flags,
+                               unsigned width, unsigned room) {
+    unsigned n = name.length;
+    if (width > 16 || (sink->crlf && memchr(name.bytes, '\n', n) != nullptr))
+        return format_string_with_care(sink, at, name.bytes, n, flags, width, room);
+    if (n >= width) {
+        __builtin_memcpy(at, name.bytes, Size);
+        return at + n;
+    }
+    if ((flags & 1) != 0) {
+        __builtin_memcpy(at, name.bytes, Size);
+        __builtin_memcpy(at + n, format_blanks, 16);
+    } else {
+        __builtin_memcpy(at, format_blanks, 16);
+        __builtin_memcpy(at + width - n, name.bytes, Size);
+    }
+    return at + width;
+}
+
 namespace format_parts {
 
 // A conversion of a format: where it ends, its letter, flags, width and
@@ -287,8 +330,8 @@ constexpr bool known_format(const char* f) {
     return true;
 }
 
-// The most bytes the format writes besides its values of %s, and the reach
-// of the wide moves.
+// The most bytes the format writes besides its values of %s that are texts
+// (a name's whole array counts), and the reach of the wide moves.
 constexpr unsigned room_of(const char* f) {
     unsigned room = 16;
     for (unsigned at = 0; f[at] != '\0';) {
@@ -297,7 +340,8 @@ constexpr unsigned room_of(const char* f) {
             at++;
         } else if (f[at] == '%' && f[at + 1] != '%') {
             Conversion c = conversion_at(f, at);
-            room += c.width > 21 ? c.width : 21;
+            unsigned most = c.letter == 's' ? kFormatNameMost : 21;
+            room += c.width > most ? c.width : most;
             at = c.end;
         } else {
             room++;
@@ -344,6 +388,11 @@ inline constexpr bool kSame = false;
 template <typename A>
 inline constexpr bool kSame<A, A> = true;
 
+template <typename V>
+inline constexpr bool kName = false;
+template <unsigned Size>
+inline constexpr bool kName<NameText<Size>> = true;
+
 // A value of %s that is a field of its own: a type with a put(char*) that
 // writes at most kMost bytes (at most 21) and returns their end; a width
 // pads it with blanks.
@@ -373,7 +422,8 @@ constexpr void check_value() {
             static_assert(Value::kMost <= 21, "a field of its own takes at most 21 bytes");
             static_assert(C.width <= 16, "a field of its own is at most 16 wide");
         } else {
-            static_assert(kSame<Value, Text> || kSame<Value, const char*> || kSame<Value, char*>,
+            static_assert(kSame<Value, Text> || kName<Value> || kSame<Value, const char*> ||
+                              kSame<Value, char*>,
                           "%s takes a text");
         }
     } else if constexpr (C.long_long && C.letter == 'u') {
@@ -419,6 +469,8 @@ inline char* put_pieces(FormatSink* sink, char* at, Value value, Rest... rest) {
     if constexpr (c.letter == 's') {
         if constexpr (kSame<Value, Text>) {
             at = format_string_field(sink, at, value.bytes, value.length, c.flags, c.width, Room);
+        } else if constexpr (kName<Value>) {
+            at = format_name_field(sink, at, value, c.flags, c.width, Room);
         } else if constexpr (Field<Value>) {
             if constexpr (c.width == 0) {
                 at = value.put(at);
@@ -560,7 +612,7 @@ constexpr unsigned format_room() {
 // format_room<F>() bytes; the digit pairs are made. Returns the end of what
 // was written. A value's type is the conversion's: int for %d, long long for
 // %lld, unsigned long long for %llu, unsigned for %u and %X, a text (const char*, or Text of a
-// known length) or a field of its own for %s.
+// known length, or a NameText) or a field of its own for %s.
 template <Format F, typename... Values>
 inline char* format_line(FormatSink* sink, char* at, Values... values) {
     return format_parts::put_pieces<F, 0, format_room<F>()>(sink, at, values...);

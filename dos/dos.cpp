@@ -1,22 +1,6 @@
 // Interrupt 21h and the exit.
 #include "dos.h"
 
-void dos_call(DosRegisters* r) {
-    uint16_t ax = r->ax, bx = r->bx, cx = r->cx, dx = r->dx, si = r->si, di = r->di;
-    uint8_t carry;
-    asm volatile("int $0x21\n\tsetc %6"
-                 : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si), "+D"(di), "=m"(carry)
-                 :
-                 : "cc", "memory");
-    r->ax = ax;
-    r->bx = bx;
-    r->cx = cx;
-    r->dx = dx;
-    r->si = si;
-    r->di = di;
-    r->carry = carry != 0;
-}
-
 void dos_exit(int status) {
     DosRegisters r = {};
     r.ax = static_cast<uint16_t>(0x4C00 | (status & 0xFF));

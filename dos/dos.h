@@ -12,7 +12,23 @@ struct DosRegisters {
     bool carry;  // set by DOS when the call failed; ax then holds the error code
 };
 
-void dos_call(DosRegisters* r);
+// Inline at every call, so that a call's registers stay registers there
+// rather than a structure in memory copied in and out by one routine.
+__attribute__((always_inline)) inline void dos_call(DosRegisters* r) {
+    uint16_t ax = r->ax, bx = r->bx, cx = r->cx, dx = r->dx, si = r->si, di = r->di;
+    uint8_t carry;
+    asm volatile("int $0x21\n\tsetc %6"
+                 : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si), "+D"(di), "=m"(carry)
+                 :
+                 : "cc", "memory");
+    r->ax = ax;
+    r->bx = bx;
+    r->cx = cx;
+    r->dx = dx;
+    r->si = si;
+    r->di = di;
+    r->carry = carry != 0;
+}
 
 // The 16-bit offset of a pointer into the program's segment.
 inline uint16_t dos_offset(const void* p) {

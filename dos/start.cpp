@@ -84,14 +84,14 @@ asm(".section .text.start,\"ax\",@progbits\n"
 
 namespace {
 
-constexpr unsigned kTailLength = 0x80;   // PSP: length of the command tail
-constexpr unsigned kTail = 0x81;         // PSP: the tail, ended by CR
-constexpr unsigned kEnvironment = 0x2C;  // PSP: segment of the environment
+constexpr unsigned kTailLength = 0x80;  // PSP: length of the command tail
+constexpr unsigned kTail = 0x81;        // PSP: the tail, ended by CR
 constexpr int kMostWords = 64;
 
 char words[130];  // the tail's words, each ended by NUL
 char* argv_table[kMostWords + 2];
-char program_name[128];
+// No program reads its own name: argv[0] is empty, as C allows.
+char program_name[1];
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
@@ -125,26 +125,6 @@ int split_tail(char** table) {
     return count;
 }
 
-// DOS 3 and later put the program's path after the environment's strings.
-void find_program_name() {
-    const volatile uint8_t* psp = __psp;
-    uint16_t segment = static_cast<uint16_t>(psp[kEnvironment] | (psp[kEnvironment + 1] << 8));
-    program_name[0] = '\0';
-    if (segment == 0) return;
-    uint16_t at = 0;
-    while (at < 0x7FFF && (dos_peek(segment, at) != 0 || dos_peek(segment, at + 1) != 0)) at++;
-    at += 2;
-    if (dos_peek(segment, at) == 0 && dos_peek(segment, at + 1) == 0) return;  // no path count
-    at += 2;
-    unsigned n = 0;
-    for (; n + 1 < sizeof program_name; n++) {
-        char c = static_cast<char>(dos_peek(segment, static_cast<uint16_t>(at + n)));
-        if (c == '\0') break;
-        program_name[n] = c;
-    }
-    program_name[n] = '\0';
-}
-
 }  // namespace
 
 // The stack's top as the start-up set it: the top of the block, or FFFEh.
@@ -164,7 +144,6 @@ unsigned dos_free_memory(char** start) {
 void dos_start() {
     for (char* p = __bss_start; p < __bss_end; p++) *p = 0;
     for (Constructor* c = __init_array_start; c < __init_array_end; c++) (*c)();
-    find_program_name();
     argv_table[0] = program_name;
     int argc = 1 + split_tail(argv_table + 1);
     argv_table[argc] = nullptr;

@@ -60,10 +60,9 @@ char* strcpy(char* to, const char* from) {
 }
 
 int strncmp(const char* a, const char* b, size_t n) {
-    for (; n--; a++, b++) {
-        unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-        if (x != y) return x - y;
-        if (x == 0) break;
+    for (; n != 0; n--, a++, b++) {
+        int difference = static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+        if (difference != 0 || *a == '\0') return difference;
     }
     return 0;
 }

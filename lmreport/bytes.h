@@ -4,6 +4,7 @@
 #define LMREPORT_BYTES_H
 
 #include <cstdint>
+#include <cstring>
 
 inline uint16_t get_u16(const unsigned char* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -18,13 +19,50 @@ inline uint32_t get_u32(const unsigned char* p) {
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Copies a text field of size bytes into text up to its first NUL, terminates
-// it there and returns its length; text holds size + 1 bytes.
+// Whether the processor's word holds eight bytes: there a text field is
+// tested eight bytes at a time; on a narrower one that does not pay for its
+// code.
+constexpr bool kWideWords = sizeof(uintptr_t) >= 8;
+
+inline uint64_t get_u64(const unsigned char* p) {
+    return get_u32(p) | static_cast<uint64_t>(get_u32(p + 4)) << 32;
+}
+
+// The place of the first zero byte of eight bytes decoded as get_u64 does,
+// or 8 when there is none. A byte's borrow reaches only the bytes above it,
+// so the lowest flagged byte is the first zero.
+inline unsigned first_zero_byte(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    uint64_t zeros = (word - kOnes) & ~word & (kOnes << 7);
+    return zeros == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(zeros)) / 8;
+}
+
+// Copies a text field of size bytes into text up to its first NUL at least,
+// terminates it there and returns its length; text holds size + 1 bytes.
+// With wide words the field goes eight bytes at a time, each eight tested
+// for the NUL as they are copied, the last eight overlapping those before.
 inline unsigned get_text(char* text, const unsigned char* field, unsigned size) {
-    unsigned n = 0;
-    for (; n < size && field[n] != 0; n++) text[n] = static_cast<char>(field[n]);
-    text[n] = '\0';
-    return n;
+    if (!kWideWords || size < 8) {
+        unsigned n = 0;
+        for (; n < size && field[n] != 0; n++) text[n] = static_cast<char>(field[n]);
+        text[n] = '\0';
+        return n;
+    }
+    text[size] = '\0';
+    // Each eight bytes are loaded once, through a local that the compiler
+    // keeps in a register: the store to text cannot change them.
+    unsigned char eight[8];
+    unsigned at = 0;
+    for (; size - at > 8; at += 8) {
+        memcpy(eight, field + at, 8);
+        memcpy(text + at, eight, 8);
+        unsigned zero = first_zero_byte(get_u64(eight));
+        if (zero != 8) return at + zero;
+    }
+    at = size - 8;
+    memcpy(eight, field + at, 8);
+    memcpy(text + at, eight, 8);
+    return at + first_zero_byte(get_u64(eight));
 }
 
 #endif

@@ -36,16 +36,6 @@ __attribute__((always_inline)) inline void put_date_fields(JsonWriter& w, uint16
     w.record_key("day");
     w.small_value(static_cast<uint16_t>(packed_day(date)));
 }
-__attribute__((always_inline)) inline void put_time(JsonWriter& w, uint16_t time) {
-    w.begin_object(false);
-    put_time_fields(w, time);
-    w.end();
-}
-__attribute__((always_inline)) inline void put_date(JsonWriter& w, uint16_t date) {
-    w.begin_object(false);
-    put_date_fields(w, date);
-    w.end();
-}
 
 // The same once a run, a call each.
 __attribute__((noinline)) void put_time_once(JsonWriter& w, uint16_t time) {
@@ -53,6 +43,27 @@ __attribute__((noinline)) void put_time_once(JsonWriter& w, uint16_t time) {
 }
 __attribute__((noinline)) void put_date_once(JsonWriter& w, uint16_t date) {
     put_date_fields(w, date);
+}
+
+// A record's time and date objects: inline, or through the calls above
+// where the writer is compact.
+__attribute__((always_inline)) inline void put_time(JsonWriter& w, uint16_t time) {
+    w.begin_object(false);
+    if constexpr (!kJsonCompact) {
+        put_time_fields(w, time);
+    } else {
+        put_time_once(w, time);
+    }
+    w.end();
+}
+__attribute__((always_inline)) inline void put_date(JsonWriter& w, uint16_t date) {
+    w.begin_object(false);
+    if constexpr (!kJsonCompact) {
+        put_date_fields(w, date);
+    } else {
+        put_date_once(w, date);
+    }
+    w.end();
 }
 
 // The room of a part that holds no text of unbounded length.

@@ -17,6 +17,14 @@
 // where that has room for it, else gathered here and then copied.
 constexpr unsigned kJsonPieceSize = 640;
 
+// Whether the writer keeps to the least code, as the build says: the DOS
+// image keeps to its room. Then every key, a record's among them, and a
+// record's time and date go through one call each, a key's length is
+// counted there and a module's text is escaped a byte at a time; else a
+// record's are code of their own at each, each key's length is the
+// compiler's and a module's text goes four plain bytes at a time.
+constexpr bool kJsonCompact = LMREPORT_JSON_COMPACT != 0;
+
 // The document between its pieces: where it goes and what is open.
 struct JsonDocument {
     struct Level {
@@ -25,7 +33,7 @@ struct JsonDocument {
         bool first;
     };
     FormatSink* sink = nullptr;
-    Level levels[4];
+    Level levels[4] = {};
     unsigned depth = 0;
     char stage[kJsonPieceSize];
 };
@@ -37,7 +45,7 @@ class JsonWriter {
   public:
     // Makes room for a piece of n bytes at most (n <= kJsonPieceSize).
     JsonWriter(JsonDocument& document, unsigned n) : document_(document) {
-        for (unsigned i = 0; i < document.depth; i++) levels_[i] = document.levels[i];
+        memcpy(levels_, document.levels, sizeof levels_);  // all of them: no loop, no call
         depth_ = document.depth;
         room(n);
     }
@@ -45,7 +53,7 @@ class JsonWriter {
     // document's.
     void done() {
         commit();
-        for (unsigned i = 0; i < depth_; i++) document_.levels[i] = levels_[i];
+        memcpy(document_.levels, levels_, sizeof levels_);
         document_.depth = depth_;
     }
 
@@ -70,16 +78,25 @@ class JsonWriter {
     // call, for the parts that come once a run.
     template <unsigned N>
     void key(const char (&name)[N]) {
-        put_key(name, N - 1);
+        if constexpr (kJsonCompact) {
+            put_key_text(name);
+        } else {
+            put_key(name, N - 1);
+        }
     }
-    // The same written inline, for a record's element.
+    // The same written inline, for a record's element, unless the writer
+    // is compact.
     template <unsigned N>
     void record_key(const char (&name)[N]) {
-        member();
-        *at_ = '"';
-        memcpy(at_ + 1, name, N - 1);
-        memcpy(at_ + N, "\": ", 3);
-        at_ += N + 3;
+        if constexpr (kJsonCompact) {
+            put_key_text(name);
+        } else {
+            member();
+            *at_ = '"';
+            memcpy(at_ + 1, name, N - 1);
+            memcpy(at_ + N, "\": ", 3);
+            at_ += N + 3;
+        }
     }
 
     // Values; in an array each is a member.
@@ -118,11 +135,17 @@ class JsonWriter {
         memcpy(at_, "null", 4);
         at_ += 4;
     }
-    // count bytes of a module's 8-bit text (at most kJsonPieceSize / 8).
+    // count bytes of a module's 8-bit text (at most kJsonPieceSize / 8):
+    // a byte at a time where the writer is compact.
     void module_string(const char* bytes, unsigned count) {
         member_value();
         *at_++ = '"';
-        at_ += json_escape_bytes(reinterpret_cast<const unsigned char*>(bytes), count, at_);
+        const auto* text = reinterpret_cast<const unsigned char*>(bytes);
+        if constexpr (kJsonCompact) {
+            for (unsigned i = 0; i < count; i++) at_ += json_escape_byte(text[i], at_);
+        } else {
+            at_ += json_escape_bytes(text, count, at_);
+        }
         *at_++ = '"';
     }
     // A string of the writer's own, without escapes, that fits the piece.
@@ -150,6 +173,7 @@ class JsonWriter {
     using Level = JsonDocument::Level;
 
     __attribute__((noinline)) void put_key(const char* name, unsigned length);
+    void put_key_text(const char* name) { put_key(name, static_cast<unsigned>(strlen(name))); }
 
     void room(unsigned n) {
         FormatSink* sink = document_.sink;

@@ -55,8 +55,9 @@ int64_t platform_seek(int64_t offset, bool from_start);
 
 // Where the system keeps holes in files (ranges never written, which read as
 // zero bytes): the position at or after position where bytes that may not be
-// zero begin, with *data_end set to where a hole may begin next; the end of
-// the file when only a hole follows. It may move the file's position. -1 when
+// zero begin, with *data_end set to where to ask again (where a hole may
+// begin next, as far as the system tells cheaply); the end of the file when
+// only a hole follows. It may move the file's position. -1 when
 // the system cannot tell, the position unchanged: always on a system without
 // such a query.
 int64_t platform_find_data(int64_t position, int64_t* data_end);

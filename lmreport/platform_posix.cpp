@@ -88,26 +88,26 @@ int64_t platform_seek(int64_t offset, bool from_start) {
     return position < 0 ? -1 : static_cast<int64_t>(position);
 }
 
-// SEEK_HOLE first: in the common file without holes it answers once for the
-// whole file. Where the file system keeps no holes, the system answers as if
-// the file were one run of data.
+// SEEK_DATA alone: inside data it answers at once, where SEEK_HOLE walks
+// the data up to the next hole (tmpfs walks its pages: a millisecond for
+// 100 MiB of zeros written out). Where that data ends is left unasked: the
+// read-ahead asks again kDataLookAhead bytes on, and passes over a hole
+// from there, so that a run of written zeros costs a query a MiB and a
+// hole at most a MiB read. Where the file system keeps no holes, the
+// system answers as if the file were one run of data.
+constexpr int64_t kDataLookAhead = 1 << 20;
+
 int64_t platform_find_data(int64_t position, int64_t* data_end) {
-    off_t hole = lseek(input, static_cast<off_t>(position), SEEK_HOLE);
-    if (hole < 0) return -1;  // at or beyond the end, or no answer
-    if (hole > position) {
-        *data_end = hole;
-        return position;
-    }
     off_t data = lseek(input, static_cast<off_t>(position), SEEK_DATA);
     if (data >= 0) {
-        *data_end = data;
+        *data_end = static_cast<int64_t>(data) + kDataLookAhead;
         return data;
     }
-    if (errno != ENXIO) return -1;
-    off_t end = lseek(input, 0, SEEK_END);  // nothing but the hole follows
-    if (end < 0) return -1;
-    *data_end = end;
-    return end;
+    // Only a hole follows, or the position is at the end or beyond it.
+    struct stat status;
+    if (errno != ENXIO || fstat(input, &status) != 0 || status.st_size <= position) return -1;
+    *data_end = status.st_size;
+    return status.st_size;
 }
 
 void platform_input_stamp(uint16_t* date, uint16_t* time) {

@@ -118,16 +118,24 @@ int64_t read_ahead_seek(ReadAhead* file, int64_t offset, bool from_start) {
 namespace {
 
 // The offset of the first byte that is not zero in from[0..count), or count.
-// Whole words are tested while four of them fit.
+// Eight whole words are tested at a time while they fit, each loaded on its
+// own (an array of them the compiler copies through memory): the loop is
+// bound by the memory's speed, not by its instructions.
 unsigned first_not_zero(const unsigned char* from, unsigned count) {
     using Word = unsigned long;  // the widest the processor tests at once
     constexpr unsigned kSize = sizeof(Word);
+    auto word = [from](unsigned at) {
+        Word w;
+        __builtin_memcpy(&w, from + at, kSize);  // a load, even where memcpy is a call
+        return w;
+    };
     unsigned at = 0;
-    while (count - at >= 4 * kSize) {
-        Word w[4];
-        __builtin_memcpy(w, from + at, sizeof w);  // a load, even where memcpy is a call
-        if ((w[0] | w[1] | w[2] | w[3]) != 0) break;
-        at += 4 * kSize;
+    while (count - at >= 8 * kSize) {
+        Word any = word(at) | word(at + kSize) | word(at + 2 * kSize) | word(at + 3 * kSize) |
+                   word(at + 4 * kSize) | word(at + 5 * kSize) | word(at + 6 * kSize) |
+                   word(at + 7 * kSize);
+        if (any != 0) break;
+        at += 8 * kSize;
     }
     while (at < count && from[at] == 0) at++;
     return at;

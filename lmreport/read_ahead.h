@@ -19,10 +19,11 @@ struct RawFile {
     int64_t (*seek)(int64_t offset, bool from_start);
     // Where the file may have holes (ranges never written, which read as
     // zero bytes): the position at or after position where bytes that may
-    // not be zero begin, with *data_end set to where a hole may begin next
-    // (or the file ends); the end of the file when nothing but a hole
-    // follows. It may move the system's position. -1 when the system cannot
-    // tell, its position unchanged. Null where files have no holes.
+    // not be zero begin, with *data_end set to where to ask again (where a
+    // hole may begin next, or the file ends, as far as the system tells
+    // cheaply); the end of the file when nothing but a hole follows. It may move the system's
+    // position. -1 when the system cannot tell, its position unchanged. Null where files have no
+    // holes.
     int64_t (*find_data)(int64_t position, int64_t* data_end);
 };
 
@@ -37,7 +38,8 @@ struct ReadAhead {
     int64_t base;
     unsigned length;  // bytes held
     unsigned cursor;  // the caller's position in the buffer
-    // Before this position no hole begins, as far as find_data has said.
+    // Before this position find_data is not asked again: a hole that begins
+    // before it is read as the zeros it holds.
     int64_t data_end;
     // The length of the run of zero bytes at the start of count bytes, where
     // the system scans faster than the read-ahead's own loop; else null.

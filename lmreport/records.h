@@ -105,7 +105,7 @@ struct DirectoryHead {
 
 struct DirectoryEntry {
     int16_t sect;
-    char mod_name[10];        // the nine bytes of the field, terminated after them
+    char mod_name[10];        // the field up to its first NUL, terminated
     uint8_t mod_name_length;  // up to the first NUL
     uint8_t fl;
     uint16_t c_len;
@@ -135,7 +135,7 @@ struct SymbolRecord {
     uint16_t sect;
     uint16_t offs;
     uint8_t fl;
-    char symbol_name[32];             // the name's bytes, terminated after them
+    char symbol_name[32];             // the name up to its first NUL, terminated
     uint8_t symbol_name_text_length;  // up to the first NUL among them
 };
 

@@ -67,20 +67,34 @@ void report_error_end(char* at);
 // The same on CHANNEL_TAGGED for the lines that come once a record: where
 // standard output's buffer has room for the line, the field writers write
 // it there straight, after one test, in a run of code of the format's own.
-template <Format F, typename... Values>
-inline void report_record(Values... values) {
+// The line's room is made first and its values read after, so that none
+// of them lives across the call that makes room where the test fails:
+//   FormatSink* sink = report_record_start<F>();
+//   report_record_end(sink, format_line<F>(sink, sink->at, values...));
+template <Format F>
+inline FormatSink* report_record_start() {
     constexpr unsigned room = format_room<F>();
     FormatSink* sink = report_line_sink;
-    // Else the channel's steps of any line, around the same field writers:
-    // a line on CHANNEL_TAGGED has no copy to format again.
-    bool straight = sink != nullptr && static_cast<unsigned>(sink->end - sink->at) >= room;
-    if (!straight) sink = report_line_start(CHANNEL_TAGGED, room);
-    char* at = format_line<F>(sink, sink->at, values...);
-    if (straight) {
+    if (sink != nullptr && static_cast<unsigned>(sink->end - sink->at) >= room) return sink;
+    // Else the channel's steps of any line, around the same field writers.
+    return report_line_start(CHANNEL_TAGGED, room);
+}
+
+// Ends a line that report_record_start began, at at. Standard output's own
+// sink, while it needs no test but its room, has nothing more to do; a line
+// on CHANNEL_TAGGED has no copy to format again.
+inline void report_record_end(FormatSink* sink, char* at) {
+    if (sink == report_line_sink) {
         sink->at = at;
     } else {
         report_line_end(sink, at);
     }
+}
+
+template <Format F, typename... Values>
+inline void report_record(Values... values) {
+    FormatSink* sink = report_record_start<F>();
+    report_record_end(sink, format_line<F>(sink, sink->at, values...));
 }
 
 // Standard output's sink for a JSON document written straight into it, whose

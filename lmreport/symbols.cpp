@@ -1,8 +1,6 @@
 // The symbol table: its head and each record decoded and rendered.
 #include "symbols.h"
 
-#include <cstring>
-
 #include "bytes.h"
 #include "errors.h"
 #include "input.h"
@@ -41,11 +39,8 @@ unsigned char decode_record(unsigned length, const unsigned char* bytes, SymbolR
     record->sect = get_u16(bytes + 3);
     record->offs = get_u16(bytes + 5);
     record->fl = bytes[7];
-    memcpy(record->symbol_name, bytes + 8, length);
-    record->symbol_name[length] = '\0';
-    const void* nul = memchr(record->symbol_name, 0, length);
-    record->symbol_name_text_length = static_cast<uint8_t>(
-        nul != nullptr ? static_cast<const char*>(nul) - record->symbol_name : length);
+    record->symbol_name_text_length =
+        static_cast<uint8_t>(get_text(record->symbol_name, bytes + 8, length));
     return bytes[8 + length];
 }
 

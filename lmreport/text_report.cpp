@@ -19,10 +19,23 @@ void listing_open() {
 const char kDirectoryColumns[] = " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n";
 const char kSymbolColumns[] = " fl iC sect offs ownx symbol-name\n";
 
-Text residence_text(const CodeSectionEntry& entry) {
-    if (entry.resident)
-        return entry.nocache ? Text{" (resident nocache)", 19} : Text{" (resident)", 11};
-    return entry.nocache ? Text{" (nocache)", 10} : Text{"", 0};
+// A code section's residence words after its length, a field of its own:
+// one copy of fixed size from a table, whose bytes past the words the rest
+// of the line writes over.
+struct ResidenceText {
+    static constexpr unsigned kMost = 20;
+    unsigned index;  // 2 when resident, + 1 when nocache
+    char* put(char* at) const {
+        static constexpr char kWords[4][kMost + 1] = {"", " (nocache)", " (resident)",
+                                                      " (resident nocache)"};
+        static constexpr unsigned char kLengths[4] = {0, 10, 11, 19};
+        __builtin_memcpy(at, kWords[index], kMost);
+        return at + kLengths[index];
+    }
+};
+
+ResidenceText residence_text(const CodeSectionEntry& entry) {
+    return {(entry.resident ? 2u : 0u) + (entry.nocache ? 1u : 0u)};
 }
 
 }  // namespace
@@ -100,10 +113,13 @@ void TextReport::code_section_count(int16_t count) {
 }
 
 void TextReport::code_section(const CodeSectionEntry& entry) {
-    report_record<kCodeSectionLine>(
-        entry.number, Text{entry.section_name, entry.section_name_length},
-        CountWords{entry.section_length, tagged_}, PluralSuffix{entry.section_length, tagged_},
-        residence_text(entry));
+    FormatSink* sink = report_record_start<kCodeSectionLine>();
+    report_record_end(
+        sink,
+        format_line<kCodeSectionLine>(
+            sink, sink->at, entry.number, name_text(entry.section_name, entry.section_name_length),
+            CountWords{entry.section_length, tagged_}, PluralSuffix{entry.section_length, tagged_},
+            residence_text(entry)));
 }
 
 void TextReport::directory_opened() {
@@ -120,11 +136,14 @@ void TextReport::directory_head(const DirectoryHead&) {
 
 void TextReport::directory_entry(const DirectoryEntry& entry) {
     listing_next_line();
-    report_record<kDirectoryLine>(
-        static_cast<int>(entry.sect), Text{entry.mod_name, entry.mod_name_length},
-        static_cast<unsigned>(entry.fl), static_cast<unsigned>(entry.c_len),
-        static_cast<unsigned>(entry.d_len), TimeText{entry.mod_time}, DateText{entry.mod_date},
-        VersionText{entry.has_version, entry.version_major, entry.version_minor});
+    FormatSink* sink = report_record_start<kDirectoryLine>();
+    report_record_end(
+        sink, format_line<kDirectoryLine>(
+                  sink, sink->at, static_cast<int>(entry.sect),
+                  name_text(entry.mod_name, entry.mod_name_length), static_cast<unsigned>(entry.fl),
+                  static_cast<unsigned>(entry.c_len), static_cast<unsigned>(entry.d_len),
+                  TimeText{entry.mod_time}, DateText{entry.mod_date},
+                  VersionText{entry.has_version, entry.version_major, entry.version_minor}));
 }
 
 void TextReport::symbol_table_opened() {
@@ -141,11 +160,13 @@ void TextReport::symbol_table_head(const SymbolTableHead&) {
 
 void TextReport::symbol(const SymbolRecord& record) {
     listing_next_line();
-    report_record<kSymbolLine>(static_cast<unsigned>(record.fl), static_cast<unsigned>(record.iC),
-                               static_cast<unsigned>(record.sect),
-                               static_cast<unsigned>(record.offs),
-                               static_cast<unsigned>(record.ownx),
-                               Text{record.symbol_name, record.symbol_name_text_length});
+    FormatSink* sink = report_record_start<kSymbolLine>();
+    report_record_end(sink,
+                      format_line<kSymbolLine>(
+                          sink, sink->at, static_cast<unsigned>(record.fl),
+                          static_cast<unsigned>(record.iC), static_cast<unsigned>(record.sect),
+                          static_cast<unsigned>(record.offs), static_cast<unsigned>(record.ownx),
+                          name_text(record.symbol_name, record.symbol_name_text_length)));
 }
 
 void TextReport::read_failure(bool failed) {

@@ -69,8 +69,10 @@ export SOURCE_DATE_EPOCH=$epoch
 # Ninja builds on as many cores as this process may use; so does the
 # package's build, unless DEB_BUILD_OPTIONS says otherwise.
 echo "building for Linux, Windows, DOS and the web"
+# Of the native build the zips take the manual pages as text alone; the
+# package holds the native programs.
 quiet cmake -S . -B "$builds/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-quiet cmake --build "$builds/linux"
+quiet cmake --build "$builds/linux" --target manual_pages
 quiet cmake -S . -B "$builds/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s
 quiet cmake --build "$builds/windows"

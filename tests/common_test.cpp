@@ -34,10 +34,11 @@ TEST(JsonText, EachByteTakesItsForm) {
 }
 
 // A text's forms are its bytes' forms one after another, wherever in the
-// text a byte that needs an escape stands, whatever the bytes around it.
+// text a byte that needs an escape stands, whatever the bytes around it, in
+// texts of every length up to four eight-byte words.
 TEST(JsonText, ATextTakesTheFormsOfItsBytes) {
     const unsigned char specials[] = {0x00, 0x1F, 0x20, '"', '\\', 0x7F, 0x80, 0xFF, '!', '[', ']'};
-    for (unsigned length = 0; length <= 13; length++) {
+    for (unsigned length = 0; length <= 33; length++) {
         for (unsigned at = 0; at < length; at++) {
             for (unsigned char special : specials) {
                 std::string text(length, 'a');

@@ -132,9 +132,11 @@ const Setting kLineSettings[] = {
 // line written twice so that the second starts where the first left the
 // buffer: the first through the channel's steps (standard output not yet
 // tested), the second straight into the buffer where no tag is set.
-#define SAME_LINE(format, ...)                                                           \
+// SAME_LINE_AS takes the library's line made apart, for values it cannot
+// take.
+#define SAME_LINE_AS(format, line_wanted, ...)                                           \
     do {                                                                                 \
-        std::string want = theirs(format.text, __VA_ARGS__);                             \
+        std::string want = line_wanted;                                                  \
         for (const Setting& setting : kLineSettings) {                                   \
             for (const char* tag : {"", "TAG       "}) {                                 \
                 begin(setting);                                                          \
@@ -148,6 +150,7 @@ const Setting kLineSettings[] = {
             }                                                                            \
         }                                                                                \
     } while (0)
+#define SAME_LINE(format, ...) SAME_LINE_AS(format, theirs(format.text, __VA_ARGS__), __VA_ARGS__)
 
 TEST(Format, EachRecordsLineGivesTheLibrarysBytes) {
     const std::string long_name(700, 'n');       // longer than the short buffers
@@ -173,6 +176,40 @@ TEST(Format, EachRecordsLineGivesTheLibrarysBytes) {
     SAME_LINE(kDirectoryLine, 100, "M", 1u, 999u, 1000u, "a", "b", "1.2");
     SAME_LINE(kDirectoryLine, 9999, "M", 2u, 10000u, 12345u, "a", "b", "10.99");
     SAME_LINE(kDirectoryLine, 10, "M", 3u, 65536u, 10u, "a", "b", "");
+}
+
+// The names of the records as the text report gives them, in arrays of the
+// records' sizes: every length each holds, the bytes after the text not NUL
+// (the whole array is copied, and only the text may show), and a line end
+// in the text that CR LF widens.
+TEST(Format, EachRecordsNameGivesTheLibrarysBytesAtEveryLength) {
+    char section[9], module[10], symbol[32];
+    for (unsigned length = 0; length < sizeof symbol; length++) {
+        for (bool line_end : {false, true}) {
+            std::string text;
+            for (unsigned i = 0; i < length; i++)
+                text += line_end && i == 1 ? '\n' : static_cast<char>('A' + i % 26);
+            memset(section, '#', sizeof section);
+            memset(module, '#', sizeof module);
+            memset(symbol, '#', sizeof symbol);
+            memcpy(symbol, text.data(), length);
+            if (length < sizeof section) {
+                memcpy(section, text.data(), length);
+                SAME_LINE_AS(kCodeSectionLine,
+                             theirs(kCodeSectionLine.text, 2, text.c_str(), "512", "s", ""), 2,
+                             name_text(section, length), "512", "s", "");
+            }
+            if (length < sizeof module) {
+                memcpy(module, text.data(), length);
+                SAME_LINE_AS(
+                    kDirectoryLine,
+                    theirs(kDirectoryLine.text, 5, text.c_str(), 1u, 2u, 3u, "a", "b", "c"), 5,
+                    name_text(module, length), 1u, 2u, 3u, "a", "b", "c");
+            }
+            SAME_LINE_AS(kSymbolLine, theirs(kSymbolLine.text, 1u, 2u, 3u, 4u, 5u, text.c_str()),
+                         1u, 2u, 3u, 4u, 5u, name_text(symbol, length));
+        }
+    }
 }
 
 // A format with a conversion the formatter does not know does not build:

@@ -71,6 +71,30 @@ TEST(GetText, StopsAtTheFirstNulAndNeverPassesTheField) {
     }
 }
 
+// Every field size up to four words with its first NUL at every place (and
+// none), the bytes before it of every kind the word test could take for a
+// zero: 0x01, 0x80, 0xFF and 0x7F. The field ends its buffer, so that a
+// read beyond it is the sanitizer's.
+TEST(GetText, FindsTheFirstNulAtEveryPlaceOfEveryFieldSize) {
+    const unsigned char before[] = {0x01, 0x80, 0xFF, 0x7F, 'S'};
+    for (unsigned size = 0; size <= 32; size++) {
+        for (unsigned nul = 0; nul <= size; nul++) {
+            for (unsigned char b : before) {
+                std::vector<unsigned char> field(size);
+                for (unsigned i = 0; i < size; i++) field[i] = i < nul ? b : 0;
+                if (nul + 1 < size) field[nul + 1] = b;  // not zero after the first
+                char text[34];
+                memset(text, '#', sizeof text);
+                unsigned length = get_text(text, field.data(), size);
+                EXPECT_EQ(length, nul)
+                    << "size " << size << ", NUL at " << nul << ", byte " << unsigned(b);
+                EXPECT_EQ(std::string(text), std::string(field.begin(), field.begin() + nul));
+                EXPECT_EQ(text[size + 1], '#');  // nothing beyond the field and its terminator
+            }
+        }
+    }
+}
+
 TEST(TimeText, ShowsHoursAndMinutesOfAnyFieldValue) {
     struct Case {
         uint16_t word;

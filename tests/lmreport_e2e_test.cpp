@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,9 +102,13 @@ TEST_F(LmreportRun, ATagOutsideAsciiIsItsUtf8Bytes) {
         {"~\xEF\xBC\xB0\xEF\xBC\xA1", "~\xEF\xBC\xB0\xEF\xBC\xA1   "},  // fullwidth "PA"
         {"~\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9", "~\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9 "},
     };
-    for (const Case& c : cases) {
+    std::vector<std::vector<std::string>> runs;
+    for (const Case& c : cases) runs.push_back({"PAYROLL", c.word});
+    std::vector<RunResult> results = run_each(runs);
+    for (size_t n = 0; n < std::size(cases); n++) {
+        const Case& c = cases[n];
+        const RunResult& r = results[n];
         SCOPED_TRACE(c.word);
-        RunResult r = run({"PAYROLL", c.word});
         EXPECT_EQ(r.out, kBanner + stamp("PAYROLL.LM", c.tag) + payroll_report(c.tag));
         EXPECT_EQ(r.err, kBanner);
         EXPECT_EQ(r.status, 0);
@@ -153,12 +158,17 @@ TEST_F(LmreportRun, HeaderFieldsPrintAsTheyAreStored) {
          "     is a system load module\n"
          "     is the main load module\n"},
     };
+    std::vector<ModuleCase> runs;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
         Module m;
         c.change(m.header);
-        put("M.LM", build(m));
-        RunResult r = run({"M.LM"});
+        runs.push_back({build(m), {"M.LM"}});
+    }
+    std::vector<RunResult> results = run_modules(runs);
+    for (size_t n = 0; n < std::size(cases); n++) {
+        const Case& c = cases[n];
+        const RunResult& r = results[n];
+        SCOPED_TRACE(c.what);
         EXPECT_EQ(r.out, kBanner + stamp("M.LM") + "Load Module: TEST\n\n" + c.lines +
                              section_heading("no"));
         EXPECT_EQ(r.status, 0);
@@ -212,9 +222,15 @@ TEST_F(LmreportRun, HelpAndVersionWordsAloneAnswerOnStandardOutput) {
     };
     const Case cases[] = {
         {{"--help"}, true}, {{"-h"}, true}, {{"/?"}, true}, {{"--version"}, false}};
-    for (const Case& c : cases) {
+    // The last run: with another word they are file names like any other.
+    std::vector<std::vector<std::string>> runs;
+    for (const Case& c : cases) runs.push_back(c.words);
+    runs.push_back({"--help", "d"});
+    std::vector<RunResult> results = run_each(runs);
+    for (size_t n = 0; n < std::size(cases); n++) {
+        const Case& c = cases[n];
+        const RunResult& r = results[n];
         SCOPED_TRACE(c.words[0]);
-        RunResult r = run(c.words);
         if (c.help) {
             EXPECT_EQ(r.out.rfind("Usage: lmreport NAME [WORD [WORD]] [~TAG]\n", 0), 0u) << r.out;
             EXPECT_NE(r.out.find("\nExit status: "), std::string::npos);
@@ -230,8 +246,7 @@ TEST_F(LmreportRun, HelpAndVersionWordsAloneAnswerOnStandardOutput) {
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
     }
-    // With another word they are file names like any other.
-    RunResult named = run({"--help", "d"});
+    const RunResult& named = results.back();
     EXPECT_EQ(named.out, kBanner + open_failure("--help.LM") + error_line(kErrorOpen));
     EXPECT_EQ(named.status, 19);
 }
@@ -499,12 +514,17 @@ TEST_F(LmreportRun, ShortOrUnreadableOrForeignFilesEndWithTheirNumbers) {
         {"PROG.EXE", kNotLoadModule + error_line(11), error_line(11), 11},
         {"CUT.LM", payroll_top + kEndOfFile + error_line(38), kEndOfFile + error_line(38), 38},
     };
-    // A folder reached through the default extension fails alike.
-    RunResult typed = run({"DIR"});
+    // The first run: a folder reached through the default extension fails
+    // alike.
+    std::vector<std::vector<std::string>> runs = {{"DIR"}};
+    for (const Case& c : cases) runs.push_back({c.name});
+    std::vector<RunResult> results = run_each(runs);
+    const RunResult& typed = results[0];
     EXPECT_EQ(typed.out, kBanner + open_failure("DIR.LM") + error_line(kErrorOpen));
     EXPECT_EQ(typed.status, 19);
-    for (const Case& c : cases) {
-        RunResult r = run({c.name});
+    for (size_t n = 0; n < std::size(cases); n++) {
+        const Case& c = cases[n];
+        const RunResult& r = results[1 + n];
         if (c.status == 19) {
             const std::string failure = open_failure(c.name) + error_line(kErrorOpen);
             EXPECT_EQ(r.out, kBanner + failure) << c.name;
@@ -540,8 +560,10 @@ TEST_F(LmreportRun, InputThatCannotSeekEndsWithNine) {
 }
 
 // Writes bytes as a file whose 4 KiB blocks of zeros are never written: holes,
-// where the file system keeps them.
-void write_sparse(const std::string& path, const Bytes& bytes) {
+// where the file system keeps them; but for the blocks from written_from to
+// written_to, which are written zeros and all.
+void write_sparse(const std::string& path, const Bytes& bytes, size_t written_from = 0,
+                  size_t written_to = 0) {
     int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(file, 0);
     constexpr size_t kBlock = 4096;
@@ -549,7 +571,7 @@ void write_sparse(const std::string& path, const Bytes& bytes) {
         size_t count = std::min(kBlock, bytes.size() - at);
         bool zeros = true;
         for (size_t i = at; i < at + count; i++) zeros = zeros && bytes[i] == 0;
-        if (zeros) continue;
+        if (zeros && !(at + count > written_from && at < written_to)) continue;
         ASSERT_EQ(pwrite(file, bytes.data() + at, count, static_cast<off_t>(at)),
                   static_cast<ssize_t>(count));
     }
@@ -559,8 +581,9 @@ void write_sparse(const std::string& path, const Bytes& bytes) {
 }
 
 // Zero filler the system keeps as holes reads as the same zeros when the
-// reader passes over the holes: before each record, and at the end of a file
-// that ends inside the filler.
+// reader passes over the holes: before each record, after zeros written out
+// for longer than the reader goes before it asks the system again, and at
+// the end of a file that ends inside the filler.
 TEST_F(LmreportRun, HolesInTheFillerReportAsTheZerosWritten) {
     if (testing_windows_build() || testing_dos_build()) GTEST_SKIP() << "holes are POSIX's";
     struct Case {
@@ -570,16 +593,25 @@ TEST_F(LmreportRun, HolesInTheFillerReportAsTheZerosWritten) {
         std::optional<uint16_t> end_mark;
         std::optional<int16_t> count;
         int status;
+        size_t written_zeros;  // of the first filler, written out before its hole
     };
     const Case cases[] = {
-        {"one record after a megabyte", {1 << 20}, {0}, 0xEEEE, std::nullopt, 0},
-        {"holes between records", {300000, 4095, 200001, 70000}, {0}, 0xEEEE, std::nullopt, 0},
+        {"one record after a megabyte", {1 << 20}, {0}, 0xEEEE, std::nullopt, 0, 0},
+        {"holes between records", {300000, 4095, 200001, 70000}, {0}, 0xEEEE, std::nullopt, 0, 0},
+        {"a hole after 3 MiB of zeros written out",
+         {5 << 20, 5000},
+         {0},
+         0xEEEE,
+         std::nullopt,
+         0,
+         3 << 20},
         {"the file ends in the filler",
          {100000},
          Bytes(300000, 0),
          std::nullopt,
          2,
-         kErrorSymbolFiller},
+         kErrorSymbolFiller,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -591,10 +623,12 @@ TEST_F(LmreportRun, HolesInTheFillerReportAsTheZerosWritten) {
         t.end_mark = c.end_mark;
         t.count = c.count;
         m.symbols = t;
-        const Bytes bytes = build(m);
+        Layout at;
+        const Bytes bytes = build(m, &at);
         put("M.LM", bytes);
         RunResult written = run({"M", "d", "s"});
-        write_sparse(dir + "/M.LM", bytes);
+        size_t filler = at.symbol_table + 6;  // after the table's head; no word table
+        write_sparse(dir + "/M.LM", bytes, filler, filler + c.written_zeros);
         RunResult sparse = run({"M", "d", "s"});
         EXPECT_EQ(written.status, c.status);
         EXPECT_NE(written.out.find(" S0\n"), std::string::npos);
@@ -638,7 +672,7 @@ TEST_F(LmreportRun, DateStampTakesTheOffsetInForceAtTheFilesTime) {
     // Not the offset of the moment of the run: the last second before each
     // change of daylight saving time and the first after it, a year before
     // and after a change of the rules, and a summer beyond 2038.
-    std::string path = put("DST.LM", build(Module()));
+    const Bytes module = build(Module());
     struct Case {
         const char* zone;
         long long mtime;
@@ -654,14 +688,37 @@ TEST_F(LmreportRun, DateStampTakesTheOffsetInForceAtTheFilesTime) {
         {"America/New_York", 1142164800, "07:00 03/12/06", false},  // 2006-03-12 12:00 UTC
         {"America/New_York", 1173700800, "08:00 03/12/07", true},   // from 2007 in March
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.mtime));
-        if (testing_windows_build() && !c.under_wine) continue;
-        set_mtime(path, c.mtime);
+    // Each case's file in a folder of its own, Z<n>; the runs of one zone
+    // all at once where the emulator allows it.
+    std::vector<std::optional<RunResult>> results(std::size(cases));
+    for (const char* zone : {"Europe/Berlin", "America/New_York"}) {
+        std::vector<size_t> taken;
+        std::vector<std::vector<std::string>> runs;
+        std::vector<std::string> folders;
+        for (size_t n = 0; n < std::size(cases); n++) {
+            const Case& c = cases[n];
+            if (std::string(c.zone) != zone) continue;
+            if (testing_windows_build() && !c.under_wine) continue;
+            std::string folder = "Z" + std::to_string(n);
+            mkdir((dir + "/" + folder).c_str(), 0755);
+            put(folder + "/DST.LM", module);
+            set_mtime(dir + "/" + folder + "/DST.LM", c.mtime);
+            taken.push_back(n);
+            runs.push_back({"DST"});
+            folders.push_back(folder);
+        }
         RunOptions options;
         options.directory = dir;
-        options.time_zone = c.zone;
-        RunResult r = run_program(lmreport_program(), {"DST"}, options);
+        options.time_zone = zone;
+        std::vector<RunResult> zone_results = run_many(lmreport_program(), runs, options, folders);
+        for (size_t i = 0; i < taken.size(); i++) results[taken[i]] = zone_results[i];
+    }
+    for (size_t n = 0; n < std::size(cases); n++) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.mtime));
+        if (testing_windows_build() && !c.under_wine) continue;
+        ASSERT_TRUE(results[n].has_value()) << "no run of its zone";
+        const RunResult& r = *results[n];
         const std::string line = std::string("\nFile DST.LM last modified at ") + c.stamp + "\n\n";
         EXPECT_EQ(r.out.substr(kBanner.size(), line.size()), line);
     }

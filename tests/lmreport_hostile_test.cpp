@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,7 @@ std::string tail(const std::string& text, const std::string& expected) {
     return text.size() < expected.size() ? text : text.substr(text.size() - expected.size());
 }
 
-class Hostile : public ModuleRun {
-  protected:
-    RunResult run(const Bytes& bytes, const std::vector<std::string>& words = {"M", "d", "s"}) {
-        return run_module(bytes, words);
-    }
-};
+class Hostile : public ModuleRun {};
 
 // Header, code sections, a directory, and a symbol table with a word table and
 // filler bytes before the first and the third record.
@@ -143,11 +139,17 @@ TEST_F(Hostile, OffsetsIntoTheHeaderOrOntoTheLastByte) {
         {"directory at the last byte", last, 0, 110},
         {"symbol table at the last byte", 0, last, 210},
     };
+    std::vector<ModuleCase> runs;
     for (const Case& c : cases) {
         Module m;
         m.header.directory_offset = c.directory;
         m.header.symbol_table_offset = c.symbols;
-        RunResult r = run(build(m));
+        runs.push_back({build(m)});
+    }
+    std::vector<RunResult> results = run_modules(runs);
+    for (size_t n = 0; n < std::size(cases); n++) {
+        const Case& c = cases[n];
+        const RunResult& r = results[n];
         std::string line = error_line(c.status);
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.err, kBanner + line) << c.what;
@@ -160,23 +162,12 @@ TEST_F(Hostile, CountsOfTheMostWithTablesCutShort) {
     Module sections;
     sections.header.code_section_count = 32767;
     sections.sections = {{"ONLY", 0, 1}};
-    RunResult s = run(build(sections));
-    EXPECT_EQ(s.status, 38);
-    EXPECT_NE(s.out.find(" - The load module contains 32767 code sections:\n"
-                         "    Code section  1:     ONLY - length just 1 byte\n" +
-                         kEndOfFile + error_line(38)),
-              std::string::npos);
 
     Module directory;
     Directory d;
     d.count = 32767;
     d.entries = {entry(5, "E", 0, 0, 0, 0, 0, 0)};
     directory.directory = d;
-    RunResult dr = run(build(directory));
-    EXPECT_EQ(dr.status, 110);
-    const std::string directory_end =
-        "    5 E         00      0     0   00:00 00/00/80       \n" + error_line(110);
-    EXPECT_EQ(tail(dr.out, directory_end), directory_end);
 
     // After the one record, the final zero reads as filler and the end mark's
     // first byte, 0xEE, as a name length above 31.
@@ -185,7 +176,23 @@ TEST_F(Hostile, CountsOfTheMostWithTablesCutShort) {
     t.count = 32767;
     t.symbols = {symbol(0, 0, 0, 0, 0, "S")};
     symbols.symbols = t;
-    RunResult sr = run(build(symbols));
+
+    std::vector<RunResult> results =
+        run_modules({{build(sections)}, {build(directory)}, {build(symbols)}});
+    const RunResult& s = results[0];
+    EXPECT_EQ(s.status, 38);
+    EXPECT_NE(s.out.find(" - The load module contains 32767 code sections:\n"
+                         "    Code section  1:     ONLY - length just 1 byte\n" +
+                         kEndOfFile + error_line(38)),
+              std::string::npos);
+
+    const RunResult& dr = results[1];
+    EXPECT_EQ(dr.status, 110);
+    const std::string directory_end =
+        "    5 E         00      0     0   00:00 00/00/80       \n" + error_line(110);
+    EXPECT_EQ(tail(dr.out, directory_end), directory_end);
+
+    const RunResult& sr = results[2];
     EXPECT_EQ(sr.status, 215);
     const std::string symbols_end = " 00 00 0000 0000 0000 S\n" + error_line(215);
     EXPECT_EQ(tail(sr.out, symbols_end), symbols_end);

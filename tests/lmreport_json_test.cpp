@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ class JsonReport : public ModuleRun {
     RunResult json(std::vector<std::string> words, Output output = Output::File) {
         words.insert(words.begin(), "--json");
         return run(words, output);
+    }
+
+    // What json does for each list of words, all at once where the emulator
+    // allows it.
+    std::vector<RunResult> json_each(std::vector<std::vector<std::string>> runs) {
+        for (std::vector<std::string>& words : runs) words.insert(words.begin(), "--json");
+        return run_each(runs);
     }
 };
 
@@ -53,10 +61,14 @@ TEST_F(JsonReport, ExampleModuleInEveryMode) {
         {{"PAYROLL", "x", "~ABCDEFGHIJKL", "y"}, "~ABCDEFGH ", 2},
         {{"PAYROLL", "--json"}, "", 1},  // after the name an ordinary word
     };
+    std::vector<std::vector<std::string>> runs;
+    for (const Case& c : cases) runs.push_back(c.words);
+    std::vector<RunResult> results = json_each(runs);
     std::vector<std::string> documents;
-    for (const Case& c : cases) {
+    for (size_t n = 0; n < std::size(cases); n++) {
+        const Case& c = cases[n];
+        const RunResult& r = results[n];
         SCOPED_TRACE(c.words.back());
-        RunResult r = json(c.words);
         EXPECT_EQ(r.out, payroll_json("PAYROLL.LM", c.tag, c.listings));
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
@@ -278,10 +290,14 @@ TEST_F(JsonReport, FailuresCarryTheirNumberAndMessage) {
         {{"LAST", "d", "s"}, 225, ""},                      // a byte after the last record
         {{"ENDMARK", "d", "s"}, 227, ""},                   // the end mark wrong
     };
+    std::vector<std::vector<std::string>> runs;
+    for (const Case& c : cases) runs.push_back(c.words);
+    std::vector<RunResult> results = json_each(runs);
     std::vector<std::string> documents;
-    for (const Case& c : cases) {
+    for (size_t n = 0; n < std::size(cases); n++) {
+        const Case& c = cases[n];
+        const RunResult& r = results[n];
         SCOPED_TRACE(c.status);
-        RunResult r = json(c.words);
         OrderedJson doc = OrderedJson::parse(r.out);
         EXPECT_EQ(doc["error"], error_of(c.status, json_message(c.status, "NOSUCH.LM")));
         EXPECT_EQ(doc["status"], c.status);

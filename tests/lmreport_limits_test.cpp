@@ -452,6 +452,13 @@ TEST_F(OutputLimits, OutputAroundTheOutputBuffersSize) {
     const size_t buffer = output_buffer_size();
     ASSERT_GT(buffer, 0u) << "the DOS build's output buffer size is not known";
     std::string reference_dir = make_temp_dir();
+    struct Case {
+        bool json;
+        size_t size;
+        RunResult native;
+    };
+    std::vector<Case> cases;
+    std::vector<ModuleCase> runs;
     for (bool json : {false, true}) {
         for (size_t size : {buffer - 1, buffer, buffer + 1, 4 * buffer}) {
             SCOPED_TRACE((json ? "--json, " : "text, ") + std::to_string(size));
@@ -461,15 +468,21 @@ TEST_F(OutputLimits, OutputAroundTheOutputBuffersSize) {
             RunOptions options;
             options.directory = reference_dir;
             options.host_program = true;
-            RunResult native = run_program(native_lmreport_program(), words, options);
-            RunResult r = run_module(module, words);
-            EXPECT_EQ(written_size(r.out), size);
-            EXPECT_EQ(r.out, native.out);
-            EXPECT_EQ(r.err, native.err);
-            EXPECT_EQ(r.status, 0);
-            if (json) {
-                EXPECT_EQ(schema_faults("lmreport", r.out), "");
-            }
+            cases.push_back({json, size, run_program(native_lmreport_program(), words, options)});
+            runs.push_back({module, words});
+        }
+    }
+    std::vector<RunResult> results = run_modules(runs);
+    for (size_t n = 0; n < cases.size(); n++) {
+        const Case& c = cases[n];
+        const RunResult& r = results[n];
+        SCOPED_TRACE((c.json ? "--json, " : "text, ") + std::to_string(c.size));
+        EXPECT_EQ(written_size(r.out), c.size);
+        EXPECT_EQ(r.out, c.native.out);
+        EXPECT_EQ(r.err, c.native.err);
+        EXPECT_EQ(r.status, 0);
+        if (c.json) {
+            EXPECT_EQ(schema_faults("lmreport", r.out), "");
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,10 @@ TEST_F(Listings, DirectoryFieldsAndVersionColumn) {
 }
 
 TEST_F(Listings, ColumnHeaderBeforeEverySixtyLines) {
+    std::vector<ModuleCase> runs;
+    std::vector<int> counts;
+    std::vector<std::string> expected;
     for (int count : {60, 61, 121}) {
-        SCOPED_TRACE(count);
         Module m;
         Directory d;
         SymbolTable t;
@@ -117,10 +120,16 @@ TEST_F(Listings, ColumnHeaderBeforeEverySixtyLines) {
                 directory += shown_tag + numbered_line(i);
                 symbols += shown_tag + numbered_symbol_line(i);
             }
-            RunResult r = run(m, words);
-            EXPECT_EQ(r.out, report_top(shown_tag) + directory + symbols);
-            EXPECT_EQ(r.status, 0);
+            runs.push_back({build(m), words});
+            counts.push_back(count);
+            expected.push_back(report_top(shown_tag) + directory + symbols);
         }
+    }
+    std::vector<RunResult> results = run_modules(runs);
+    for (size_t n = 0; n < runs.size(); n++) {
+        SCOPED_TRACE(counts[n]);
+        EXPECT_EQ(results[n].out, expected[n]);
+        EXPECT_EQ(results[n].status, 0);
     }
 }
 
@@ -146,12 +155,11 @@ TEST_F(Listings, SymbolRecordsFillersAndNames) {
 
 TEST_F(Listings, EmptyAndAbsentTables) {
     Module absent;
-    RunResult none = run(absent, {"M", "x", "y"});
-    EXPECT_EQ(none.out, report_top() + kListingOpener + kNoDirectory + kListingOpener + kNoSymbols);
-    EXPECT_EQ(none.status, 0);
+    std::vector<ModuleCase> runs = {{build(absent), {"M", "x", "y"}}};
 
     // Counts of zero or below list nothing, not even the column header.
-    for (int16_t count : {0, -1, -32768}) {
+    const int16_t counts[] = {0, -1, -32768};
+    for (int16_t count : counts) {
         Module m;
         Directory d;
         d.count = count;
@@ -160,9 +168,7 @@ TEST_F(Listings, EmptyAndAbsentTables) {
         SymbolTable t;
         t.count = count;
         m.symbols = t;
-        RunResult r = run(m, {"M", "x", "y"});
-        EXPECT_EQ(r.out, report_top() + kListingOpener + kListingOpener) << count;
-        EXPECT_EQ(r.status, 0) << count;
+        runs.push_back({build(m), {"M", "x", "y"}});
     }
 
     // A directory offset of 65536 is present: its low 16 bits do not decide.
@@ -174,8 +180,7 @@ TEST_F(Listings, EmptyAndAbsentTables) {
     Bytes one = entry_bytes(numbered_entry(7));
     bytes.insert(bytes.end(), head.begin(), head.end());
     bytes.insert(bytes.end(), one.begin(), one.end());
-    RunResult r = run_module(bytes, {"M", "x"});
-    EXPECT_EQ(r.out, report_top() + kListingOpener + kDirectoryColumns + numbered_line(7));
+    runs.push_back({bytes, {"M", "x"}});
 
     // So is a symbol table offset of 65536: head, no word table, one record,
     // the final zero and the end mark.
@@ -188,14 +193,28 @@ TEST_F(Listings, EmptyAndAbsentTables) {
     Bytes end = {0x00, 0xEE, 0xEE};
     for (const Bytes* part : {&symbol_head, &record, &end})
         table.insert(table.end(), part->begin(), part->end());
-    RunResult s = run_module(table, {"M", "x", "y"});
+    runs.push_back({table, {"M", "x", "y"}});
+
+    // With a tag, both "no table" lines carry it; the openers do not.
+    runs.push_back({build(absent), {"M", "x", "~T", "y"}});
+
+    std::vector<RunResult> results = run_modules(runs);
+    const RunResult& none = results[0];
+    EXPECT_EQ(none.out, report_top() + kListingOpener + kNoDirectory + kListingOpener + kNoSymbols);
+    EXPECT_EQ(none.status, 0);
+    for (size_t n = 0; n < std::size(counts); n++) {
+        const RunResult& r = results[1 + n];
+        EXPECT_EQ(r.out, report_top() + kListingOpener + kListingOpener) << counts[n];
+        EXPECT_EQ(r.status, 0) << counts[n];
+    }
+    const RunResult& r = results[4];
+    EXPECT_EQ(r.out, report_top() + kListingOpener + kDirectoryColumns + numbered_line(7));
+    const RunResult& s = results[5];
     EXPECT_EQ(s.out, report_top() + kListingOpener + kNoDirectory + kListingOpener +
                          kSymbolColumns + numbered_symbol_line(9));
     EXPECT_EQ(s.status, 0);
-
-    // With a tag, both "no table" lines carry it; the openers do not.
     const std::string t = "~T        ";
-    RunResult tagged = run(absent, {"M", "x", "~T", "y"});
+    const RunResult& tagged = results[6];
     EXPECT_EQ(tagged.out,
               report_top(t) + kListingOpener + t + kNoDirectory + kListingOpener + t + kNoSymbols);
     EXPECT_EQ(tagged.err, kBanner);
@@ -223,8 +242,12 @@ TEST_F(Listings, WordsAfterTheNameDecideTheListings) {
         {{"M", "~ONE", "~TWO"}, 1, "~ONE      "},
         {{"M", "x", "y", "z"}, 2, ""},
     };
-    for (const Case& c : cases) {
-        RunResult r = run_module(bytes, c.words);
+    std::vector<ModuleCase> runs;
+    for (const Case& c : cases) runs.push_back({bytes, c.words});
+    std::vector<RunResult> results = run_modules(runs);
+    for (size_t n = 0; n < std::size(cases); n++) {
+        const Case& c = cases[n];
+        const RunResult& r = results[n];
         std::string out = r.out;
         size_t directory = out.find(std::string(c.tag) + kDirectoryColumns);
         size_t symbols = out.find(std::string(c.tag) + kSymbolColumns);
@@ -256,8 +279,12 @@ TEST_F(Listings, WordsOutsideAsciiAreListingWordsUnlessTheyBeginWithATilde) {
         {{"M", omega, "~" + omega}, 1, "~" + omega + "       "},
         {{"M", wide_tilde, "~T", omega}, 2, "~T        "},
     };
-    for (const Case& c : cases) {
-        RunResult r = run_module(bytes, c.words);
+    std::vector<ModuleCase> runs;
+    for (const Case& c : cases) runs.push_back({bytes, c.words});
+    std::vector<RunResult> results = run_modules(runs);
+    for (size_t n = 0; n < std::size(cases); n++) {
+        const Case& c = cases[n];
+        const RunResult& r = results[n];
         std::string trace = c.words.back() + " " + std::to_string(c.words.size());
         EXPECT_EQ(r.out.find(c.tag + kDirectoryColumns) != std::string::npos, c.listings >= 1)
             << trace;
@@ -344,9 +371,13 @@ TEST_F(Listings, DirectoryErrors) {
          kListingOpener + kDirectoryColumns + numbered_line(1), 110},
         {"wrong mark", build(directory_module(0xBBBA)), kListingOpener, 111},
     };
-    for (const Damage& c : cases) {
+    std::vector<ModuleCase> runs;
+    for (const Damage& c : cases) runs.push_back({c.bytes, {"M", "x", "y"}});
+    std::vector<RunResult> results = run_modules(runs);
+    for (size_t n = 0; n < std::size(cases); n++) {
+        const Damage& c = cases[n];
+        const RunResult& r = results[n];
         SCOPED_TRACE(c.what);
-        RunResult r = run_module(c.bytes, {"M", "x", "y"});
         const std::string error = error_line(c.status);
         EXPECT_EQ(r.out, report_top() + c.listing + error);
         EXPECT_EQ(r.err, kBanner + error);
@@ -409,9 +440,13 @@ TEST_F(Listings, SymbolTableErrors) {
          })),
          first + numbered_symbol_line(2), 227},
     };
-    for (const Damage& c : cases) {
+    std::vector<ModuleCase> runs;
+    for (const Damage& c : cases) runs.push_back({c.bytes, {"M", "x", "y"}});
+    std::vector<RunResult> results = run_modules(runs);
+    for (size_t n = 0; n < std::size(cases); n++) {
+        const Damage& c = cases[n];
+        const RunResult& r = results[n];
         SCOPED_TRACE(c.what);
-        RunResult r = run_module(c.bytes, {"M", "x", "y"});
         const std::string error = error_line(c.status);
         EXPECT_EQ(r.out, report_top() + top + c.listing + error);
         EXPECT_EQ(r.err, kBanner + error);

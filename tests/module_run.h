@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,38 @@ class ModuleRun : public ::testing::Test {
         RunOptions options;
         options.directory = dir;
         return run_many(lmreport_program(), runs, options);
+    }
+
+    // Runs lmreport in the test's folder once for each list of words, all at
+    // once where the emulator allows it: what run does for each.
+    std::vector<RunResult> run_each(const std::vector<std::vector<std::string>>& runs) {
+        RunOptions options;
+        options.directory = dir;
+        return run_many(lmreport_program(), runs, options);
+    }
+
+    // A module and the words lmreport runs over it with.
+    struct ModuleCase {
+        fixture::Bytes bytes;
+        std::vector<std::string> words = {"M", "d", "s"};
+    };
+
+    // Writes each case's module as M.LM in a folder of its own, C<n> in the
+    // test's folder, and runs there with its words: what run_module does for
+    // each, all at once where the emulator allows it.
+    std::vector<RunResult> run_modules(const std::vector<ModuleCase>& cases) {
+        std::vector<std::vector<std::string>> runs;
+        std::vector<std::string> folders;
+        for (size_t n = 0; n < cases.size(); n++) {
+            std::string folder = "C" + std::to_string(n);
+            std::filesystem::create_directory(dir + "/" + folder);
+            put(folder + "/M.LM", cases[n].bytes);
+            runs.push_back(cases[n].words);
+            folders.push_back(folder);
+        }
+        RunOptions options;
+        options.directory = dir;
+        return run_many(lmreport_program(), runs, options, folders);
     }
 
     std::string dir;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -122,6 +123,151 @@ std::string from_text_mode(const std::string& raw, const char* stream) {
     return text;
 }
 
+// Under Node's WASI most runs go to one server process (wasi_run.sh --serve)
+// that runs each in a fresh instance of the compiled module, as a page does:
+// a Node start costs about 50 times what the run itself does. It takes the
+// runs whose standard output is a file or a device it can open by its path;
+// any other, and every run with a callback while it runs, starts Node as a
+// command does.
+class WasiServer {
+  public:
+    ~WasiServer() { stop(false); }
+
+    bool serves(const std::string& program, const RunOptions& options) const {
+        const char* emulator = getenv("TEST_EMULATOR");
+        return testing_wasi_build() && !options.host_program && emulator && *emulator &&
+               !options.while_running && !options.error_to_broken_pipe &&
+               (options.output == Output::File || options.output == Output::DevNull ||
+                options.output == Output::DevFull) &&
+               program.size() > 5 && program.compare(program.size() - 5, 5, ".wasm") == 0;
+    }
+
+    RunResult run(const std::string& program, const std::vector<std::string>& args,
+                  const RunOptions& options) {
+        RunResult result;
+        if (pid_ > 0 && program != program_) stop(false);
+        if (pid_ <= 0 && !start(program)) return result;
+        std::string out = options.output == Output::DevNull   ? "/dev/null"
+                          : options.output == Output::DevFull ? "/dev/full"
+                                                              : work_ + "/out";
+        std::string err = options.error_to_output ? out : work_ + "/err";
+        std::string cwd = options.directory;
+        if (cwd.empty()) cwd = std::filesystem::current_path().string();
+        std::string request;
+        auto field = [&request](const std::string& bytes) {
+            request += std::to_string(bytes.size()) + ":" + bytes;
+        };
+        field(cwd);
+        field(options.time_zone);
+        field(out);
+        field(err);
+        field(std::to_string(args.size() + 1));
+        field(program);
+        for (const std::string& a : args) field(a);
+        for (size_t sent = 0; sent < request.size();) {
+            ssize_t n = send(socket_, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) {
+                ADD_FAILURE() << "the WASI server took no request";
+                stop(true);
+                return result;
+            }
+            sent += static_cast<size_t>(n);
+        }
+        // The answer: the status and a line end, within the run's deadline.
+        std::string answer;
+        int seconds = deadline_of(options);
+        const double deadline = now_seconds() + seconds;
+        while (answer.find('\n') == std::string::npos) {
+            int left = static_cast<int>((deadline - now_seconds()) * 1000);
+            struct pollfd fd = {socket_, POLLIN, 0};
+            if (left <= 0 || poll(&fd, 1, left) <= 0) {
+                kill_overdue(pid_, seconds, program + " (WASI server)");
+                stop(true);
+                return result;
+            }
+            char buffer[64];
+            ssize_t got = recv(socket_, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                close(socket_);
+                int status = 0;
+                waitpid(pid_, &status, 0);
+                pid_ = -1;
+                socket_ = -1;
+                ADD_FAILURE() << "the WASI server ended without an answer, "
+                              << (WIFEXITED(status) ? "with status " : "by signal ")
+                              << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+                return result;
+            }
+            answer.append(buffer, static_cast<size_t>(got));
+        }
+        size_t end = answer.find('\n');
+        if (end == 0 || end > 3 || answer.find_first_not_of("0123456789") != end ||
+            end + 1 != answer.size() || std::stoi(answer.substr(0, end)) > 255) {
+            ADD_FAILURE() << "the WASI server answered \"" << answer << "\"";
+            stop(true);
+            return result;
+        }
+        result.status = std::stoi(answer.substr(0, end));
+        if (options.output == Output::File) result.out = read_path(out);
+        if (!options.error_to_output) result.err = read_path(err);
+        return result;
+    }
+
+  private:
+    static std::string read_path(const std::string& path) {
+        int fd = open(path.c_str(), O_RDONLY);
+        if (fd < 0) return std::string();
+        std::string text = read_all(fd);
+        close(fd);
+        return text;
+    }
+
+    bool start(const std::string& program) {
+        if (work_.empty()) work_ = make_temp_dir();
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) throw std::runtime_error("socketpair");
+        const char* emulator = getenv("TEST_EMULATOR");
+        pid_t pid = fork();
+        if (pid < 0) throw std::runtime_error("fork");
+        if (pid == 0) {
+            setpgid(0, 0);
+            dup2(pair[1], 0);
+            dup2(pair[1], 1);
+            for (int fd = 3; fd < 1024; fd++) close(fd);
+            execl(emulator, emulator, "--serve", program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        setpgid(pid, pid);
+        close(pair[1]);
+        pid_ = pid;
+        socket_ = pair[0];
+        program_ = program;
+        return true;
+    }
+
+    // Ends the server: at once (killed with its group), or by the end of its
+    // requests.
+    void stop(bool kill_it) {
+        if (pid_ <= 0) return;
+        if (kill_it) {
+            kill(-pid_, SIGKILL);
+            kill(pid_, SIGKILL);
+        }
+        close(socket_);
+        int status;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        socket_ = -1;
+    }
+
+    pid_t pid_ = -1;
+    int socket_ = -1;
+    std::string program_;
+    std::string work_;
+};
+
+WasiServer wasi_server;
+
 }  // namespace
 
 std::string lmreport_program() {
@@ -150,6 +296,7 @@ bool testing_wasi_build() {
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options) {
+    if (wasi_server.serves(program, options)) return wasi_server.run(program, args, options);
     int err_pipe[2];
     if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
     int out_read = -1;   // what the parent reads while the program runs
@@ -266,13 +413,43 @@ int dos_status_of(const std::string& text, const std::string& file) {
     return status;
 }
 
+namespace {
+
+// Whether name is a folder name of run_many's: one to eight of A-Z, 0-9 and _.
+bool dos_folder_name(const std::string& name) {
+    if (name.size() > 8) return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+}  // namespace
+
 std::vector<RunResult> run_many(const std::string& program,
                                 const std::vector<std::vector<std::string>>& runs,
-                                const RunOptions& options) {
+                                const RunOptions& options,
+                                const std::vector<std::string>& folders) {
     std::vector<RunResult> results;
+    if (!folders.empty() && folders.size() != runs.size()) {
+        ADD_FAILURE() << "run_many has " << folders.size() << " folders for " << runs.size()
+                      << " runs";
+        return std::vector<RunResult>(runs.size());
+    }
+    for (const std::string& folder : folders) {
+        if (!dos_folder_name(folder)) {
+            ADD_FAILURE() << "run_many cannot name the folder \"" << folder << "\" in DOS";
+            return std::vector<RunResult>(runs.size());
+        }
+    }
     const char* emulator = getenv("TEST_EMULATOR");
     if (!testing_dos_build() || !emulator || !*emulator) {
-        for (const auto& args : runs) results.push_back(run_program(program, args, options));
+        for (size_t n = 0; n < runs.size(); n++) {
+            RunOptions one = options;
+            if (!folders.empty() && !folders[n].empty())
+                one.directory =
+                    options.directory.empty() ? folders[n] : options.directory + "/" + folders[n];
+            results.push_back(run_program(program, runs[n], one));
+        }
         return results;
     }
     // The batch mode writes standard output to a file and nothing else: an
@@ -287,13 +464,15 @@ std::vector<RunResult> run_many(const std::string& program,
         ADD_FAILURE() << "run_many under DOS cannot honour the option " << unsupported;
         return std::vector<RunResult>(runs.size());
     }
-    // The DOS runner's batch mode: one run a line, its words separated by
-    // tabs; the results come back as R<n>/OUT.TXT, ERR.TXT and RC.TXT.
+    // The DOS runner's batch mode: one run a line, its folder (empty for the
+    // working directory) and then its words, each after a tab; the results
+    // come back as R<n>/OUT.TXT, ERR.TXT and RC.TXT.
     std::string work = make_temp_dir();
     {
         std::ofstream list(work + "/runs.txt", std::ios::binary);
-        for (const auto& args : runs) {
-            for (size_t i = 0; i < args.size(); i++) list << (i ? "\t" : "") << args[i];
+        for (size_t n = 0; n < runs.size(); n++) {
+            list << (folders.empty() ? std::string() : folders[n]);
+            for (const std::string& word : runs[n]) list << "\t" << word;
             list << "\n";
         }
     }

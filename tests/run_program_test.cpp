@@ -7,6 +7,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -55,6 +56,48 @@ TEST(RunProgram, DosBatchModeRefusesOptionsItCannotHonour) {
     }
     unsetenv("TEST_DOS");
     unsetenv("TEST_EMULATOR");
+}
+
+// Folders that DOS cannot name, or that are not one a run, fail the test on
+// every platform, before anything runs.
+TEST(RunProgram, RunManyRefusesFoldersDosCannotName) {
+    struct Case {
+        std::vector<std::string> folders;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {{"A"}, "1 folders for 2 runs"},
+        {{"A", "lower"}, "cannot name the folder \"lower\""},
+        {{"NINECHARS", "A"}, "cannot name the folder \"NINECHARS\""},
+        {{"A", "A.B"}, "cannot name the folder \"A.B\""},
+        {{"A/B", "A"}, "cannot name the folder \"A/B\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        std::vector<RunResult> results;
+        EXPECT_NONFATAL_FAILURE(
+            results = run_many("/bin/false", {{"a"}, {"b"}}, RunOptions(), c.folders), c.failure);
+        EXPECT_EQ(results.size(), 2u);
+        EXPECT_EQ(results[0].status, -1);
+    }
+}
+
+// Natively each run works in its folder of the working directory, or in the
+// working directory itself where its folder is empty.
+TEST(RunProgram, RunManyRunsEachInItsFolder) {
+    std::string dir = make_temp_dir();
+    for (const char* folder : {"F0", "F_1"}) mkdir((dir + "/" + folder).c_str(), 0755);
+    RunOptions options;
+    options.directory = dir;
+    options.host_program = true;
+    std::vector<RunResult> results =
+        run_many("/bin/sh", {{"-c", "pwd"}, {"-c", "pwd"}, {"-c", "pwd; exit 3"}}, options,
+                 {"F0", "", "F_1"});
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].out, dir + "/F0\n");
+    EXPECT_EQ(results[1].out, dir + "\n");
+    EXPECT_EQ(results[2].out, dir + "/F_1\n");
+    EXPECT_EQ(results[2].status, 3);
 }
 
 // Whether the process is gone: no such process, or a zombie left for init.

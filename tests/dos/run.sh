@@ -7,8 +7,11 @@
 #   run.sh PROGRAM.COM [ARG...]
 # Many runs in one DOSBox session, each with standard output to a file:
 #   run.sh --many LIST RESULTS PROGRAM.COM
-# LIST holds one run a line, its words separated by tabs; run n leaves its
-# output, error output and status in RESULTS/R<n>/OUT.TXT, ERR.TXT, RC.TXT.
+# LIST holds one run a line: the folder of drive C: it runs in, then each of
+# its words after a tab. The folder is empty for C:\ itself, or a DOS name
+# of one to eight of A-Z, 0-9 and _ (RUN.BAT changes to it with CD); any
+# other line fails the whole batch. Run n leaves its output, error output and
+# status in RESULTS/R<n>/OUT.TXT, ERR.TXT, RC.TXT.
 # DOSRUN_COM names the helper that redirects the handles (DOSRUN.COM).
 set -u
 # Where standard output goes, told before anything here opens a file or a
@@ -40,9 +43,11 @@ else
   results=$work/io
   list=$work/runs.txt
   mkdir "$results"
-  : >"$list"
-  for word in "$@"; do printf '%s\t' "$word"; done >"$list"
-  printf '\n' >>"$list"
+  {
+    printf '\t'
+    for word in "$@"; do printf '%s\t' "$word"; done
+    printf '\n'
+  } >"$list"
 fi
 cp "$program" "$work/bin/PROG.COM"
 cp "$DOSRUN_COM" "$work/bin/DOSRUN.COM"
@@ -61,16 +66,30 @@ dos_tail() {
   }'
 }
 
-# The runs; DOSRUN.COM leaves each one's exit status in RC.TXT.
+# The runs, each in its folder; DOSRUN.COM leaves each one's exit status in
+# RC.TXT.
+tab=$(printf '\t')
 n=0
 {
   printf '@ECHO OFF\r\n'
   while IFS= read -r line; do
+    folder=${line%%"$tab"*}
+    case $line in
+      *"$tab"*) words=${line#*"$tab"} ;;
+      *) words= ;;
+    esac
+    case $folder in
+      *[!A-Z0-9_]* | ?????????*)
+        echo "run.sh: run $n names the folder \"$folder\", no DOS folder name" >&2
+        exit 125
+        ;;
+    esac
     mkdir -p "$results/R$n"
-    printf 'D:\\DOSRUN.COM %s E:\\R%d\\ERR.TXT D:\\PROG.COM%s\r\n' "$mode" $n "$(dos_tail "$line")"
+    printf 'CD \\%s\r\n' "$folder"
+    printf 'D:\\DOSRUN.COM %s E:\\R%d\\ERR.TXT D:\\PROG.COM%s\r\n' "$mode" $n "$(dos_tail "$words")"
     n=$((n + 1))
   done <"$list"
-} >"$results/RUN.BAT"
+} >"$results/RUN.BAT" || exit 125
 
 cat >"$work/autoexec.txt" <<AUTOEXEC
 mount c "$(pwd)"

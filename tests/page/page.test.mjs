@@ -97,8 +97,13 @@ async function download(button) {
 // The bytes a save button hands the browser to save, taken from the page
 // where the file would be written: chromium allows no more than a few real
 // downloads in quick succession, so the loops over many files use this.
+// The button is clicked with the mouse where it is, without the driver's
+// wait for the page to stand still (it does: its report is shown), and the
+// page is called once on either side of the click: the loops over every
+// cut make many of these.
 async function captured(button) {
   await page.evaluate(() => {
+    window.capturing = true;
     if (window.captureSaves) return;
     window.captureSaves = [];
     const create = URL.createObjectURL;
@@ -113,10 +118,9 @@ async function captured(button) {
       }
     }, true);
   });
-  await page.evaluate(() => (window.capturing = true));
-  await page.click(button);
-  await page.evaluate(() => (window.capturing = false));
+  await page.click(button, { force: true });
   const { name, base64 } = await page.evaluate(async () => {
+    window.capturing = false;
     const { blob, name } = window.captureSaves.pop();
     const bytes = new Uint8Array(await blob.arrayBuffer());
     let text = "";
@@ -127,12 +131,18 @@ async function captured(button) {
 }
 
 // What the page shows and saves for the file open now.
+// One look at the page: an element is visible as the driver judges it, a
+// box of some size whose style does not hide it.
 async function shown() {
-  const report = await page.$$eval("#report .report-page", (pages) =>
-    pages.map((p) => [...p.querySelectorAll("pre")].map((pre) => pre.textContent).join("")).join("\f"));
-  const status = Number(await page.getAttribute("#status", "data-status"));
-  const errorLine = (await page.isVisible("#error-line")) ? await page.textContent("#error-line") : null;
-  return { report, status, errorLine };
+  return page.evaluate(() => {
+    const report = [...document.querySelectorAll("#report .report-page")]
+      .map((p) => [...p.querySelectorAll("pre")].map((pre) => pre.textContent).join("")).join("\f");
+    const status = Number(document.querySelector("#status").getAttribute("data-status"));
+    const line = document.querySelector("#error-line");
+    const box = line?.getBoundingClientRect();
+    const visible = line !== null && box.width > 0 && box.height > 0 && getComputedStyle(line).visibility !== "hidden";
+    return { report, status, errorLine: visible ? line.textContent : null };
+  });
 }
 
 // The page's report and document of the file open now against the native
@@ -206,8 +216,13 @@ async function checkMap(doc, length) {
 
 // Where the map says reading stopped, or null.
 async function mapStop() {
-  if (!(await page.isVisible("#map-stop"))) return null;
-  return { offset: Number(await page.getAttribute("#map-stop", "data-offset")), text: await page.textContent("#map-stop") };
+  return page.evaluate(() => {
+    const stop = document.querySelector("#map-stop");
+    if (stop === null) return null;
+    const box = stop.getBoundingClientRect();
+    if (!(box.width > 0 && box.height > 0 && getComputedStyle(stop).visibility !== "hidden")) return null;
+    return { offset: Number(stop.getAttribute("data-offset")), text: stop.textContent };
+  });
 }
 
 // The rows of a table as the page lists them, from its first row down.

@@ -6,7 +6,12 @@
 # how). A closed standard output stays closed for the program: Node itself
 # would open /dev/null in its place before the runner could tell.
 #   wasi_run.sh PROGRAM.wasm [WORD...]
+#   wasi_run.sh --serve PROGRAM.wasm   runs the program for each request on
+#                                      standard input (wasi_run.cjs says how)
 set -u
+if [ "${1:-}" = --serve ]; then
+  exec "${NODE:-node}" --no-warnings --expose-gc "$(dirname "$0")/wasi_run.cjs" "$@"
+fi
 if [ -e "/proc/$$/fd/1" ] || [ ! -d "/proc/$$/fd" ]; then
   output=--output
 else
