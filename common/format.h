@@ -229,20 +229,26 @@ inline char* format_decimal_field(char* at, uint32_t magnitude, bool negative, u
     return format_number_field(at, false, flags, width, magnitude, negative);
 }
 
+// The n bytes of a field written aside, copied at at into blanks where
+// they are fewer than width (at most 16).
+inline char* format_padded_field(char* at, const char* field, size_t n, unsigned flags,
+                                 unsigned width) {
+    if (n >= width) {
+        format_copy_bytes(at, field, n);
+        return at + n;
+    }
+    __builtin_memcpy(at, format_blanks, 16);
+    format_copy_bytes((flags & 1) != 0 ? at : at + width - n, field, n);
+    return at + width;
+}
+
 // %s that fits the room and holds no line end to widen: copied whole, into
 // blanks where it is shorter than its width (16 at most).
 inline char* format_string_field(FormatSink* sink, char* at, const char* text, size_t n,
                                  unsigned flags, unsigned width, unsigned room) {
     if (width <= 16 && static_cast<size_t>(sink->end - at) >= n + room &&
-        !(sink->crlf && memchr(text, '\n', n) != nullptr)) {
-        if (n >= width) {
-            format_copy_bytes(at, text, n);
-            return at + n;
-        }
-        __builtin_memcpy(at, format_blanks, 16);
-        format_copy_bytes((flags & 1) != 0 ? at : at + width - n, text, n);
-        return at + width;
-    }
+        !(sink->crlf && memchr(text, '\n', n) != nullptr))
+        return format_padded_field(at, text, n, flags, width);
     return format_string_with_care(sink, at, text, n, flags, width, room);
 }
 
@@ -444,19 +450,6 @@ constexpr unsigned next_conversion(const char* f, unsigned at) {
         if (f[at] != '\n') return at;
         at++;
     }
-}
-
-// The n bytes of a field written aside, copied at at into blanks where
-// they are fewer than width (at most 16).
-inline char* format_padded_field(char* at, const char* field, size_t n, unsigned flags,
-                                 unsigned width) {
-    if (n >= width) {
-        format_copy_bytes(at, field, n);
-        return at + n;
-    }
-    __builtin_memcpy(at, format_blanks, 16);
-    format_copy_bytes((flags & 1) != 0 ? at : at + width - n, field, n);
-    return at + width;
 }
 
 template <Format F, unsigned At, unsigned Room, typename Value, typename... Rest>
