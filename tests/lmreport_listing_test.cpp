@@ -28,6 +28,37 @@ class Listings : public ModuleRun {
     RunResult run(const Module& module, const std::vector<std::string>& words) {
         return run_module(build(module), words);
     }
+
+    // Words after the name, the listings they ask for (0 none, 1 the
+    // directory, 2 both) and the tag each tagged line begins with.
+    struct ListingWords {
+        std::vector<std::string> words;
+        int listings;
+        std::string tag;
+    };
+
+    // Runs the example module, named TEST, as M.LM once for each case, in
+    // one batch, and checks which column headers it prints and its stamp,
+    // each after the tag.
+    void expect_listings(const std::vector<ListingWords>& cases) {
+        Module m = example_module();
+        m.header.module_name = "TEST";
+        Bytes bytes = build(m);
+        std::vector<ModuleCase> runs;
+        for (const ListingWords& c : cases) runs.push_back({bytes, c.words});
+        std::vector<RunResult> results = run_modules(runs);
+        for (size_t n = 0; n < cases.size(); n++) {
+            const ListingWords& c = cases[n];
+            const RunResult& r = results[n];
+            std::string trace = c.words.back() + " " + std::to_string(c.words.size());
+            EXPECT_EQ(r.out.find(c.tag + kDirectoryColumns) != std::string::npos, c.listings >= 1)
+                << trace;
+            EXPECT_EQ(r.out.find(c.tag + kSymbolColumns) != std::string::npos, c.listings >= 2)
+                << trace;
+            EXPECT_NE(r.out.find(kBanner + stamp("M.LM", c.tag)), std::string::npos) << trace;
+            EXPECT_EQ(r.status, 0) << trace;
+        }
+    }
 };
 
 // A directory entry numbered i, and the line it prints.
@@ -222,15 +253,7 @@ TEST_F(Listings, EmptyAndAbsentTables) {
 }
 
 TEST_F(Listings, WordsAfterTheNameDecideTheListings) {
-    Module m = example_module();
-    m.header.module_name = "TEST";
-    Bytes bytes = build(m);
-    struct Case {
-        std::vector<std::string> words;
-        int listings;  // 0 none, 1 directory, 2 both
-        const char* tag;
-    };
-    const Case cases[] = {
+    expect_listings({
         {{"M"}, 0, ""},
         {{"M", "~T"}, 0, "~T        "},
         {{"M", "x"}, 1, ""},
@@ -241,58 +264,21 @@ TEST_F(Listings, WordsAfterTheNameDecideTheListings) {
         {{"M", "x", "y", "~T"}, 2, "~T        "},
         {{"M", "~ONE", "~TWO"}, 1, "~ONE      "},
         {{"M", "x", "y", "z"}, 2, ""},
-    };
-    std::vector<ModuleCase> runs;
-    for (const Case& c : cases) runs.push_back({bytes, c.words});
-    std::vector<RunResult> results = run_modules(runs);
-    for (size_t n = 0; n < std::size(cases); n++) {
-        const Case& c = cases[n];
-        const RunResult& r = results[n];
-        std::string out = r.out;
-        size_t directory = out.find(std::string(c.tag) + kDirectoryColumns);
-        size_t symbols = out.find(std::string(c.tag) + kSymbolColumns);
-        std::string trace = c.words.back() + " " + std::to_string(c.words.size());
-        EXPECT_EQ(directory != std::string::npos, c.listings >= 1) << trace;
-        EXPECT_EQ(symbols != std::string::npos, c.listings >= 2) << trace;
-        EXPECT_NE(out.find(std::string(c.tag) + "File M.LM"), std::string::npos) << trace;
-        EXPECT_EQ(r.status, 0) << trace;
-    }
+    });
 }
 
 // Words outside ASCII are listing words like any other; only a "~" begins a
 // tag, never its fullwidth look-alike (U+FF5E).
 TEST_F(Listings, WordsOutsideAsciiAreListingWordsUnlessTheyBeginWithATilde) {
-    Module m = example_module();
-    m.header.module_name = "TEST";
-    Bytes bytes = build(m);
     const std::string wide_tilde = "\xEF\xBD\x9E";
     const std::string omega = "\xCE\xA9";
-    struct Case {
-        std::vector<std::string> words;
-        int listings;  // 0 none, 1 directory, 2 both
-        std::string tag;
-    };
-    const Case cases[] = {
+    expect_listings({
         {{"M", wide_tilde + "T"}, 1, ""},
         {{"M", wide_tilde + "T", omega}, 2, ""},
         {{"M", "~" + omega}, 0, "~" + omega + "       "},
         {{"M", omega, "~" + omega}, 1, "~" + omega + "       "},
         {{"M", wide_tilde, "~T", omega}, 2, "~T        "},
-    };
-    std::vector<ModuleCase> runs;
-    for (const Case& c : cases) runs.push_back({bytes, c.words});
-    std::vector<RunResult> results = run_modules(runs);
-    for (size_t n = 0; n < std::size(cases); n++) {
-        const Case& c = cases[n];
-        const RunResult& r = results[n];
-        std::string trace = c.words.back() + " " + std::to_string(c.words.size());
-        EXPECT_EQ(r.out.find(c.tag + kDirectoryColumns) != std::string::npos, c.listings >= 1)
-            << trace;
-        EXPECT_EQ(r.out.find(c.tag + kSymbolColumns) != std::string::npos, c.listings >= 2)
-            << trace;
-        EXPECT_NE(r.out.find(kBanner + stamp("M.LM", c.tag)), std::string::npos) << trace;
-        EXPECT_EQ(r.status, 0) << trace;
-    }
+    });
 }
 
 // One table with two entries or records, damaged in one place, and what the

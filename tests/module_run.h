@@ -49,9 +49,7 @@ class ModuleRun : public ::testing::Test {
             put(name + ".LM", modules[n]);
             runs.push_back({name, "d", "s"});
         }
-        RunOptions options;
-        options.directory = dir;
-        return run_many(lmreport_program(), runs, options);
+        return run_each(runs);
     }
 
     // Runs lmreport in the test's folder once for each list of words, all at
