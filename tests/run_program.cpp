@@ -110,6 +110,11 @@ std::string read_all(int fd) {
     return text;
 }
 
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 // Undoes text-mode output: every LF must come as CR LF, and each CR LF
 // becomes LF again. A bare LF fails the calling test.
 std::string from_text_mode(const std::string& raw, const char* stream) {
@@ -146,7 +151,7 @@ class WasiServer {
                   const RunOptions& options) {
         RunResult result;
         if (pid_ > 0 && program != program_) stop(false);
-        if (pid_ <= 0 && !start(program)) return result;
+        if (pid_ <= 0) start(program);
         std::string out = options.output == Output::DevNull   ? "/dev/null"
                           : options.output == Output::DevFull ? "/dev/full"
                                                               : work_ + "/out";
@@ -188,11 +193,7 @@ class WasiServer {
             char buffer[64];
             ssize_t got = recv(socket_, buffer, sizeof buffer, 0);
             if (got <= 0) {
-                close(socket_);
-                int status = 0;
-                waitpid(pid_, &status, 0);
-                pid_ = -1;
-                socket_ = -1;
+                int status = stop(false);
                 ADD_FAILURE() << "the WASI server ended without an answer, "
                               << (WIFEXITED(status) ? "with status " : "by signal ")
                               << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
@@ -208,21 +209,13 @@ class WasiServer {
             return result;
         }
         result.status = std::stoi(answer.substr(0, end));
-        if (options.output == Output::File) result.out = read_path(out);
-        if (!options.error_to_output) result.err = read_path(err);
+        if (options.output == Output::File) result.out = read_file(out);
+        if (!options.error_to_output) result.err = read_file(err);
         return result;
     }
 
   private:
-    static std::string read_path(const std::string& path) {
-        int fd = open(path.c_str(), O_RDONLY);
-        if (fd < 0) return std::string();
-        std::string text = read_all(fd);
-        close(fd);
-        return text;
-    }
-
-    bool start(const std::string& program) {
+    void start(const std::string& program) {
         if (work_.empty()) work_ = make_temp_dir();
         int pair[2];
         if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) throw std::runtime_error("socketpair");
@@ -242,22 +235,22 @@ class WasiServer {
         pid_ = pid;
         socket_ = pair[0];
         program_ = program;
-        return true;
     }
 
     // Ends the server: at once (killed with its group), or by the end of its
-    // requests.
-    void stop(bool kill_it) {
-        if (pid_ <= 0) return;
+    // requests; returns how it ended, as waitpid tells it.
+    int stop(bool kill_it) {
+        int status = 0;
+        if (pid_ <= 0) return status;
         if (kill_it) {
             kill(-pid_, SIGKILL);
             kill(pid_, SIGKILL);
         }
         close(socket_);
-        int status;
         waitpid(pid_, &status, 0);
         pid_ = -1;
         socket_ = -1;
+        return status;
     }
 
     pid_t pid_ = -1;
@@ -389,15 +382,6 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     }
     return result;
 }
-
-namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 // The status DOSRUN.COM wrote: one to three digits, 0 to 255, and CR LF; -1,
 // failing the calling test, for anything else.
