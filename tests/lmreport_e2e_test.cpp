@@ -42,7 +42,17 @@ TEST_F(LmreportRun, CopiesToStandardErrorOnlyWhenOutputIsRedirected) {
                           {Output::Pipe, true},
                           {Output::DevNull, false},
                           {Output::Terminal, false}};
+    // The example and a name that does not open, each to every output, all
+    // at once where the emulator allows it.
+    std::vector<std::vector<std::string>> runs;
+    std::vector<Output> outputs;
     for (const Case& c : cases) {
+        runs.insert(runs.end(), {{"PAYROLL.LM"}, {"NOSUCH", "~TAG"}});
+        outputs.insert(outputs.end(), {c.output, c.output});
+    }
+    const std::vector<RunResult> results = run_each(runs, outputs);
+    for (size_t i = 0; i < std::size(cases); i++) {
+        const Case& c = cases[i];
         SCOPED_TRACE(static_cast<int>(c.output));
         // Wine shows a terminal as a console, drawing the text with escape
         // sequences of its own, and DOSBox shows it on its own screen, so
@@ -50,7 +60,7 @@ TEST_F(LmreportRun, CopiesToStandardErrorOnlyWhenOutputIsRedirected) {
         bool compare_out =
             c.output != Output::DevNull &&
             !((testing_windows_build() || testing_dos_build()) && c.output == Output::Terminal);
-        RunResult ok = run({"PAYROLL.LM"}, c.output);
+        const RunResult& ok = results[2 * i];
         if (compare_out) {
             EXPECT_EQ(ok.out, kBanner + stamp("PAYROLL.LM") + kPayrollReport);
         }
@@ -58,7 +68,7 @@ TEST_F(LmreportRun, CopiesToStandardErrorOnlyWhenOutputIsRedirected) {
         EXPECT_EQ(ok.status, 0);
 
         const std::string failure = open_failure("NOSUCH.LM") + error_line(kErrorOpen);
-        RunResult bad = run({"NOSUCH", "~TAG"}, c.output);
+        const RunResult& bad = results[2 * i + 1];
         if (compare_out) {
             EXPECT_EQ(bad.out, kBanner + failure);
         }
@@ -385,7 +395,7 @@ TEST_F(LmreportRun, NameIsOpenedWithTheDefaultExtensionOnlyWhenItHasNone) {
     mkdir((dir + "/x").c_str(), 0755);
     put("x/PROG", bytes);
     put("x/PROG.LM", bytes);
-    mkdir((dir + "/sub").c_str(), 0755);
+    mkdir((dir + "/SUB").c_str(), 0755);
     struct Case {
         const char* word;
         const char* in;  // the working folder below the test's, or ""
@@ -398,16 +408,26 @@ TEST_F(LmreportRun, NameIsOpenedWithTheDefaultExtensionOnlyWhenItHasNone) {
         {"~T", "", "~T.LM", "~T.LM"},
         {"OLD.DIR/PROG", "", "OLD.DIR/PROG.LM", "OLD.DIR/PROG"},
         {"./PROG", "", "./PROG.LM", "./PROG"},
-        {"../x/PROG", "sub", "../x/PROG.LM", "../x/PROG"},
+        {"../x/PROG", "SUB", "../x/PROG.LM", "../x/PROG"},
     };
+    // All at once where the emulator allows it. DOSBox runs the program at
+    // the root of the mounted folder, whose parent is out of its reach.
+    std::vector<const Case*> taken;
+    std::vector<std::vector<std::string>> runs;
+    std::vector<std::string> folders;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.word);
-        // DOSBox runs the program at the root of the mounted folder, which
-        // has no parent.
         if (testing_dos_build() && c.in[0] != '\0') continue;
-        RunOptions options;
-        options.directory = dir + (c.in[0] != '\0' ? "/" + std::string(c.in) : "");
-        RunResult r = run_program(lmreport_program(), {c.word}, options);
+        taken.push_back(&c);
+        runs.push_back({c.word});
+        folders.push_back(c.in);
+    }
+    RunOptions options;
+    options.directory = dir;
+    const std::vector<RunResult> results = run_many(lmreport_program(), runs, options, folders);
+    for (size_t i = 0; i < taken.size(); i++) {
+        const Case& c = *taken[i];
+        SCOPED_TRACE(c.word);
+        const RunResult& r = results[i];
         const std::string opened = posix ? c.posix_opened : c.dos_opened;
         EXPECT_EQ(r.out.substr(0, kBanner.size() + stamp(opened).size()), kBanner + stamp(opened));
         EXPECT_EQ(r.status, 0);

@@ -31,9 +31,10 @@ class JsonReport : public ModuleRun {
 
     // What json does for each list of words, all at once where the emulator
     // allows it.
-    std::vector<RunResult> json_each(std::vector<std::vector<std::string>> runs) {
+    std::vector<RunResult> json_each(std::vector<std::vector<std::string>> runs,
+                                     const std::vector<Output>& outputs = {}) {
         for (std::vector<std::string>& words : runs) words.insert(words.begin(), "--json");
-        return run_each(runs);
+        return run_each(runs, outputs);
     }
 };
 
@@ -401,18 +402,29 @@ TEST_F(JsonReport, CommandLineWords) {
 // when both are one file, which then holds valid JSON.
 TEST_F(JsonReport, StandardOutputHoldsTheDocumentAlone) {
     put("PAYROLL.LM", build(example_module()));
-    for (Output output : {Output::Pipe, Output::DevNull, Output::Terminal}) {
+    // The example and a name that does not open, each to every output, all
+    // at once where the emulator allows it.
+    const Output kinds[] = {Output::Pipe, Output::DevNull, Output::Terminal};
+    std::vector<std::vector<std::string>> runs;
+    std::vector<Output> outputs;
+    for (Output output : kinds) {
+        runs.insert(runs.end(), {{"PAYROLL", "d", "s"}, {"NOSUCH"}});
+        outputs.insert(outputs.end(), {output, output});
+    }
+    const std::vector<RunResult> results = json_each(runs, outputs);
+    for (size_t i = 0; i < std::size(kinds); i++) {
+        const Output output = kinds[i];
         SCOPED_TRACE(static_cast<int>(output));
         bool redirected = output == Output::Pipe;
         bool compare_out =
             output == Output::Pipe ||
             (output == Output::Terminal && !testing_windows_build() && !testing_dos_build());
-        RunResult ok = json({"PAYROLL", "d", "s"}, output);
+        const RunResult& ok = results[2 * i];
         if (compare_out) {
             EXPECT_EQ(ok.out, payroll_json("PAYROLL.LM", "", 2));
         }
         EXPECT_EQ(ok.err, "");
-        RunResult bad = json({"NOSUCH"}, output);
+        const RunResult& bad = results[2 * i + 1];
         if (compare_out) {
             EXPECT_EQ(OrderedJson::parse(bad.out)["status"], 19);
         }

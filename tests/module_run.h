@@ -54,10 +54,12 @@ class ModuleRun : public ::testing::Test {
 
     // Runs lmreport in the test's folder once for each list of words, all at
     // once where the emulator allows it: what run does for each.
-    std::vector<RunResult> run_each(const std::vector<std::vector<std::string>>& runs) {
+    // With outputs, one a run, run n's standard output goes to outputs[n].
+    std::vector<RunResult> run_each(const std::vector<std::vector<std::string>>& runs,
+                                    const std::vector<Output>& outputs = {}) {
         RunOptions options;
         options.directory = dir;
-        return run_many(lmreport_program(), runs, options);
+        return run_many(lmreport_program(), runs, options, {}, outputs);
     }
 
     // A module and the words lmreport runs over it with.

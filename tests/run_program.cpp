@@ -411,14 +411,20 @@ bool dos_folder_name(const std::string& name) {
 
 std::vector<RunResult> run_many(const std::string& program,
                                 const std::vector<std::vector<std::string>>& runs,
-                                const RunOptions& options,
-                                const std::vector<std::string>& folders) {
+                                const RunOptions& options, const std::vector<std::string>& folders,
+                                const std::vector<Output>& outputs) {
     std::vector<RunResult> results;
     if (!folders.empty() && folders.size() != runs.size()) {
         ADD_FAILURE() << "run_many has " << folders.size() << " folders for " << runs.size()
                       << " runs";
         return std::vector<RunResult>(runs.size());
     }
+    if (!outputs.empty() && outputs.size() != runs.size()) {
+        ADD_FAILURE() << "run_many has " << outputs.size() << " outputs for " << runs.size()
+                      << " runs";
+        return std::vector<RunResult>(runs.size());
+    }
+    auto output_of = [&](size_t n) { return outputs.empty() ? options.output : outputs[n]; };
     for (const std::string& folder : folders) {
         if (!dos_folder_name(folder)) {
             ADD_FAILURE() << "run_many cannot name the folder \"" << folder << "\" in DOS";
@@ -429,6 +435,7 @@ std::vector<RunResult> run_many(const std::string& program,
     if (!testing_dos_build() || !emulator || !*emulator) {
         for (size_t n = 0; n < runs.size(); n++) {
             RunOptions one = options;
+            one.output = output_of(n);
             if (!folders.empty() && !folders[n].empty())
                 one.directory =
                     options.directory.empty() ? folders[n] : options.directory + "/" + folders[n];
@@ -436,26 +443,48 @@ std::vector<RunResult> run_many(const std::string& program,
         }
         return results;
     }
-    // The batch mode writes standard output to a file and nothing else: an
+    // The batch mode sends standard output to a file (where a single run
+    // under DOS takes a pipe too), to NUL or to the console, or closes it: an
     // option it cannot honour fails the test at once.
-    const char* unsupported = options.output != Output::File ? "output"
-                              : options.error_to_output      ? "error_to_output"
-                              : options.dos_memory_kib != 0  ? "dos_memory_kib"
-                              : options.while_running        ? "while_running"
-                              : options.error_to_broken_pipe ? "error_to_broken_pipe"
-                                                             : nullptr;
+    std::string modes;
+    for (size_t n = 0; n < runs.size(); n++) {
+        switch (output_of(n)) {
+            case Output::File:
+            case Output::Pipe:
+                modes += 'F';
+                break;
+            case Output::DevNull:
+                modes += 'N';
+                break;
+            case Output::Terminal:
+                modes += 'T';
+                break;
+            case Output::Closed:
+                modes += 'C';
+                break;
+            default:
+                modes += '?';
+                break;
+        }
+    }
+    const char* unsupported = modes.find('?') != std::string::npos ? "output"
+                              : options.error_to_output            ? "error_to_output"
+                              : options.dos_memory_kib != 0        ? "dos_memory_kib"
+                              : options.while_running              ? "while_running"
+                              : options.error_to_broken_pipe       ? "error_to_broken_pipe"
+                                                                   : nullptr;
     if (unsupported != nullptr) {
         ADD_FAILURE() << "run_many under DOS cannot honour the option " << unsupported;
         return std::vector<RunResult>(runs.size());
     }
-    // The DOS runner's batch mode: one run a line, its folder (empty for the
-    // working directory) and then its words, each after a tab; the results
-    // come back as R<n>/OUT.TXT, ERR.TXT and RC.TXT.
+    // The DOS runner's batch mode: one run a line, its output's letter, its
+    // folder (empty for the working directory) and then its words, each after
+    // a tab; the results come back as R<n>/OUT.TXT, ERR.TXT and RC.TXT.
     std::string work = make_temp_dir();
     {
         std::ofstream list(work + "/runs.txt", std::ios::binary);
         for (size_t n = 0; n < runs.size(); n++) {
-            list << (folders.empty() ? std::string() : folders[n]);
+            list << modes[n] << "\t" << (folders.empty() ? std::string() : folders[n]);
             for (const std::string& word : runs[n]) list << "\t" << word;
             list << "\n";
         }

@@ -64,17 +64,20 @@ bool testing_wasi_build();
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
 
-// Runs the program once for each list of arguments, standard output to a
-// file, and returns the results in order. Where each start is dear (DOSBox,
-// about 0.7 s) all runs share one session of the emulator. With folders, one
-// a run, run n works in folders[n], a folder of the working directory that
-// exists, or in the working directory itself where that is empty. A folder is
-// named as DOS can name it: one to eight of A-Z, 0-9 and _; any other name,
-// or folders that are not one a run, fail the calling test on every platform.
+// Runs the program once for each list of arguments, standard output where
+// the options say, and returns the results in order. Where each start is dear
+// (DOSBox, about 0.7 s) all runs share one session of the emulator. With
+// folders, one a run, run n works in folders[n], a folder of the working
+// directory that exists, or in the working directory itself where that is
+// empty. A folder is named as DOS can name it: one to eight of A-Z, 0-9 and
+// _; any other name, or folders that are not one a run, fail the calling test
+// on every platform. With outputs, one a run, run n's standard output goes to
+// outputs[n] in place of the options' output; the same holds for them.
 std::vector<RunResult> run_many(const std::string& program,
                                 const std::vector<std::vector<std::string>>& runs,
                                 const RunOptions& options = {},
-                                const std::vector<std::string>& folders = {});
+                                const std::vector<std::string>& folders = {},
+                                const std::vector<Output>& outputs = {});
 
 // The exit status in the text of a DOS run's RC.TXT: one to three digits, 0
 // to 255, and CR LF. Anything else fails the calling test, naming file, and

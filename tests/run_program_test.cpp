@@ -40,7 +40,8 @@ TEST(RunProgram, DosBatchModeRefusesOptionsItCannotHonour) {
         void (*set)(RunOptions&);
     };
     const Case cases[] = {
-        {"output", [](RunOptions& o) { o.output = Output::Pipe; }},
+        {"output", [](RunOptions& o) { o.output = Output::DevFull; }},
+        {"output", [](RunOptions& o) { o.output = Output::BrokenPipe; }},
         {"error_to_output", [](RunOptions& o) { o.error_to_output = true; }},
         {"dos_memory_kib", [](RunOptions& o) { o.dos_memory_kib = 64; }},
         {"while_running", [](RunOptions& o) { o.while_running = [] {}; }},
@@ -54,6 +55,12 @@ TEST(RunProgram, DosBatchModeRefusesOptionsItCannotHonour) {
         EXPECT_EQ(results.size(), 2u);
         EXPECT_EQ(results[0].status, -1);
     }
+    // A run's own output is held to the same.
+    std::vector<RunResult> results;
+    EXPECT_NONFATAL_FAILURE(results = run_many("PROG.COM", {{"a"}, {"b"}}, RunOptions(), {},
+                                               {Output::File, Output::DevFull}),
+                            "output");
+    EXPECT_EQ(results.size(), 2u);
     unsetenv("TEST_DOS");
     unsetenv("TEST_EMULATOR");
 }
@@ -98,6 +105,27 @@ TEST(RunProgram, RunManyRunsEachInItsFolder) {
     EXPECT_EQ(results[1].out, dir + "\n");
     EXPECT_EQ(results[2].out, dir + "/F_1\n");
     EXPECT_EQ(results[2].status, 3);
+}
+
+// Natively each run's output goes where its own output says, and outputs
+// that are not one a run fail the test before anything runs.
+TEST(RunProgram, RunManySendsEachOutputWhereItsRunSays) {
+    RunOptions options;
+    options.host_program = true;
+    const std::vector<std::string> kind = {
+        "-c",
+        "[ -f /dev/stdout ] && echo file >&2; [ -p /dev/stdout ] && echo pipe >&2; "
+        "[ -c /dev/stdout ] && echo device >&2; exit 0"};
+    std::vector<RunResult> results = run_many("/bin/sh", {kind, kind, kind}, options, {},
+                                              {Output::File, Output::DevNull, Output::Pipe});
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].err, "file\n");
+    EXPECT_EQ(results[1].err, "device\n");
+    EXPECT_EQ(results[2].err, "pipe\n");
+    EXPECT_NONFATAL_FAILURE(
+        results = run_many("/bin/false", {{"a"}, {"b"}}, options, {}, {Output::File}),
+        "1 outputs for 2 runs");
+    EXPECT_EQ(results.size(), 2u);
 }
 
 // Whether the process is gone: no such process, or a zombie left for init.

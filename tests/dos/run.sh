@@ -5,13 +5,16 @@
 # the console, a closed one stays closed), standard error comes back on this
 # script's, and the program's exit status becomes this script's.
 #   run.sh PROGRAM.COM [ARG...]
-# Many runs in one DOSBox session, each with standard output to a file:
+# Many runs in one DOSBox session:
 #   run.sh --many LIST RESULTS PROGRAM.COM
-# LIST holds one run a line: the folder of drive C: it runs in, then each of
-# its words after a tab. The folder is empty for C:\ itself, or a DOS name
-# of one to eight of A-Z, 0-9 and _ (RUN.BAT changes to it with CD); any
-# other line fails the whole batch. Run n leaves its output, error output and
-# status in RESULTS/R<n>/OUT.TXT, ERR.TXT, RC.TXT.
+# LIST holds one run a line: where its standard output goes, the folder of
+# drive C: it runs in, then each of its words, each after a tab. Its output
+# goes to a file (F), the NUL device (N) or the console (T), or the handle is
+# closed (C). The folder is empty for C:\ itself, or a DOS name of one to
+# eight of A-Z, 0-9 and _ (RUN.BAT changes to it with CD); any other line
+# fails the whole batch. Run n leaves its error output and status in
+# RESULTS/R<n>/ERR.TXT and RC.TXT, and its output, when it goes to a file, in
+# OUT.TXT there.
 # DOSRUN_COM names the helper that redirects the handles (DOSRUN.COM).
 set -u
 # Where standard output goes, told before anything here opens a file or a
@@ -36,7 +39,7 @@ mkdir "$work/bin"
 many=false
 if [ "$1" = --many ]; then
   many=true
-  list=$2 results=$3 program=$4 mode=F
+  list=$2 results=$3 program=$4
 else
   program=$1
   shift
@@ -44,7 +47,7 @@ else
   list=$work/runs.txt
   mkdir "$results"
   {
-    printf '\t'
+    printf '%s\t\t' "$mode"
     for word in "$@"; do printf '%s\t' "$word"; done
     printf '\n'
   } >"$list"
@@ -73,6 +76,19 @@ n=0
 {
   printf '@ECHO OFF\r\n'
   while IFS= read -r line; do
+    run_mode=${line%%"$tab"*}
+    case $line in *"$tab"*) line=${line#*"$tab"} ;; *) run_mode= ;; esac
+    # F, N, T or C, and for DOS_MEMORY_KIB's block the digits of its size.
+    case $run_mode in
+      [FNTC]) ;;
+      [FNTC]*[!0-9]*) run_mode= ;;
+      [FNTC]*) ;;
+      *) run_mode= ;;
+    esac
+    if [ -z "$run_mode" ]; then
+      echo "run.sh: run $n does not begin with its output: F, N, T or C" >&2
+      exit 125
+    fi
     folder=${line%%"$tab"*}
     case $line in
       *"$tab"*) words=${line#*"$tab"} ;;
@@ -86,7 +102,7 @@ n=0
     esac
     mkdir -p "$results/R$n"
     printf 'CD \\%s\r\n' "$folder"
-    printf 'D:\\DOSRUN.COM %s E:\\R%d\\ERR.TXT D:\\PROG.COM%s\r\n' "$mode" $n "$(dos_tail "$words")"
+    printf 'D:\\DOSRUN.COM %s E:\\R%d\\ERR.TXT D:\\PROG.COM%s\r\n' "$run_mode" $n "$(dos_tail "$words")"
     n=$((n + 1))
   done <"$list"
 } >"$results/RUN.BAT" || exit 125

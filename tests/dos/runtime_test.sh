@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 native_status=$?
 sed 's/$/\r/' "$work/native.out" >"$work/want.out"
 sed 's/$/\r/' "$work/native.err" >"$work/want.err"
-printf '\tone\ttwo words\t50%%\n' >"$work/runs.txt"
+printf 'F\t\tone\ttwo words\t50%%\n' >"$work/runs.txt"
 mkdir "$work/results"
 (cd "$work" && "$here/run.sh" --many "$work/runs.txt" "$work/results" "$dos")
 failed=0
