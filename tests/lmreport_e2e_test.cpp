@@ -88,10 +88,11 @@ TEST_F(LmreportRun, TagPrefixesReportLinesAndFixesTheCountWidth) {
 
 TEST_F(LmreportRun, TagIsTheWordsFirstNineCharactersAsTheUsageTextSays) {
     // The usage text's example: the ~ is one of the nine.
-    RunResult help = run({"--help"});
-    EXPECT_NE(help.out.find("~PAYROLL-1 gives \"~PAYROLL- \"\n"), std::string::npos) << help.out;
     put("PAYROLL.LM", build(example_module()));
-    RunResult r = run({"PAYROLL.LM", "~PAYROLL-1"});
+    const std::vector<RunResult> results = run_each({{"--help"}, {"PAYROLL.LM", "~PAYROLL-1"}});
+    const RunResult& help = results[0];
+    EXPECT_NE(help.out.find("~PAYROLL-1 gives \"~PAYROLL- \"\n"), std::string::npos) << help.out;
+    const RunResult& r = results[1];
     EXPECT_EQ(r.out.find(kBanner + stamp("PAYROLL.LM", "~PAYROLL- ") +
                          "~PAYROLL- Load Module: PAYROLL\n"),
               0u)
@@ -192,16 +193,17 @@ TEST_F(LmreportRun, ModuleAndSectionNamesFillTheirFieldsAtMost) {
                   {std::string("\0XYZ", 4), 0xC0000000u, 65535},
                   {"A B ", 0x3FFFFFFFu, 2}};
     put("N.LM", build(m));
-    RunResult r = run({"N.LM"});
-    EXPECT_EQ(r.out, kBanner + stamp("N.LM") + default_header("EIGHTCHR") + section_heading("3") +
-                         "    Code section  1: ABCDEFGH - length no bytes (nocache)\n"
-                         "    Code section  2:          - length 65535 bytes (resident nocache)\n"
-                         "    Code section  3:     A B  - length 2 bytes\n");
-
     Module unnamed;
     unnamed.header.module_name = std::string("\0NAME", 5);
     put("U.LM", build(unnamed));
-    EXPECT_EQ(run({"U.LM"}).out.substr(0, kBanner.size() + stamp("U.LM").size() + 15),
+    const std::vector<RunResult> results = run_each({{"N.LM"}, {"U.LM"}});
+
+    EXPECT_EQ(results[0].out,
+              kBanner + stamp("N.LM") + default_header("EIGHTCHR") + section_heading("3") +
+                  "    Code section  1: ABCDEFGH - length no bytes (nocache)\n"
+                  "    Code section  2:          - length 65535 bytes (resident nocache)\n"
+                  "    Code section  3:     A B  - length 2 bytes\n");
+    EXPECT_EQ(results[1].out.substr(0, kBanner.size() + stamp("U.LM").size() + 15),
               kBanner + stamp("U.LM") + "Load Module: \n\n");
 }
 
@@ -369,13 +371,14 @@ TEST_F(LmreportRun, ADosDeviceAsInputEndsWithNineWithoutWaiting) {
 }
 
 TEST_F(LmreportRun, CommandLineAndOpenFailuresAreNeverTagged) {
-    RunResult none = run({});
+    const std::vector<RunResult> results = run_each({{}, {"A:PROG", "~TAG", "x"}});
+    const RunResult& none = results[0];
     const std::string no_name = kNoFilename + "\n" + error_line(kErrorNoFilename);
     EXPECT_EQ(none.out, kBanner + no_name);
     EXPECT_EQ(none.err, kBanner + no_name);
     EXPECT_EQ(none.status, 18);
 
-    RunResult missing = run({"A:PROG", "~TAG", "x"});
+    const RunResult& missing = results[1];
     EXPECT_EQ(missing.out, kBanner + open_failure("A:PROG.LM") + error_line(kErrorOpen));
     EXPECT_EQ(missing.status, 19);
 }
@@ -763,7 +766,7 @@ TEST_F(LmreportRun, ClosedPipesLoseNoReportAndEndWithTwenty) {
 }
 
 TEST_F(LmreportRun, TimeOutsideTheDateRangeShowsZeros) {
-    std::string path = put("OLD.LM", build(Module()));
+    const Bytes module = build(Module());
     struct Case {
         long long mtime;
         const char* stamp;
@@ -776,11 +779,27 @@ TEST_F(LmreportRun, TimeOutsideTheDateRangeShowsZeros) {
         {4354819198, "23:59 12/31/07", true},      // 2107-12-31 23:59:58, the last
         {4354819200, "00:00 00/00/80", false},     // 2108-01-01
     };
+    // Each case's OLD.LM in a folder of its own, T<n>, all run at once where
+    // the emulator allows it.
+    std::vector<const Case*> taken;
+    std::vector<std::vector<std::string>> runs;
+    std::vector<std::string> folders;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mtime);
         if (testing_dos_build() && !c.on_dos) continue;
-        set_mtime(path, c.mtime);
-        RunResult r = run({"OLD.LM"});
+        const std::string folder = "T" + std::to_string(taken.size());
+        mkdir((dir + "/" + folder).c_str(), 0755);
+        set_mtime(put(folder + "/OLD.LM", module), c.mtime);
+        taken.push_back(&c);
+        runs.push_back({"OLD.LM"});
+        folders.push_back(folder);
+    }
+    RunOptions options;
+    options.directory = dir;
+    const std::vector<RunResult> results = run_many(lmreport_program(), runs, options, folders);
+    for (size_t i = 0; i < taken.size(); i++) {
+        const Case& c = *taken[i];
+        SCOPED_TRACE(c.mtime);
+        const RunResult& r = results[i];
         EXPECT_EQ(r.out.substr(kBanner.size(), 46),
                   std::string("\nFile OLD.LM last modified at ") + c.stamp + "\n\n");
     }

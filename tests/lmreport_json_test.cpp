@@ -62,8 +62,10 @@ TEST_F(JsonReport, ExampleModuleInEveryMode) {
         {{"PAYROLL", "x", "~ABCDEFGHIJKL", "y"}, "~ABCDEFGH ", 2},
         {{"PAYROLL", "--json"}, "", 1},  // after the name an ordinary word
     };
+    // The cases, then a run with no name at all, in one batch.
     std::vector<std::vector<std::string>> runs;
     for (const Case& c : cases) runs.push_back(c.words);
+    runs.push_back({});
     std::vector<RunResult> results = json_each(runs);
     std::vector<std::string> documents;
     for (size_t n = 0; n < std::size(cases); n++) {
@@ -104,13 +106,11 @@ TEST_F(JsonReport, AttributeFlagsByName) {
         m.header.attribute_flags = value;
         modules.push_back(build(m));
     }
-    std::vector<RunResult> texts = run_all(modules, "F");
+    std::vector<std::vector<std::string>> text_runs = put_all(modules, "F");
     std::vector<std::vector<std::string>> json_runs;
     for (size_t n = 0; n < values.size(); n++)
         json_runs.push_back({"--json", "F" + std::to_string(n)});
-    RunOptions options;
-    options.directory = dir;
-    std::vector<RunResult> docs = run_many(lmreport_program(), json_runs, options);
+    const auto [texts, docs] = run_both(text_runs, json_runs);
     std::vector<std::string> documents;
     for (size_t n = 0; n < values.size(); n++) {
         SCOPED_TRACE(static_cast<int>(values[n]));
@@ -159,13 +159,11 @@ TEST_F(JsonReport, SectionCountAsTheReportStatesIt) {
         m.header.code_section_count = c.count;
         modules.push_back(build(m));
     }
-    std::vector<RunResult> texts = run_all(modules, "S");
+    std::vector<std::vector<std::string>> text_runs = put_all(modules, "S");
     std::vector<std::vector<std::string>> json_runs;
     for (size_t n = 0; n < modules.size(); n++)
         json_runs.push_back({"--json", "S" + std::to_string(n)});
-    RunOptions options;
-    options.directory = dir;
-    std::vector<RunResult> docs = run_many(lmreport_program(), json_runs, options);
+    const auto [texts, docs] = run_both(text_runs, json_runs);
     std::vector<std::string> documents;
     for (size_t n = 0; n < modules.size(); n++) {
         const Case& c = cases[n];
@@ -199,10 +197,7 @@ TEST_F(JsonReport, EveryCutIsAWholeDocumentThatKeepsWhatWasRead) {
         text_runs.push_back({name, "d", "s"});
         json_runs.push_back({"--json", name, "d", "s"});
     }
-    RunOptions options;
-    options.directory = dir;
-    std::vector<RunResult> texts = run_many(lmreport_program(), text_runs, options);
-    std::vector<RunResult> docs = run_many(lmreport_program(), json_runs, options);
+    const auto [texts, docs] = run_both(text_runs, json_runs);
     const OrderedJson whole = OrderedJson::parse(docs.back().out);
     ASSERT_EQ(docs.back().status, 0);
     std::vector<std::string> documents;
@@ -291,8 +286,10 @@ TEST_F(JsonReport, FailuresCarryTheirNumberAndMessage) {
         {{"LAST", "d", "s"}, 225, ""},                      // a byte after the last record
         {{"ENDMARK", "d", "s"}, 227, ""},                   // the end mark wrong
     };
+    // The cases, then a run with no name at all, in one batch.
     std::vector<std::vector<std::string>> runs;
     for (const Case& c : cases) runs.push_back(c.words);
+    runs.push_back({});
     std::vector<RunResult> results = json_each(runs);
     std::vector<std::string> documents;
     for (size_t n = 0; n < std::size(cases); n++) {
@@ -335,7 +332,7 @@ TEST_F(JsonReport, FailuresCarryTheirNumberAndMessage) {
         documents.push_back(r.out);
     }
     // With no name at all, the document holds just these.
-    EXPECT_EQ(json({}).out,
+    EXPECT_EQ(results.back().out,
               "{\n  \"program\": \"lmreport\",\n  \"version\": \"" PROJECT_VERSION_TEXT
               "\",\n  \"error\": {\"number\": 18, \"message\": \"" +
                   kNoFilename + "\"},\n  \"status\": 18\n}\n");
@@ -382,15 +379,17 @@ TEST_F(JsonReport, ModuleNamesAreByteStrings) {
 // are valid; a name that begins "--" reachable as a path.
 TEST_F(JsonReport, CommandLineWords) {
     put("PAYROLL.LM", build(example_module()));
-    RunResult tagged = json({"PAYROLL", "~\xCE\xA9"});
+    // A tag outside ASCII, and after --json the help words, which are names
+    // there like any other, in one batch.
+    const std::vector<RunResult> results = json_each({{"PAYROLL", "~\xCE\xA9"}, {"--help"}});
+    const RunResult& tagged = results[0];
     EXPECT_EQ(OrderedJson::parse(tagged.out)["line_tag"], "~\xCE\xA9       ");
     if (!testing_dos_build()) {
         put("--json.LM", build(example_module()));
         RunResult dashed = json({"./--json.LM"});
         EXPECT_EQ(dashed.out, payroll_json("./--json.LM", "", 0));
     }
-    // After --json the help words are names like any other.
-    RunResult help = json({"--help"});
+    const RunResult& help = results[1];
     EXPECT_EQ(OrderedJson::parse(help.out)["error"],
               error_of(19, json_message(kErrorOpen, "--help.LM")));
     EXPECT_EQ(help.status, 19);

@@ -14,6 +14,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "example_module.h"
@@ -200,10 +201,7 @@ class NameLimits : public ModuleRun {
             json_runs.push_back(words);
             json_runs.back().insert(json_runs.back().begin(), "--json");
         }
-        RunOptions options;
-        options.directory = dir;
-        *texts = run_many(lmreport_program(), runs, options);
-        *docs = run_many(lmreport_program(), json_runs, options);
+        std::tie(*texts, *docs) = run_both(runs, json_runs);
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "expected_report.h"
@@ -43,13 +44,20 @@ class ModuleRun : public ::testing::Test {
     // once where the emulator allows it.
     std::vector<RunResult> run_all(const std::vector<fixture::Bytes>& modules,
                                    const std::string& prefix) {
+        return run_each(put_all(modules, prefix));
+    }
+
+    // Writes each module as <prefix><n>.LM; returns the words run_all runs
+    // over them with.
+    std::vector<std::vector<std::string>> put_all(const std::vector<fixture::Bytes>& modules,
+                                                  const std::string& prefix) {
         std::vector<std::vector<std::string>> runs;
         for (size_t n = 0; n < modules.size(); n++) {
             std::string name = prefix + std::to_string(n);
             put(name + ".LM", modules[n]);
             runs.push_back({name, "d", "s"});
         }
-        return run_each(runs);
+        return runs;
     }
 
     // Runs lmreport in the test's folder once for each list of words, all at
@@ -60,6 +68,21 @@ class ModuleRun : public ::testing::Test {
         RunOptions options;
         options.directory = dir;
         return run_many(lmreport_program(), runs, options, {}, outputs);
+    }
+
+    // What run_each does for two lists of runs, all in one batch where the
+    // emulator allows it: the first list's results, then the second's.
+    std::pair<std::vector<RunResult>, std::vector<RunResult>> run_both(
+        const std::vector<std::vector<std::string>>& first,
+        const std::vector<std::vector<std::string>>& second) {
+        std::vector<std::vector<std::string>> runs = first;
+        runs.insert(runs.end(), second.begin(), second.end());
+        std::vector<RunResult> results = run_each(runs);
+        results.resize(runs.size());
+        std::vector<RunResult> rest(results.begin() + static_cast<long>(first.size()),
+                                    results.end());
+        results.resize(first.size());
+        return {results, rest};
     }
 
     // A module and the words lmreport runs over it with.
