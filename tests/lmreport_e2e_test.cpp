@@ -424,9 +424,7 @@ TEST_F(LmreportRun, NameIsOpenedWithTheDefaultExtensionOnlyWhenItHasNone) {
         runs.push_back({c.word});
         folders.push_back(c.in);
     }
-    RunOptions options;
-    options.directory = dir;
-    const std::vector<RunResult> results = run_many(lmreport_program(), runs, options, folders);
+    const std::vector<RunResult> results = run_in(runs, folders);
     for (size_t i = 0; i < taken.size(); i++) {
         const Case& c = *taken[i];
         SCOPED_TRACE(c.word);
@@ -793,9 +791,7 @@ TEST_F(LmreportRun, TimeOutsideTheDateRangeShowsZeros) {
         runs.push_back({"OLD.LM"});
         folders.push_back(folder);
     }
-    RunOptions options;
-    options.directory = dir;
-    const std::vector<RunResult> results = run_many(lmreport_program(), runs, options, folders);
+    const std::vector<RunResult> results = run_in(runs, folders);
     for (size_t i = 0; i < taken.size(); i++) {
         const Case& c = *taken[i];
         SCOPED_TRACE(c.mtime);

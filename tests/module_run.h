@@ -70,6 +70,16 @@ class ModuleRun : public ::testing::Test {
         return run_many(lmreport_program(), runs, options, {}, outputs);
     }
 
+    // Runs lmreport once for each list of words, run n in folders[n] of the
+    // test's folder (in the test's folder itself where that is empty), all
+    // at once where the emulator allows it.
+    std::vector<RunResult> run_in(const std::vector<std::vector<std::string>>& runs,
+                                  const std::vector<std::string>& folders) {
+        RunOptions options;
+        options.directory = dir;
+        return run_many(lmreport_program(), runs, options, folders);
+    }
+
     // What run_each does for two lists of runs, all in one batch where the
     // emulator allows it: the first list's results, then the second's.
     std::pair<std::vector<RunResult>, std::vector<RunResult>> run_both(
@@ -104,9 +114,7 @@ class ModuleRun : public ::testing::Test {
             runs.push_back(cases[n].words);
             folders.push_back(folder);
         }
-        RunOptions options;
-        options.directory = dir;
-        return run_many(lmreport_program(), runs, options, folders);
+        return run_in(runs, folders);
     }
 
     std::string dir;
