@@ -37,6 +37,33 @@ class Listings : public ModuleRun {
         std::string tag;
     };
 
+    // One table with two entries or records, damaged in one place, and what
+    // the listing prints before it stops.
+    struct Damage {
+        const char* what;
+        Bytes bytes;
+        std::string listing;  // after the code section heading
+        int status;
+    };
+
+    // Runs each damaged module as M.LM with both listings, in one batch, and
+    // checks that it prints before, then the case's listing and its error,
+    // copies the error to standard error and ends with its status.
+    void expect_damage(const std::vector<Damage>& cases, const std::string& before) {
+        std::vector<ModuleCase> runs;
+        for (const Damage& c : cases) runs.push_back({c.bytes, {"M", "x", "y"}});
+        std::vector<RunResult> results = run_modules(runs);
+        for (size_t n = 0; n < cases.size(); n++) {
+            const Damage& c = cases[n];
+            const RunResult& r = results[n];
+            SCOPED_TRACE(c.what);
+            const std::string error = error_line(c.status);
+            EXPECT_EQ(r.out, report_top() + before + c.listing + error);
+            EXPECT_EQ(r.err, kBanner + error);
+            EXPECT_EQ(r.status, c.status);
+        }
+    }
+
     // Runs the example module, named TEST, as M.LM once for each case, in
     // one batch, and checks which column headers it prints and its stamp,
     // each after the tag.
@@ -281,15 +308,6 @@ TEST_F(Listings, WordsOutsideAsciiAreListingWordsUnlessTheyBeginWithATilde) {
     });
 }
 
-// One table with two entries or records, damaged in one place, and what the
-// listing prints before it stops.
-struct Damage {
-    const char* what;
-    Bytes bytes;
-    std::string listing;  // after the code section heading
-    int status;
-};
-
 Module directory_module(uint16_t mark = 0xBBBB) {
     Module m;
     Directory d;
@@ -348,7 +366,7 @@ TEST_F(Listings, DirectoryErrors) {
     negative.header.directory_offset = 0x80000000u;
     Module beyond = directory_module();
     beyond.header.directory_offset = 100000;
-    const Damage cases[] = {
+    const std::vector<Damage> cases = {
         {"negative offset", build(negative), kListingOpener, 109},
         {"offset beyond the end", build(beyond), kListingOpener, 110},
         {"head cut", cut(good, at.directory + 3), kListingOpener, 110},
@@ -357,18 +375,7 @@ TEST_F(Listings, DirectoryErrors) {
          kListingOpener + kDirectoryColumns + numbered_line(1), 110},
         {"wrong mark", build(directory_module(0xBBBA)), kListingOpener, 111},
     };
-    std::vector<ModuleCase> runs;
-    for (const Damage& c : cases) runs.push_back({c.bytes, {"M", "x", "y"}});
-    std::vector<RunResult> results = run_modules(runs);
-    for (size_t n = 0; n < std::size(cases); n++) {
-        const Damage& c = cases[n];
-        const RunResult& r = results[n];
-        SCOPED_TRACE(c.what);
-        const std::string error = error_line(c.status);
-        EXPECT_EQ(r.out, report_top() + c.listing + error);
-        EXPECT_EQ(r.err, kBanner + error);
-        EXPECT_EQ(r.status, c.status);
-    }
+    expect_damage(cases, "");
 }
 
 TEST_F(Listings, SymbolTableErrors) {
@@ -393,7 +400,7 @@ TEST_F(Listings, SymbolTableErrors) {
     // Every listing below follows the directory's opener and absence line and
     // the symbol table's opener.
     const std::string top = kListingOpener + kNoDirectory + kListingOpener;
-    const Damage cases[] = {
+    const std::vector<Damage> cases = {
         {"negative offset", build(negative), "", 209},
         {"offset beyond the end", build(beyond), "", 210},
         {"head cut", cut(good, at.symbol_table + 5), "", 210},
@@ -426,18 +433,7 @@ TEST_F(Listings, SymbolTableErrors) {
          })),
          first + numbered_symbol_line(2), 227},
     };
-    std::vector<ModuleCase> runs;
-    for (const Damage& c : cases) runs.push_back({c.bytes, {"M", "x", "y"}});
-    std::vector<RunResult> results = run_modules(runs);
-    for (size_t n = 0; n < std::size(cases); n++) {
-        const Damage& c = cases[n];
-        const RunResult& r = results[n];
-        SCOPED_TRACE(c.what);
-        const std::string error = error_line(c.status);
-        EXPECT_EQ(r.out, report_top() + top + c.listing + error);
-        EXPECT_EQ(r.err, kBanner + error);
-        EXPECT_EQ(r.status, c.status);
-    }
+    expect_damage(cases, top);
 }
 
 TEST_F(Listings, AFailedDirectoryStopsTheRun) {
