@@ -19,12 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "diskroom.h"
 #include "fuzz_target.h"
+#include "json_value.h"
 
 namespace {
 
@@ -88,8 +88,8 @@ Run run(FakeDrives& fake, std::vector<char*> argv) {
     abort();
 }
 
-nlohmann::json document(const Run& run) {
-    nlohmann::json doc = nlohmann::json::parse(run.out, nullptr, false);
+JsonValue document(const Run& run) {
+    JsonValue doc = JsonValue::parse_or_discard(run.out);
     if (doc.is_discarded() || !doc.is_object()) fail("--json wrote no valid JSON object", run);
     if (doc["program"] != "diskroom" || doc["status"] != run.status)
         fail("the document's program or status is wrong", run);
@@ -115,20 +115,14 @@ unsigned drive_of(const char* word) {
     return 0;
 }
 
-// The document's value of the key; null when it has none.
-nlohmann::json field(const nlohmann::json& doc, const char* key) {
-    auto found = doc.find(key);
-    return found != doc.end() ? *found : nlohmann::json();
-}
-
 // The figures of a check that asked the drive: the document's against the
 // fake's answers, the text's and the status.
 void check_figures(const FakeDrives& fake, const std::vector<char*>& words, const Run& plain,
-                   const nlohmann::json& doc) {
+                   const JsonValue& doc) {
     unsigned drive = drive_of(words[0]);
     for (unsigned asked : fake.drives)
         if (asked != drive) fail("the drive asked is not the one the word names", plain);
-    if (field(doc, "required_bytes") != required_bytes(words[1]))
+    if (doc["required_bytes"] != required_bytes(words[1]))
         fail("the required bytes are not those the word gives", plain);
     // The directory as the query wrote it, within diskroom's buffer; in the
     // document as written when it is ASCII (other bytes are re-encoded).
@@ -136,7 +130,7 @@ void check_figures(const FakeDrives& fake, const std::vector<char*>& words, cons
     bool ascii = true;
     for (unsigned char c : directory) ascii = ascii && c < 0x80;
     std::string path = ("F:\\" + directory).substr(0, kDirectoryCapacity - 1);
-    if (fake.directory_works && ascii && field(doc, "current_directory") != path)
+    if (fake.directory_works && ascii && doc["current_directory"] != path)
         fail("the current directory is not the query's", plain);
     std::string text = fake.directory_works ? "" : "some error";
     int status = 3;
@@ -150,8 +144,7 @@ void check_figures(const FakeDrives& fake, const std::vector<char*>& words, cons
         int64_t free_bytes = fake.free > static_cast<uint64_t>(INT64_MAX)
                                  ? INT64_MAX
                                  : static_cast<int64_t>(fake.free);
-        if (field(doc, "free_bytes") != free_bytes)
-            fail("the free bytes are not the query's", plain);
+        if (doc["free_bytes"] != free_bytes) fail("the free bytes are not the query's", plain);
         char line[64];
         snprintf(line, sizeof line, ": %" PRId64 " bytes.\n", free_bytes);
         text += std::string(" Total disk space available on drive ") + words[0] + line;
@@ -198,7 +191,7 @@ void fuzz_input(const uint8_t* data, size_t size) {
     Run doc_run = run(fake, json_words);
     for (const Run* r : {&plain, &doc_run})
         if (r->status < 0 || r->status > 3) fail("a status beyond 0 to 3", *r);
-    nlohmann::json doc = document(doc_run);
+    JsonValue doc = document(doc_run);
 
     std::vector<char*> given(text.begin() + 1, text.end());
     if (!given.empty() && is(given[0], "--json")) {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <nlohmann/json.hpp>
 
 #include "errors.h"
 #include "expected_report.h"
+#include "json_value.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void check_known_status(const RunResult& run) {
 }
 
 void check_document(const RunResult& run) {
-    nlohmann::json doc = nlohmann::json::parse(run.out, nullptr, false);
+    JsonValue doc = JsonValue::parse_or_discard(run.out);
     if (doc.is_discarded() || !doc.is_object()) fail("--json wrote no valid JSON object", run);
     if (doc["status"] != run.status) fail("the document's status is not the run's", run);
 }

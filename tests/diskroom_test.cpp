@@ -20,6 +20,7 @@
 
 #include "diskroom_in_process.h"
 #include "json_check.h"
+#include "json_value.h"
 #include "run_program.h"
 
 namespace {
@@ -558,18 +559,18 @@ TEST(DiskroomProgram, ADriveWordOutsideAsciiIsTheCurrentDrive) {
     ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
     RunResult dot = run_diskroom(work, {"--json", ".", "-1"});
     ASSERT_EQ(dot.status, 0) << dot.out;
-    OrderedJson current = OrderedJson::parse(dot.out);
+    JsonValue current = JsonValue::parse(dot.out);
     for (const char* word : {"\xCE\xA9",                  // U+03A9 omega
                              "\xEF\xBC\xA3\xEF\xBC\x9A",  // U+FF23 U+FF1A, fullwidth "C:"
                              "\xE2\x85\xBD",              // U+217D small roman numeral 100
                              "\xC3\xA9"}) {               // U+00E9, which code page 1252 holds
         SCOPED_TRACE(word);
         RunResult json = run_diskroom(work, {"--json", word, "-1"});
-        OrderedJson doc = OrderedJson::parse(json.out);
+        JsonValue doc = JsonValue::parse(json.out);
         EXPECT_EQ(doc["drive"], word);
         EXPECT_EQ(doc["current_directory"], current["current_directory"]);
         EXPECT_TRUE(doc["free_bytes"].is_number() &&
-                    near(doc["free_bytes"].get<uint64_t>(), current["free_bytes"].get<uint64_t>()))
+                    near(doc["free_bytes"].as_uint(), current["free_bytes"].as_uint()))
             << json.out;
         EXPECT_EQ(doc["status"], 0);
         EXPECT_EQ(json.status, 0);
@@ -640,10 +641,10 @@ TEST(DiskroomProgram, DigitsAndSignsOutsideAsciiEndTheFigure) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         RunResult r = run_diskroom(work, {"--json", ".", c.bytes});
-        OrderedJson doc = OrderedJson::parse(r.out);
+        JsonValue doc = JsonValue::parse(r.out);
         EXPECT_EQ(doc["required_bytes"], c.required);
         ASSERT_TRUE(doc["free_bytes"].is_number()) << r.out;
-        const int64_t free_bytes = doc["free_bytes"];
+        const int64_t free_bytes = doc["free_bytes"].as_int();
         EXPECT_EQ(r.status, free_bytes > c.required ? 0 : 2);
         EXPECT_EQ(schema_faults("diskroom", r.out), "");
     }
@@ -674,8 +675,8 @@ TEST(DiskroomProgram, AFullwidthFullStopInTheCurrentDirectoryIsNoDot) {
         EXPECT_EQ(text.status, c.status);
         EXPECT_EQ(text.out.empty(), c.status == 1) << text.out;
         RunResult json = run_diskroom(folder, {"--json", ".", "-1"});
-        OrderedJson doc = OrderedJson::parse(json.out);
-        EXPECT_TRUE(ends_with(doc["current_directory"], c.last)) << json.out;
+        JsonValue doc = JsonValue::parse(json.out);
+        EXPECT_TRUE(ends_with(doc["current_directory"].as_string(), c.last)) << json.out;
         EXPECT_EQ(json.status, c.status);
         EXPECT_EQ(schema_faults("diskroom", json.out), "");
     }
@@ -778,7 +779,7 @@ TEST(DiskroomJson, EveryOutcomeAsOneObject) {
         const std::string want = R"({"program":"diskroom","version":")" PROJECT_VERSION_TEXT
                                  R"(",)" +
                                  keys + R"("status":)" + std::to_string(c.status) + "}";
-        EXPECT_EQ(OrderedJson::parse(o.out).dump(), want);
+        EXPECT_EQ(JsonValue::parse(o.out).dump(), want);
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.status, text_status);
         EXPECT_EQ(c.fake.asked, text_fake.asked);
@@ -814,7 +815,7 @@ TEST(DiskroomJson, StringsAreValidUtf8ThatGivesTheBytesBack) {
             "\"CAF\xC3\x89\\\\\\u0001\\\\\\\"Q\\\"\\\\\xCE\xA9\\\\\xC3\xAD\xC2\xA0\xC2\x80\",\n"),
         std::string::npos)
         << o.out;
-    OrderedJson doc = OrderedJson::parse(o.out);
+    JsonValue doc = JsonValue::parse(o.out);
     EXPECT_EQ(doc["drive"], "\xC3\xA9\tC\x7F");
     EXPECT_EQ(schema_faults("diskroom", o.out), "");
 }
@@ -828,16 +829,16 @@ TEST_F(PosixDrives, BuiltProgramWritesJson) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
     ASSERT_EQ(r.out.rfind("{\n  \"program\": \"diskroom\",\n  \"version\": \"", 0), 0u) << r.out;
-    OrderedJson doc = OrderedJson::parse(r.out);
+    JsonValue doc = JsonValue::parse(r.out);
     EXPECT_EQ(doc["drive"], ".");
     EXPECT_EQ(doc["required_bytes"], -1);
     EXPECT_EQ(doc["current_directory"], real_root() + "/c");
-    EXPECT_GT(doc["free_bytes"].get<long long>(), 0);
+    EXPECT_GT(doc["free_bytes"].as_int(), 0);
     EXPECT_FALSE(doc.contains("error"));
     EXPECT_EQ(doc["status"], 0);
     options.directory = root + "/c/tools.old";
     RunResult dotted = run_program(DISKROOM_PATH, {"--json", ".", "-1"}, options);
-    EXPECT_EQ(OrderedJson::parse(dotted.out)["status"], 1);
+    EXPECT_EQ(JsonValue::parse(dotted.out)["status"], 1);
     EXPECT_EQ(dotted.status, 1);
     EXPECT_EQ(schema_faults("diskroom", std::vector<std::string>{r.out, dotted.out}), "");
 }
@@ -909,17 +910,15 @@ TEST_F(PosixDrives, BuiltProgramGivesAFolderAsItsPath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
         RunResult r = run_program(DISKROOM_PATH, {"--json", c.argument, "-1"}, options);
-        OrderedJson doc = OrderedJson::parse(r.out);
+        JsonValue doc = JsonValue::parse(r.out);
         EXPECT_EQ(doc["drive"], c.argument);
         EXPECT_EQ(doc.contains("current_directory"), c.path != nullptr);
         if (c.path) {
             EXPECT_EQ(doc["current_directory"], real + c.path);
         }
         if (c.message) {
-            OrderedJson error;
-            error["number"] = c.status;
-            error["message"] = c.message;
-            EXPECT_EQ(doc["error"], error);
+            EXPECT_EQ(doc["error"],
+                      JsonValue::object({{"number", c.status}, {"message", c.message}}));
         } else {
             EXPECT_FALSE(doc.contains("error"));
         }

@@ -1,14 +1,11 @@
-// JSON documents as a script author's tools read them: parsed by a real
-// parser, with the keys in their order, and checked against the shipped
-// JSON Schema by a real validator (Python's jsonschema).
+// JSON documents checked against the shipped JSON Schema by a real
+// validator (Python's jsonschema), as a script author's tools check them;
+// json_value.h reads them.
 #ifndef TESTS_JSON_CHECK_H
 #define TESTS_JSON_CHECK_H
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-using OrderedJson = nlohmann::ordered_json;
 
 // What the validator finds wrong with document under the schema of that name
 // ("diskroom", "lmreport"), one fault a line; empty for a valid document.

@@ -15,6 +15,7 @@
 #include "errors.h"
 #include "example_module.h"
 #include "json_check.h"
+#include "json_value.h"
 #include "module_run.h"
 
 using namespace fixture;
@@ -39,12 +40,9 @@ class JsonReport : public ModuleRun {
 };
 
 // The document's error, as a script reads it.
-OrderedJson error_of(int number, const std::string& message) {
+JsonValue error_of(int number, const std::string& message) {
     if (number == 0) return nullptr;
-    OrderedJson error;
-    error["number"] = number;
-    error["message"] = message;
-    return error;
+    return JsonValue::object({{"number", number}, {"message", message}});
 }
 
 TEST_F(JsonReport, ExampleModuleInEveryMode) {
@@ -114,7 +112,7 @@ TEST_F(JsonReport, AttributeFlagsByName) {
     std::vector<std::string> documents;
     for (size_t n = 0; n < values.size(); n++) {
         SCOPED_TRACE(static_cast<int>(values[n]));
-        OrderedJson names = OrderedJson::array();
+        std::vector<JsonValue> names;
         std::string lines;
         for (const Flag& flag : flags) {
             if (!(values[n] & flag.bit)) continue;
@@ -126,9 +124,9 @@ TEST_F(JsonReport, AttributeFlagsByName) {
         EXPECT_NE(texts[n].out.find(flags_line + lines + " - The load module contains"),
                   std::string::npos)
             << texts[n].out;
-        OrderedJson header = OrderedJson::parse(docs[n].out)["header"];
+        JsonValue header = JsonValue::parse(docs[n].out)["header"];
         EXPECT_EQ(header["attribute_flags"], values[n]);
-        EXPECT_EQ(header["attribute_flag_names"], names);
+        EXPECT_EQ(header["attribute_flag_names"], JsonValue::array(names));
         EXPECT_EQ(docs[n].status, 0);
         documents.push_back(docs[n].out);
     }
@@ -173,7 +171,7 @@ TEST_F(JsonReport, SectionCountAsTheReportStatesIt) {
         EXPECT_NE(texts[n].out.find(" - The load module contains " + heading + ":\n"),
                   std::string::npos)
             << texts[n].out;
-        OrderedJson doc = OrderedJson::parse(docs[n].out);
+        JsonValue doc = JsonValue::parse(docs[n].out);
         EXPECT_EQ(doc["header"]["code_section_count"], c.stated);
         EXPECT_EQ(doc["header"]["code_sections_listed"], c.listed);
         EXPECT_EQ(doc["code_sections"].size(), c.elements);
@@ -198,7 +196,7 @@ TEST_F(JsonReport, EveryCutIsAWholeDocumentThatKeepsWhatWasRead) {
         json_runs.push_back({"--json", name, "d", "s"});
     }
     const auto [texts, docs] = run_both(text_runs, json_runs);
-    const OrderedJson whole = OrderedJson::parse(docs.back().out);
+    const JsonValue whole = JsonValue::parse(docs.back().out);
     ASSERT_EQ(docs.back().status, 0);
     std::vector<std::string> documents;
     for (size_t length = 0; length <= full.size(); length++) {
@@ -208,16 +206,16 @@ TEST_F(JsonReport, EveryCutIsAWholeDocumentThatKeepsWhatWasRead) {
         ASSERT_EQ(r.status, status);
         // Standard error: what the text run copies there, less the banner.
         ASSERT_EQ(r.err, texts[length].err.substr(kBanner.size()));
-        OrderedJson doc = OrderedJson::parse(r.out);
+        JsonValue doc = JsonValue::parse(r.out);
         documents.push_back(r.out);
         EXPECT_EQ(doc["status"], status);
         EXPECT_EQ(doc["error"], error_of(status, json_message(status)));
         EXPECT_EQ(doc.contains("header"), status != kErrorHeaderRead);
         for (const char* key : {"code_sections", "directory", "symbols"}) {
             if (!doc.contains(key)) continue;
-            const OrderedJson& part = doc[key];
+            const JsonValue part = doc[key];
             ASSERT_TRUE(part.is_array()) << key;
-            const OrderedJson& all = whole[key];
+            const JsonValue all = whole[key];
             ASSERT_LE(part.size(), all.size()) << key;
             for (size_t i = 0; i < part.size(); i++) EXPECT_EQ(part[i], all[i]) << key << " " << i;
         }
@@ -296,7 +294,7 @@ TEST_F(JsonReport, FailuresCarryTheirNumberAndMessage) {
         const Case& c = cases[n];
         const RunResult& r = results[n];
         SCOPED_TRACE(c.status);
-        OrderedJson doc = OrderedJson::parse(r.out);
+        JsonValue doc = JsonValue::parse(r.out);
         EXPECT_EQ(doc["error"], error_of(c.status, json_message(c.status, "NOSUCH.LM")));
         EXPECT_EQ(doc["status"], c.status);
         EXPECT_EQ(r.status, c.status);
@@ -325,7 +323,7 @@ TEST_F(JsonReport, FailuresCarryTheirNumberAndMessage) {
         if (testing_windows_build())
             options.while_running = [&] { close(open(fifo.c_str(), O_WRONLY)); };
         RunResult r = run_program(lmreport_program(), {"--json", "PIPE"}, options);
-        OrderedJson doc = OrderedJson::parse(r.out);
+        JsonValue doc = JsonValue::parse(r.out);
         EXPECT_EQ(doc["error"], error_of(9, json_message(kErrorHeaderSeek)));
         EXPECT_FALSE(doc.contains("header"));
         EXPECT_EQ(r.status, 9);
@@ -358,7 +356,7 @@ TEST_F(JsonReport, ModuleNamesAreByteStrings) {
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("\"module_name\": \"CAF\xC3\x89\\\"\\\\\\u0001\""), std::string::npos)
         << r.out;
-    OrderedJson doc = OrderedJson::parse(r.out);
+    JsonValue doc = JsonValue::parse(r.out);
     EXPECT_EQ(doc["header"]["module_name"], "CAF\xC3\x89\"\\\x01");
     EXPECT_EQ(doc["code_sections"][0]["section_name"], "EIGHTCHR");
     EXPECT_EQ(doc["code_sections"][0]["resident"], true);
@@ -369,7 +367,7 @@ TEST_F(JsonReport, ModuleNamesAreByteStrings) {
     EXPECT_EQ(doc["directory"][0]["mod_name"], "\xC3\xBFQ\"");
     EXPECT_TRUE(doc["directory"][0]["ver"].is_null());  // 1000: the column is blank
     EXPECT_EQ(doc["directory"][1]["mod_name"], "NINEBYTES");
-    EXPECT_EQ(doc["directory"][1]["ver"], OrderedJson::parse(R"({"major": 0, "minor": 1001})"));
+    EXPECT_EQ(doc["directory"][1]["ver"], JsonValue::parse(R"({"major": 0, "minor": 1001})"));
     EXPECT_EQ(doc["symbols"][0]["symbol_name"], "A\\B\x7F\xC2\x80");
     EXPECT_EQ(doc["symbols"][1]["symbol_name"], "IN");
     EXPECT_EQ(schema_faults("lmreport", r.out), "");
@@ -383,14 +381,14 @@ TEST_F(JsonReport, CommandLineWords) {
     // there like any other, in one batch.
     const std::vector<RunResult> results = json_each({{"PAYROLL", "~\xCE\xA9"}, {"--help"}});
     const RunResult& tagged = results[0];
-    EXPECT_EQ(OrderedJson::parse(tagged.out)["line_tag"], "~\xCE\xA9       ");
+    EXPECT_EQ(JsonValue::parse(tagged.out)["line_tag"], "~\xCE\xA9       ");
     if (!testing_dos_build()) {
         put("--json.LM", build(example_module()));
         RunResult dashed = json({"./--json.LM"});
         EXPECT_EQ(dashed.out, payroll_json("./--json.LM", "", 0));
     }
     const RunResult& help = results[1];
-    EXPECT_EQ(OrderedJson::parse(help.out)["error"],
+    EXPECT_EQ(JsonValue::parse(help.out)["error"],
               error_of(19, json_message(kErrorOpen, "--help.LM")));
     EXPECT_EQ(help.status, 19);
     EXPECT_EQ(schema_faults("lmreport", std::vector<std::string>{tagged.out, help.out}), "");
@@ -425,7 +423,7 @@ TEST_F(JsonReport, StandardOutputHoldsTheDocumentAlone) {
         EXPECT_EQ(ok.err, "");
         const RunResult& bad = results[2 * i + 1];
         if (compare_out) {
-            EXPECT_EQ(OrderedJson::parse(bad.out)["status"], 19);
+            EXPECT_EQ(JsonValue::parse(bad.out)["status"], 19);
         }
         EXPECT_EQ(bad.err, redirected ? open_failure("NOSUCH.LM") + error_line(19) : std::string());
         EXPECT_EQ(bad.status, 19);
@@ -435,7 +433,7 @@ TEST_F(JsonReport, StandardOutputHoldsTheDocumentAlone) {
         merged.directory = dir;
         merged.error_to_output = true;
         RunResult both = run_program(lmreport_program(), {"--json", "NOSUCH"}, merged);
-        EXPECT_EQ(OrderedJson::parse(both.out)["status"], 19);
+        EXPECT_EQ(JsonValue::parse(both.out)["status"], 19);
         EXPECT_EQ(schema_faults("lmreport", both.out), "");
     }
     // DOS has no device that refuses writes.

@@ -20,6 +20,7 @@
 #include "example_module.h"
 #include "json_check.h"
 #include "json_report.h"
+#include "json_value.h"
 #include "module_run.h"
 #include "platform.h"
 #include "report.h"
@@ -257,7 +258,7 @@ TEST_F(NameLimits, NamesOfEveryLengthAroundEachBuffer) {
             EXPECT_EQ(text.out, kBanner + failure);
             EXPECT_EQ(text.err, kBanner + failure);
             EXPECT_EQ(text.status, 19);
-            OrderedJson parsed = OrderedJson::parse(doc.out, nullptr, false);
+            JsonValue parsed = JsonValue::parse_or_discard(doc.out);
             ASSERT_FALSE(parsed.is_discarded()) << doc.out.substr(0, 2000);
             EXPECT_EQ(parsed["file"], opened);
             EXPECT_EQ(parsed["error"]["message"], json_message(19, opened));
@@ -346,7 +347,7 @@ TEST_F(NameLimits, NamesThatAreNotUtf8) {
     std::vector<std::string> documents;
     for (size_t i = 0; i < texts.size(); i++) {
         SCOPED_TRACE(i);
-        OrderedJson doc = OrderedJson::parse(docs[i].out, nullptr, false);
+        JsonValue doc = JsonValue::parse_or_discard(docs[i].out);
         ASSERT_FALSE(doc.is_discarded());
         EXPECT_EQ(docs[i].status, texts[i].status);
         EXPECT_EQ(docs[i].err, texts[i].err.substr(kBanner.size()));
