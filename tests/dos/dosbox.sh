@@ -10,6 +10,9 @@
 # its baseline compiler alone (--liftoff-only): a run is over before the
 # optimising compiler's work on the whole module would pay, which cost more
 # than a second of CPU a start and slowed the runs while it went on.
+# DOSBOX_NO_SPLASH may name the build's dosbox_no_splash.so (no_splash.cpp),
+# which DOSBox then preloads to start without its logo's 0.6 s busy wait;
+# the DOS build's tests name it.
 set -eu
 seconds=$1
 autoexec=$2
@@ -25,6 +28,11 @@ trap 'rm -rf "$home"' EXIT
   cat "$autoexec"
   printf 'exit\n'
 } >"$home/dosbox.conf"
+preload=
+if [ -n "${DOSBOX_NO_SPLASH:-}" ]; then
+  [ -f "$DOSBOX_NO_SPLASH" ] || { echo "dosbox.sh: DOSBOX_NO_SPLASH names no file: $DOSBOX_NO_SPLASH" >&2; exit 2; }
+  preload=LD_PRELOAD=$DOSBOX_NO_SPLASH
+fi
 HOME=$home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  timeout -k 5 "$seconds" "${DOSBOX:-dosbox}" -conf "$home/dosbox.conf" -exit \
+  timeout -k 5 "$seconds" env $preload "${DOSBOX:-dosbox}" -conf "$home/dosbox.conf" -exit \
   >/dev/null 2>&1 </dev/null || true
