@@ -206,48 +206,45 @@ class NameLimits : public ModuleRun {
     }
 };
 
-TEST_F(NameLimits, NamesOfEveryLengthAroundEachBuffer) {
+// Names of every length around each buffer, of a missing module and of a
+// present one: two tests, which the suite runs side by side.
+class NameLengths : public NameLimits, public testing::WithParamInterface<bool> {};
+
+TEST_P(NameLengths, AroundEachBuffer) {
     DeepTree tree(dir);
     const Bytes module = build(example_module());
     const char sep = separator();
-    struct Case {
-        std::string word;
-        bool present;
-    };
-    std::vector<Case> cases;
+    const bool present = GetParam();
+    std::vector<std::string> words;
     for (size_t length : name_lengths()) {
-        if (runs_here(length, false)) cases.push_back({std::string(length, 'N'), false});
+        if (!present && runs_here(length, false)) words.push_back(std::string(length, 'N'));
         // A present module's path, the word and ".LM", as the system opens it.
         // Wine and Node's WASI open through the file's whole host path, which
         // must fit in the host's 4096 bytes.
         const size_t most = testing_windows_build() || testing_wasi_build()
                                 ? kPathCapacity - dir.size() - 1
                                 : path_capacity();
-        if (length >= 1 && length + 3 < most && runs_here(length, true)) {
+        if (present && length >= 1 && length + 3 < most && runs_here(length, true)) {
             std::string word = module_path(length, sep);
             std::string host = word;
             std::replace(host.begin(), host.end(), sep, '/');
             tree.put(host + ".LM", module);
-            cases.push_back({word, true});
+            words.push_back(word);
         }
     }
     std::vector<std::vector<std::string>> text_runs;
-    for (const Case& c : cases) {
-        text_runs.push_back({c.word, "d", "s"});
-    }
+    for (const std::string& word : words) text_runs.push_back({word, "d", "s"});
     std::vector<RunResult> texts, docs;
     run_text_and_json(text_runs, &texts, &docs);
-    ASSERT_EQ(texts.size(), cases.size());
-    ASSERT_EQ(docs.size(), cases.size());
+    ASSERT_EQ(texts.size(), words.size());
+    ASSERT_EQ(docs.size(), words.size());
     std::vector<std::string> documents;
-    for (size_t i = 0; i < cases.size(); i++) {
-        const Case& c = cases[i];
-        SCOPED_TRACE((c.present ? "present, length " : "missing, length ") +
-                     std::to_string(c.word.size()));
-        const std::string opened = c.word + ".LM";
+    for (size_t i = 0; i < words.size(); i++) {
+        SCOPED_TRACE("length " + std::to_string(words[i].size()));
+        const std::string opened = words[i] + ".LM";
         const RunResult& text = texts[i];
         const RunResult& doc = docs[i];
-        if (c.present) {
+        if (present) {
             EXPECT_EQ(text.out, kBanner + stamp(opened) + kPayrollReport + kPayrollDirectory +
                                     kPayrollSymbols);
             EXPECT_EQ(text.err, kBanner);
@@ -273,6 +270,11 @@ TEST_F(NameLimits, NamesOfEveryLengthAroundEachBuffer) {
     }
     EXPECT_EQ(schema_faults("lmreport", documents), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, NameLengths, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Present" : "Missing";
+                         });
 
 // The tag holds the first kLineTagSize - 1 characters of its word and a
 // blank: words one short of it, of it, one beyond and four times it.
