@@ -55,57 +55,39 @@ fi
 cp "$program" "$work/bin/PROG.COM"
 cp "$DOSRUN_COM" "$work/bin/DOSRUN.COM"
 
-# The DOS command tail of one run: words joined by blanks, a word with a blank
-# quoted, and "%" doubled, since the batch file would take it for a variable.
-dos_tail() {
-  printf '%s' "$1" | awk -F '\t' '{
-    for (i = 1; i <= NF; i++) {
+# The runs, each in its folder; DOSRUN.COM leaves each one's exit status in
+# RC.TXT. One awk writes the whole batch file: each run's command tail is
+# its words joined by blanks, a word with a blank quoted, and "%" doubled,
+# since the batch file would take it for a variable; a line that is no run
+# ends it with 125. It names the runs' result folders, which mkdir makes.
+awk -F '\t' -v bat="$results/RUN.BAT" '
+  BEGIN { printf "@ECHO OFF\r\n" >bat }
+  {
+    n = NR - 1
+    # F, N, T or C, and for the block of DOS_MEMORY_KIB the digits of its size.
+    if (NF < 2 || $1 !~ /^[FNTC][0-9]*$/) {
+      print "run.sh: run " n " does not begin with its output: F, N, T or C" >"/dev/stderr"
+      exit 125
+    }
+    if ($2 ~ /[^A-Z0-9_]/ || length($2) > 8) {
+      print "run.sh: run " n " names the folder \"" $2 "\", no DOS folder name" >"/dev/stderr"
+      exit 125
+    }
+    tail = ""
+    for (i = 3; i <= NF; i++) {
       w = $i
       if (w == "" && i == NF) continue
       gsub(/%/, "%%", w)
       if (w ~ /[ ]/) w = "\"" w "\""
-      printf " %s", w
+      tail = tail " " w
     }
-  }'
-}
-
-# The runs, each in its folder; DOSRUN.COM leaves each one's exit status in
-# RC.TXT.
-tab=$(printf '\t')
-n=0
-{
-  printf '@ECHO OFF\r\n'
-  while IFS= read -r line; do
-    run_mode=${line%%"$tab"*}
-    case $line in *"$tab"*) line=${line#*"$tab"} ;; *) run_mode= ;; esac
-    # F, N, T or C, and for DOS_MEMORY_KIB's block the digits of its size.
-    case $run_mode in
-      [FNTC]) ;;
-      [FNTC]*[!0-9]*) run_mode= ;;
-      [FNTC]*) ;;
-      *) run_mode= ;;
-    esac
-    if [ -z "$run_mode" ]; then
-      echo "run.sh: run $n does not begin with its output: F, N, T or C" >&2
-      exit 125
-    fi
-    folder=${line%%"$tab"*}
-    case $line in
-      *"$tab"*) words=${line#*"$tab"} ;;
-      *) words= ;;
-    esac
-    case $folder in
-      *[!A-Z0-9_]* | ?????????*)
-        echo "run.sh: run $n names the folder \"$folder\", no DOS folder name" >&2
-        exit 125
-        ;;
-    esac
-    mkdir -p "$results/R$n"
-    printf 'CD \\%s\r\n' "$folder"
-    printf 'D:\\DOSRUN.COM %s E:\\R%d\\ERR.TXT D:\\PROG.COM%s\r\n' "$run_mode" $n "$(dos_tail "$words")"
-    n=$((n + 1))
-  done <"$list"
-} >"$results/RUN.BAT" || exit 125
+    printf "CD \\%s\r\n", $2 >bat
+    printf "D:\\DOSRUN.COM %s E:\\R%d\\ERR.TXT D:\\PROG.COM%s\r\n", $1, n, tail >bat
+    print "R" n
+  }
+' "$list" >"$work/folders.txt" || exit 125
+n=$(wc -l <"$work/folders.txt")
+(cd "$results" && xargs -r mkdir -p <"$work/folders.txt") || exit 125
 
 cat >"$work/autoexec.txt" <<AUTOEXEC
 mount c "$(pwd)"
