@@ -94,73 +94,89 @@ async function download(button) {
   return { name: saved.suggestedFilename(), bytes: fs.readFileSync(await saved.path()) };
 }
 
+// One look at the page, in one call: what it shows for the file open now
+// (the report, the status and the error line), the map's parts, the symbol
+// records' lengths in the map (with status 0) and where the map says
+// reading stopped. An element is visible as the driver judges it: a box of
+// some size whose style does not hide it. With arm, the next save is
+// captured (below).
+async function look({ arm = false } = {}) {
+  return page.evaluate((arm) => {
+    const visible = (e) => {
+      const box = e?.getBoundingClientRect();
+      return e != null && box.width > 0 && box.height > 0 && getComputedStyle(e).visibility !== "hidden";
+    };
+    const report = [...document.querySelectorAll("#report .report-page")]
+      .map((p) => [...p.querySelectorAll("pre")].map((pre) => pre.textContent).join("")).join("\f");
+    const status = Number(document.querySelector("#status").getAttribute("data-status"));
+    const line = document.querySelector("#error-line");
+    const parts = [...document.querySelectorAll("#map-bar .region")].map((d) =>
+      ({ kind: d.dataset.kind, start: Number(d.dataset.start), end: Number(d.dataset.end), unread: d.classList.contains("unread") }));
+    // Every record is a whole record: length byte and 8 bytes, then the name.
+    const records = status !== 0 ? null : [...document.querySelectorAll("#map-bar .region.symbols")]
+      .flatMap((d) => d.region.pieces.filter((p) => p.label !== "filler").map((p) => p.end - p.start));
+    const mark = document.querySelector("#map-stop");
+    const stop = visible(mark) ? { offset: Number(mark.getAttribute("data-offset")), text: mark.textContent } : null;
+    if (arm) {
+      window.capturing = true;
+      if (!window.captureSaves) {
+        window.captureSaves = [];
+        const create = URL.createObjectURL;
+        URL.createObjectURL = (blob) => {
+          if (window.capturing) window.captureSaves.push({ blob });
+          return create.call(URL, blob);
+        };
+        document.addEventListener("click", (e) => {
+          if (window.capturing && e.target instanceof HTMLAnchorElement && e.target.download) {
+            window.captureSaves[window.captureSaves.length - 1].name = e.target.download;
+            e.preventDefault();
+          }
+        }, true);
+      }
+    }
+    return { report, status, errorLine: visible(line) ? line.textContent : null, parts, records, stop, armed: arm };
+  }, arm);
+}
+
 // The bytes a save button hands the browser to save, taken from the page
 // where the file would be written: chromium allows no more than a few real
 // downloads in quick succession, so the loops over many files use this.
 // The button is clicked with the mouse where it is, without the driver's
-// wait for the page to stand still (it does: its report is shown), and the
-// page is called once on either side of the click: the loops over every
-// cut make many of these.
-async function captured(button) {
-  await page.evaluate(() => {
-    window.capturing = true;
-    if (window.captureSaves) return;
-    window.captureSaves = [];
-    const create = URL.createObjectURL;
-    URL.createObjectURL = (blob) => {
-      if (window.capturing) window.captureSaves.push({ blob });
-      return create.call(URL, blob);
-    };
-    document.addEventListener("click", (e) => {
-      if (window.capturing && e.target instanceof HTMLAnchorElement && e.target.download) {
-        window.captureSaves[window.captureSaves.length - 1].name = e.target.download;
-        e.preventDefault();
-      }
-    }, true);
-  });
+// wait for the page to stand still (it does: its report is shown). The
+// capture is armed by a look (armed: by the caller's), and the call that
+// reads the save arms it again for the next one with rearm: the loops over
+// every cut make many of these.
+async function captured(button, { armed = false, rearm = false } = {}) {
+  if (!armed) await look({ arm: true });
   await page.click(button, { force: true });
-  const { name, base64 } = await page.evaluate(async () => {
-    window.capturing = false;
+  const { name, base64 } = await page.evaluate(async (rearm) => {
+    window.capturing = rearm;
     const { blob, name } = window.captureSaves.pop();
     const bytes = new Uint8Array(await blob.arrayBuffer());
     let text = "";
     for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
     return { name, base64: btoa(text) };
-  });
+  }, rearm);
   return { name, bytes: Buffer.from(base64, "base64") };
 }
 
-// What the page shows and saves for the file open now.
-// One look at the page: an element is visible as the driver judges it, a
-// box of some size whose style does not hide it.
-async function shown() {
-  return page.evaluate(() => {
-    const report = [...document.querySelectorAll("#report .report-page")]
-      .map((p) => [...p.querySelectorAll("pre")].map((pre) => pre.textContent).join("")).join("\f");
-    const status = Number(document.querySelector("#status").getAttribute("data-status"));
-    const line = document.querySelector("#error-line");
-    const box = line?.getBoundingClientRect();
-    const visible = line !== null && box.width > 0 && box.height > 0 && getComputedStyle(line).visibility !== "hidden";
-    return { report, status, errorLine: visible ? line.textContent : null };
-  });
-}
-
 // The page's report and document of the file open now against the native
-// runs: the text shown, both files saved, the status and the error line.
-async function compareWithNative(c, { saves = "capture" } = {}) {
+// runs: the text shown, both files saved, the status and the error line;
+// seen is a look already taken at the page as it is now.
+async function compareWithNative(c, { saves = "capture", seen = null } = {}) {
   const nativeText = runNative({ ...c, json: false });
   const nativeJson = runNative({ ...c, json: true });
-  const s = await shown();
+  const s = seen ?? (await look({ arm: saves === "capture" }));
   const what = `${c.title} (${c.words.join(" ")})`;
   assert.equal(s.status, nativeText.status, `status of ${what}`);
   assert.equal(s.report, displayText(nativeText.stdout), `report shown for ${what}`);
   if (nativeText.status === 0) assert.equal(s.errorLine, null, `no error line for ${what}`);
   else assert.equal(s.errorLine, `${displayText(nativeJson.stderr).trimEnd()}\nstatus ${nativeText.status}`, `error line of ${what}`);
   if (saves) {
-    const save = saves === "download" ? download : captured;
-    const txt = await save("#save-txt");
+    const real = saves === "download";
+    const txt = real ? await download("#save-txt") : await captured("#save-txt", { armed: s.armed, rearm: true });
     assert.ok(txt.bytes.equals(nativeText.stdout), `saved report of ${what}, byte for byte`);
-    const json = await save("#save-json");
+    const json = real ? await download("#save-json") : await captured("#save-json", { armed: true });
     assert.ok(json.bytes.equals(nativeJson.stdout), `saved JSON of ${what}, byte for byte`);
     assert.match(txt.name, /\.txt$/);
     assert.match(json.name, /\.json$/);
@@ -168,17 +184,12 @@ async function compareWithNative(c, { saves = "capture" } = {}) {
   return JSON.parse(nativeJson.stdout.toString("utf8"));
 }
 
-// The map's parts as the page drew them.
-async function mapParts() {
-  return page.$$eval("#map-bar .region", (divs) =>
-    divs.map((d) => ({ kind: d.dataset.kind, start: Number(d.dataset.start), end: Number(d.dataset.end), unread: d.classList.contains("unread") })));
-}
-
 // The map against the document: the header, the code section table, the
 // directory and the symbol table where the header places them, with the
-// lengths of what the run read; the parts together cover the file.
-async function checkMap(doc, length) {
-  const parts = await mapParts();
+// lengths of what the run read; the parts together cover the file; seen is
+// a look already taken at the page as it is now.
+async function checkMap(doc, length, seen = null) {
+  const { parts, records } = seen ?? (await look());
   const kinds = (k) => parts.filter((p) => p.kind === k);
   let covered = 0;
   for (const p of parts) {
@@ -206,9 +217,6 @@ async function checkMap(doc, length) {
     assert.equal(head.start, doc.header.symbol_table_offset);
     const [end] = kinds("symbol_end");
     assert.equal(end.end, length, "the end mark closes the file");
-    // Every record is a whole record: length byte and 8 bytes, then the name.
-    const records = await page.$$eval("#map-bar .region.symbols", (divs) =>
-      divs.flatMap((d) => d.region.pieces.filter((p) => p.label !== "filler").map((p) => p.end - p.start)));
     assert.deepEqual(records, doc.symbols.map((s) => 9 + [...s.symbol_name].length));
   }
   return parts;
@@ -216,13 +224,7 @@ async function checkMap(doc, length) {
 
 // Where the map says reading stopped, or null.
 async function mapStop() {
-  return page.evaluate(() => {
-    const stop = document.querySelector("#map-stop");
-    if (stop === null) return null;
-    const box = stop.getBoundingClientRect();
-    if (!(box.width > 0 && box.height > 0 && getComputedStyle(stop).visibility !== "hidden")) return null;
-    return { offset: Number(stop.getAttribute("data-offset")), text: stop.textContent };
-  });
+  return (await look()).stop;
 }
 
 // The rows of a table as the page lists them, from its first row down.
@@ -388,10 +390,11 @@ test("every truncation of the example, and a bad mark in each table, then the ex
   const statuses = new Set();
   for (const c of list) {
     await pick(c.name, c.bytes);
-    const doc = await compareWithNative(c);
+    const seen = await look({ arm: true });
+    const doc = await compareWithNative(c, { seen });
     statuses.add(doc.status);
-    const parts = await checkMap(doc, c.bytes.length);
-    const stop = await mapStop();
+    const parts = await checkMap(doc, c.bytes.length, seen);
+    const stop = seen.stop;
     if (doc.status === 0) {
       assert.equal(stop, null, c.title);
       continue;
