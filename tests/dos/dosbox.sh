@@ -28,11 +28,17 @@ trap 'rm -rf "$home"' EXIT
   cat "$autoexec"
   printf 'exit\n'
 } >"$home/dosbox.conf"
-preload=
+# The preload, where there is one; the loader splits LD_PRELOAD at blanks
+# and colons, so a path that holds one is not preloaded, and DOSBox shows
+# its logo as it does without the library.
+set --
 if [ -n "${DOSBOX_NO_SPLASH:-}" ]; then
   [ -f "$DOSBOX_NO_SPLASH" ] || { echo "dosbox.sh: DOSBOX_NO_SPLASH names no file: $DOSBOX_NO_SPLASH" >&2; exit 2; }
-  preload=LD_PRELOAD=$DOSBOX_NO_SPLASH
+  case $DOSBOX_NO_SPLASH in
+    *[' :']*) ;;
+    *) set -- env "LD_PRELOAD=$DOSBOX_NO_SPLASH" ;;
+  esac
 fi
 HOME=$home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  timeout -k 5 "$seconds" env $preload "${DOSBOX:-dosbox}" -conf "$home/dosbox.conf" -exit \
+  timeout -k 5 "$seconds" "$@" "${DOSBOX:-dosbox}" -conf "$home/dosbox.conf" -exit \
   >/dev/null 2>&1 </dev/null || true
