@@ -188,14 +188,13 @@ TEST_F(JsonReport, SectionCountAsTheReportStatesIt) {
 TEST_F(JsonReport, EveryCutIsAWholeDocumentThatKeepsWhatWasRead) {
     Layout at;
     Bytes full = build(example_module(), &at);
-    std::vector<std::vector<std::string>> text_runs, json_runs;
+    std::vector<std::vector<std::string>> text_runs;
     for (size_t length = 0; length <= full.size(); length++) {
         std::string name = "C" + std::to_string(length);
         put(name + ".LM", Bytes(full.begin(), full.begin() + static_cast<long>(length)));
         text_runs.push_back({name, "d", "s"});
-        json_runs.push_back({"--json", name, "d", "s"});
     }
-    const auto [texts, docs] = run_both(text_runs, json_runs);
+    const auto [texts, docs] = run_text_and_json(text_runs);
     const JsonValue whole = JsonValue::parse(docs.back().out);
     ASSERT_EQ(docs.back().status, 0);
     std::vector<std::string> documents;

@@ -14,7 +14,6 @@
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "example_module.h"
@@ -191,20 +190,7 @@ std::string module_path(size_t length, char sep) {
     return path + std::string(length, 'M');
 }
 
-class NameLimits : public ModuleRun {
-  protected:
-    // Each list of words run as text, then with --json first as a document,
-    // in the test's folder, all at once where the emulator allows it.
-    void run_text_and_json(const std::vector<std::vector<std::string>>& runs,
-                           std::vector<RunResult>* texts, std::vector<RunResult>* docs) {
-        std::vector<std::vector<std::string>> json_runs;
-        for (const auto& words : runs) {
-            json_runs.push_back(words);
-            json_runs.back().insert(json_runs.back().begin(), "--json");
-        }
-        std::tie(*texts, *docs) = run_both(runs, json_runs);
-    }
-};
+class NameLimits : public ModuleRun {};
 
 // Names of every length around each buffer, of a missing module and of a
 // present one: two tests, which the suite runs side by side.
@@ -234,8 +220,7 @@ TEST_P(NameLengths, AroundEachBuffer) {
     }
     std::vector<std::vector<std::string>> text_runs;
     for (const std::string& word : words) text_runs.push_back({word, "d", "s"});
-    std::vector<RunResult> texts, docs;
-    run_text_and_json(text_runs, &texts, &docs);
+    const auto [texts, docs] = run_text_and_json(text_runs);
     ASSERT_EQ(texts.size(), words.size());
     ASSERT_EQ(docs.size(), words.size());
     std::vector<std::string> documents;
@@ -291,8 +276,7 @@ TEST_F(NameLimits, TagWordsAroundTheTagsSize) {
         tags.push_back(tag + std::string(kLineTagSize - tag.size(), ' '));
         text_runs.push_back({"PAYROLL", word});
     }
-    std::vector<RunResult> texts, docs;
-    run_text_and_json(text_runs, &texts, &docs);
+    const auto [texts, docs] = run_text_and_json(text_runs);
     std::vector<std::string> documents;
     for (size_t i = 0; i < tags.size(); i++) {
         SCOPED_TRACE(text_runs[i][1].size());
@@ -344,8 +328,7 @@ TEST_F(NameLimits, NamesThatAreNotUtf8) {
     }
     std::string tag_word = "~" + bytes;
     text_runs.push_back({"PAYROLL", tag_word});
-    std::vector<RunResult> texts, docs;
-    run_text_and_json(text_runs, &texts, &docs);
+    const auto [texts, docs] = run_text_and_json(text_runs);
     std::vector<std::string> documents;
     for (size_t i = 0; i < texts.size(); i++) {
         SCOPED_TRACE(i);

@@ -95,6 +95,16 @@ class ModuleRun : public ::testing::Test {
         return {results, rest};
     }
 
+    // Each list of words run as text, then with --json first as a document,
+    // all in one batch where the emulator allows it: the text runs' results,
+    // then the documents'.
+    std::pair<std::vector<RunResult>, std::vector<RunResult>> run_text_and_json(
+        const std::vector<std::vector<std::string>>& runs) {
+        std::vector<std::vector<std::string>> json_runs = runs;
+        for (std::vector<std::string>& words : json_runs) words.insert(words.begin(), "--json");
+        return run_both(runs, json_runs);
+    }
+
     // A module and the words lmreport runs over it with.
     struct ModuleCase {
         fixture::Bytes bytes;
