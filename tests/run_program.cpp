@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -414,15 +415,14 @@ std::vector<RunResult> run_many(const std::string& program,
                                 const RunOptions& options, const std::vector<std::string>& folders,
                                 const std::vector<Output>& outputs) {
     std::vector<RunResult> results;
-    if (!folders.empty() && folders.size() != runs.size()) {
-        ADD_FAILURE() << "run_many has " << folders.size() << " folders for " << runs.size()
-                      << " runs";
-        return std::vector<RunResult>(runs.size());
-    }
-    if (!outputs.empty() && outputs.size() != runs.size()) {
-        ADD_FAILURE() << "run_many has " << outputs.size() << " outputs for " << runs.size()
-                      << " runs";
-        return std::vector<RunResult>(runs.size());
+    // Folders and outputs are given one a run, or not at all.
+    for (const auto& [what, count] :
+         {std::pair{"folders", folders.size()}, {"outputs", outputs.size()}}) {
+        if (count != 0 && count != runs.size()) {
+            ADD_FAILURE() << "run_many has " << count << " " << what << " for " << runs.size()
+                          << " runs";
+            return std::vector<RunResult>(runs.size());
+        }
     }
     auto output_of = [&](size_t n) { return outputs.empty() ? options.output : outputs[n]; };
     for (const std::string& folder : folders) {

@@ -66,7 +66,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 
 // Runs the program once for each list of arguments, standard output where
 // the options say, and returns the results in order. Where each start is dear
-// (DOSBox, about 0.7 s) all runs share one session of the emulator. With
+// (DOS, half a second a DOSBox-X session) all runs share one session of the
+// emulator. With
 // folders, one a run, run n works in folders[n], a folder of the working
 // directory that exists, or in the working directory itself where that is
 // empty. A folder is named as DOS can name it: one to eight of A-Z, 0-9 and
