@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,6 +93,65 @@ int drain(pid_t pid, int out_fd, int err_fd, std::string* out, std::string* err,
         if (f.fd >= 0) close(f.fd);
     if (overdue) return -1;
     return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+// Starts argv[0] with its words in a process group of its own (killed whole
+// at the deadline), with the variables set in its environment, in directory
+// when it is not empty, and each (from, to) of handles made its handle to
+// (closed where from is -1); no other handle is left open. SIGPIPE is at its
+// default, as a user's shell starts a program: a write to a closed pipe
+// kills it. posix_spawn, unlike fork, copies none of the test process's page
+// tables: under AddressSanitizer the copy took 30% of the CPU of a run.
+// Returns the process, or -1 after failing the calling test.
+pid_t spawn(const std::vector<std::string>& argv,
+            const std::vector<std::pair<std::string, std::string>>& variables,
+            const std::string& directory, const std::vector<std::pair<int, int>>& handles) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; entry++) {
+        bool replaced = false;
+        for (const auto& [name, value] : variables) {
+            std::string prefix = name + "=";
+            replaced = replaced || std::string(*entry).compare(0, prefix.size(), prefix) == 0;
+        }
+        if (!replaced) environment.push_back(*entry);
+    }
+    for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
+    std::vector<char*> argv_c, environment_c;
+    for (const std::string& word : argv) argv_c.push_back(const_cast<char*>(word.c_str()));
+    for (const std::string& entry : environment)
+        environment_c.push_back(const_cast<char*>(entry.c_str()));
+    argv_c.push_back(nullptr);
+    environment_c.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (const auto& [from, to] : handles) {
+        if (from >= 0)
+            posix_spawn_file_actions_adddup2(&actions, from, to);
+        else
+            posix_spawn_file_actions_addclose(&actions, to);
+    }
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    int error =
+        posix_spawn(&pid, argv_c[0], &actions, &attributes, argv_c.data(), environment_c.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        ADD_FAILURE() << argv[0] << " could not be started"
+                      << (directory.empty() ? "" : " in " + directory) << ": " << strerror(error);
+        return -1;
+    }
+    return pid;
 }
 
 // The write end of a pipe whose read end is already closed.
@@ -221,20 +282,11 @@ class WasiServer {
         int pair[2];
         if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) throw std::runtime_error("socketpair");
         const char* emulator = getenv("TEST_EMULATOR");
-        pid_t pid = fork();
-        if (pid < 0) throw std::runtime_error("fork");
-        if (pid == 0) {
-            setpgid(0, 0);
-            dup2(pair[1], 0);
-            dup2(pair[1], 1);
-            for (int fd = 3; fd < 1024; fd++) close(fd);
-            execl(emulator, emulator, "--serve", program.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        setpgid(pid, pid);
+        pid_t pid = spawn({emulator, "--serve", program}, {}, "", {{pair[1], 0}, {pair[1], 1}});
         close(pair[1]);
+        if (pid < 0) close(pair[0]);
         pid_ = pid;
-        socket_ = pair[0];
+        socket_ = pid < 0 ? -1 : pair[0];
         program_ = program;
     }
 
@@ -337,37 +389,26 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     }
     int err_child = options.error_to_broken_pipe ? broken_pipe() : err_pipe[1];
 
-    std::vector<char*> argv;
+    std::vector<std::string> argv;
     const char* emulator = getenv("TEST_EMULATOR");
-    if (emulator && *emulator && !options.host_program) argv.push_back(const_cast<char*>(emulator));
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork");
-    if (pid == 0) {
-        setpgid(0, 0);  // a group of its own, killed whole at the deadline
-        if (out_child >= 0) {
-            dup2(out_child, 1);
-        } else {
-            close(1);
-        }
-        dup2(options.error_to_output && out_child >= 0 ? out_child : err_child, 2);
-        for (int fd = 3; fd < 1024; fd++) close(fd);
-        if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
-        setenv("TZ", options.time_zone.c_str(), 1);
-        if (options.dos_memory_kib != 0)
-            setenv("DOS_MEMORY_KIB", std::to_string(options.dos_memory_kib).c_str(), 1);
-        // As a user's shell starts it: a write to a closed pipe would kill it.
-        signal(SIGPIPE, SIG_DFL);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    setpgid(pid, pid);  // as the child does, whichever runs first
+    if (emulator && *emulator && !options.host_program) argv.push_back(emulator);
+    argv.push_back(program);
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::pair<std::string, std::string>> variables = {{"TZ", options.time_zone}};
+    if (options.dos_memory_kib != 0)
+        variables.push_back({"DOS_MEMORY_KIB", std::to_string(options.dos_memory_kib)});
+    std::vector<std::pair<int, int>> handles;  // (from, to); from -1 closes it
+    handles.push_back({out_child, 1});
+    handles.push_back({options.error_to_output && out_child >= 0 ? out_child : err_child, 2});
+    pid_t pid = spawn(argv, variables, options.directory, handles);
     close(err_pipe[1]);
     if (err_child != err_pipe[1]) close(err_child);
     if (out_child >= 0 && out_child != out_file) close(out_child);
+    if (pid < 0) {
+        for (int fd : {out_read, err_pipe[0], out_file})
+            if (fd >= 0) close(fd);
+        return RunResult();
+    }
     if (options.while_running) options.while_running();
 
     RunResult result;
@@ -489,17 +530,9 @@ std::vector<RunResult> run_many(const std::string& program,
             list << "\n";
         }
     }
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork");
-    if (pid == 0) {
-        setpgid(0, 0);
-        if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
-        setenv("TZ", options.time_zone.c_str(), 1);
-        execl(emulator, emulator, "--many", (work + "/runs.txt").c_str(), work.c_str(),
-              program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    setpgid(pid, pid);
+    pid_t pid = spawn({emulator, "--many", work + "/runs.txt", work, program},
+                      {{"TZ", options.time_zone}}, options.directory, {});
+    if (pid < 0) return std::vector<RunResult>(runs.size());
     // One session for all runs: the runner's own allowance for each.
     RunOptions many = options;
     if (many.deadline_seconds <= 0)

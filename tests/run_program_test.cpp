@@ -1,9 +1,11 @@
-// The end-to-end runner itself: a program that outlives its deadline is
+// The end-to-end runner itself: a program starts as a shell starts it, or
+// fails the test that ran it; a program that outlives its deadline is
 // killed with everything it started, and the test that ran it fails; a DOS
 // run's status is read strictly, and an option the DOS batch mode cannot
 // honour fails the test that set it.
 #include "run_program.h"
 
+#include <fcntl.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -165,6 +167,58 @@ TEST(RunProgram, AProgramThatEndsInTimePassesUntouched) {
     EXPECT_EQ(r.out, "out\n");
     EXPECT_EQ(r.err, "err\n");
     EXPECT_EQ(r.status, 7);
+}
+
+// A program starts as a user's shell starts it: in its folder and a process
+// group of its own, with TZ and the memory size set and the rest of the
+// environment kept, with no handle open but the standard three, and with
+// SIGPIPE at its default even where the test process ignores it.
+TEST(RunProgram, StartsAProgramAsAShellDoes) {
+    setenv("LMTEST_KEPT", "kept", 1);
+    void (*before)(int) = signal(SIGPIPE, SIG_IGN);
+    RunOptions options;
+    options.host_program = true;
+    options.directory = make_temp_dir();
+    options.time_zone = "Europe/Berlin";
+    options.dos_memory_kib = 64;
+    const char* script =
+        "echo $TZ $DOS_MEMORY_KIB $LMTEST_KEPT; pwd;"
+        "read -r pid name state parent group rest </proc/$$/stat;"
+        "[ $group = $$ ] && echo own group";
+    RunResult r = run_program("/bin/sh", {"-c", script}, options);
+    EXPECT_EQ(r.out, "Europe/Berlin 64 kept\n" + options.directory + "\nown group\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    // ls lists its own handles, among them the one it reads the list with,
+    // the lowest free: 3, or 0 where the test process has no standard input.
+    // A handle left open would be one more.
+    int kept = open("/dev/null", O_RDONLY);  // inherited by a fork, as the runner's pipes are
+    r = run_program("/bin/ls", {"/proc/self/fd"}, options);
+    close(kept);
+    EXPECT_TRUE(r.out == "0\n1\n2\n3\n" || r.out == "0\n1\n2\n") << r.out;
+    // A write to a pipe whose reader has gone kills the shell before its
+    // next line.
+    options.output = Output::BrokenPipe;
+    r = run_program("/bin/sh", {"-c", "echo lost; echo after >&2"}, options);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, -1);
+    signal(SIGPIPE, before);
+    unsetenv("LMTEST_KEPT");
+}
+
+// A program that cannot be started, or not in its folder, fails the test
+// that ran it, naming both.
+TEST(RunProgram, AProgramThatCannotStartFailsTheTest) {
+    RunOptions options;
+    options.host_program = true;
+    RunResult r;
+    EXPECT_NONFATAL_FAILURE(r = run_program("/nonexistent/program", {}, options),
+                            "/nonexistent/program could not be started");
+    EXPECT_EQ(r.status, -1);
+    options.directory = "/nonexistent/folder";
+    EXPECT_NONFATAL_FAILURE(r = run_program("/bin/true", {}, options),
+                            "/bin/true could not be started in /nonexistent/folder");
+    EXPECT_EQ(r.status, -1);
 }
 
 }  // namespace
