@@ -134,14 +134,17 @@ function walk(folder, relative, files, folders) {
   const kEnterKey = 257;
   ci.simulateKeyPress(kEnterKey);
 
-  let output = "";
-  const done = new RegExp(`(^|\\n)${kDone}\\r?\\n`);
+  // The run has ended at a whole line of kDone. Only the line being printed
+  // is kept: a batch prints hundreds of kilobytes, and looking through all of
+  // it at each of its thousands of pieces cost more than the batch itself.
+  let line = "";
   await new Promise((resolve) => {
     const timer = setTimeout(resolve, Number(seconds) * 1000);
     ci.events().onStdout((text) => {
-      output += text;
       if (process.env.DOSBOX_X_ECHO) process.stderr.write(text);
-      if (done.test(output)) {
+      const lines = (line + text).split("\n");
+      line = lines.pop();
+      if (lines.some((l) => l === kDone || l === `${kDone}\r`)) {
         clearTimeout(timer);
         resolve();
       }
