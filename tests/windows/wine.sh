@@ -12,10 +12,14 @@
 #   - with a Wine server that holds none of the caller's streams.
 #   wine.sh PROGRAM [ARG...]
 #   wine.sh --prepare        only makes the prefix
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
-[ -x "$wine" ] || wine=/usr/lib64/wine/wine64
-wineserver=$(command -v wineserver || command -v wineserver64 || echo /usr/lib/wine/wineserver64)
-[ -x "$wineserver" ] || wineserver=/usr/lib64/wine/wineserver64
+# Found without a subshell, as setarch runs without uname: the tests start
+# Wine thousands of times, and each process started here adds to every run.
+for wine in wine64 wine /usr/lib/wine/wine64 /usr/lib64/wine/wine64; do
+  command -v "$wine" >/dev/null && break
+done
+for wineserver in wineserver wineserver64 /usr/lib/wine/wineserver64 /usr/lib64/wine/wineserver64; do
+  command -v "$wineserver" >/dev/null && break
+done
 : "${WINEDEBUG:=-all}"
 : "${WINEDLLOVERRIDES:=mscoree,mshtml=}"
 export WINEDEBUG WINEDLLOVERRIDES
@@ -26,7 +30,7 @@ if [ ! -f "$prefix/system.reg" ]; then
   (
     flock 9
     if [ ! -f "$prefix/system.reg" ]; then
-      setarch "$(uname -m)" -R "$wine" wineboot --init >/dev/null 2>&1
+      setarch -R "$wine" wineboot --init >/dev/null 2>&1
       "$wineserver" -w
     fi
   ) 9>"${TMPDIR:-/tmp}/lmreport-wine-prefix-$(id -u).lock"
@@ -37,4 +41,4 @@ fi
 # began would hold the caller's output open until it ends, seconds after
 # the last Wine program, so a test's output would not end with its run.
 "$wineserver" </dev/null >/dev/null 2>&1 || true
-exec setarch "$(uname -m)" -R "$wine" "$@"
+exec setarch -R "$wine" "$@"
