@@ -15,8 +15,8 @@ namespace {
 
 // One validator for the whole test program (validate_json.py --serve),
 // started at the first check and again after one that failed: a start of
-// Python with jsonschema costs 0.2 s of CPU, more than the checks of a
-// test program together.
+// Python with jsonschema costs 0.2 s of CPU, as much as checking a hundred
+// documents.
 class Validator {
   public:
     ~Validator() { stop(); }

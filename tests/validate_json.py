@@ -4,8 +4,8 @@ author's tools read them: each file must be UTF-8, one JSON document and
 valid under the schema. Prints each fault and ends with status 1 when any.
     validate_json.py SCHEMA FILE...
 With --serve it answers requests on standard input instead, one after
-another, until its end: a start of Python with jsonschema costs more than
-checking hundreds of documents, and a test program checks many. A request
+another, until its end: a start of Python with jsonschema costs as much as
+checking a hundred documents, and a test program checks many. A request
 is a line with the schema's path, a line with the number of documents and
 then each document, as a line with its length in bytes and its bytes; the
 answer is a line with the length in bytes of the faults, then the faults,

@@ -136,7 +136,7 @@ function walk(folder, relative, files, folders) {
 
   // The run has ended at a whole line of kDone. Only the line being printed
   // is kept: a batch prints hundreds of kilobytes, and looking through all of
-  // it at each of its thousands of pieces cost more than the batch itself.
+  // it at each of its thousands of pieces cost as much as the batch itself.
   let line = "";
   await new Promise((resolve) => {
     const timer = setTimeout(resolve, Number(seconds) * 1000);
