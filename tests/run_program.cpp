@@ -198,8 +198,6 @@ std::string from_text_mode(const std::string& raw, const char* stream) {
 // command does.
 class WasiServer {
   public:
-    ~WasiServer() { stop(false); }
-
     bool serves(const std::string& program, const RunOptions& options) const {
         const char* emulator = getenv("TEST_EMULATOR");
         return testing_wasi_build() && !options.host_program && emulator && *emulator &&
@@ -212,8 +210,8 @@ class WasiServer {
     RunResult run(const std::string& program, const std::vector<std::string>& args,
                   const RunOptions& options) {
         RunResult result;
-        if (pid_ > 0 && program != program_) stop(false);
-        if (pid_ <= 0) start(program);
+        if (server_.running() && program != program_) server_.stop(false);
+        if (!server_.running()) start(program);
         std::string out = options.output == Output::DevNull   ? "/dev/null"
                           : options.output == Output::DevFull ? "/dev/full"
                                                               : work_ + "/out";
@@ -231,43 +229,33 @@ class WasiServer {
         field(std::to_string(args.size() + 1));
         field(program);
         for (const std::string& a : args) field(a);
-        for (size_t sent = 0; sent < request.size();) {
-            ssize_t n = send(socket_, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) {
-                ADD_FAILURE() << "the WASI server took no request";
-                stop(true);
-                return result;
-            }
-            sent += static_cast<size_t>(n);
+        if (!server_.send_all(request)) {
+            ADD_FAILURE() << "the WASI server took no request";
+            server_.stop(true);
+            return result;
         }
         // The answer: the status and a line end, within the run's deadline.
         std::string answer;
         int seconds = deadline_of(options);
         const double deadline = now_seconds() + seconds;
         while (answer.find('\n') == std::string::npos) {
-            int left = static_cast<int>((deadline - now_seconds()) * 1000);
-            struct pollfd fd = {socket_, POLLIN, 0};
-            if (left <= 0 || poll(&fd, 1, left) <= 0) {
-                kill_overdue(pid_, seconds, program + " (WASI server)");
-                stop(true);
+            int got = server_.receive(&answer, static_cast<int>((deadline - now_seconds()) * 1000));
+            if (got < 0) {
+                kill_overdue(server_.pid(), seconds, program + " (WASI server)");
+                server_.stop(true);
                 return result;
             }
-            char buffer[64];
-            ssize_t got = recv(socket_, buffer, sizeof buffer, 0);
-            if (got <= 0) {
-                int status = stop(false);
+            if (got == 0) {
                 ADD_FAILURE() << "the WASI server ended without an answer, "
-                              << (WIFEXITED(status) ? "with status " : "by signal ")
-                              << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+                              << how_it_ended(server_.stop(false));
                 return result;
             }
-            answer.append(buffer, static_cast<size_t>(got));
         }
         size_t end = answer.find('\n');
         if (end == 0 || end > 3 || answer.find_first_not_of("0123456789") != end ||
             end + 1 != answer.size() || std::stoi(answer.substr(0, end)) > 255) {
             ADD_FAILURE() << "the WASI server answered \"" << answer << "\"";
-            stop(true);
+            server_.stop(true);
             return result;
         }
         result.status = std::stoi(answer.substr(0, end));
@@ -279,35 +267,11 @@ class WasiServer {
   private:
     void start(const std::string& program) {
         if (work_.empty()) work_ = make_temp_dir();
-        int pair[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) throw std::runtime_error("socketpair");
-        const char* emulator = getenv("TEST_EMULATOR");
-        pid_t pid = spawn({emulator, "--serve", program}, {}, "", {{pair[1], 0}, {pair[1], 1}});
-        close(pair[1]);
-        if (pid < 0) close(pair[0]);
-        pid_ = pid;
-        socket_ = pid < 0 ? -1 : pair[0];
+        server_.start({getenv("TEST_EMULATOR"), "--serve", program});
         program_ = program;
     }
 
-    // Ends the server: at once (killed with its group), or by the end of its
-    // requests; returns how it ended, as waitpid tells it.
-    int stop(bool kill_it) {
-        int status = 0;
-        if (pid_ <= 0) return status;
-        if (kill_it) {
-            kill(-pid_, SIGKILL);
-            kill(pid_, SIGKILL);
-        }
-        close(socket_);
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        socket_ = -1;
-        return status;
-    }
-
-    pid_t pid_ = -1;
-    int socket_ = -1;
+    ServerProcess server_;
     std::string program_;
     std::string work_;
 };
@@ -596,4 +560,55 @@ std::string make_temp_dir() {
     if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp");
     temp_dirs.paths.push_back(name.data());
     return std::string(name.data());
+}
+
+bool ServerProcess::start(const std::vector<std::string>& argv) {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) throw std::runtime_error("socketpair");
+    pid_ = spawn(argv, {}, "", {{pair[1], 0}, {pair[1], 1}});
+    close(pair[1]);
+    if (pid_ < 0) {
+        close(pair[0]);
+        return false;
+    }
+    socket_ = pair[0];
+    return true;
+}
+
+bool ServerProcess::send_all(const std::string& request) {
+    for (size_t sent = 0; sent < request.size();) {
+        ssize_t n = send(socket_, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+int ServerProcess::receive(std::string* answer, int timeout_ms) {
+    struct pollfd ready = {socket_, POLLIN, 0};
+    if (timeout_ms <= 0 || poll(&ready, 1, timeout_ms) <= 0) return -1;
+    char buffer[65536];
+    ssize_t got = recv(socket_, buffer, sizeof buffer, 0);
+    if (got <= 0) return 0;
+    answer->append(buffer, static_cast<size_t>(got));
+    return 1;
+}
+
+int ServerProcess::stop(bool kill_it) {
+    int status = 0;
+    if (pid_ <= 0) return status;
+    if (kill_it) {
+        kill(-pid_, SIGKILL);
+        kill(pid_, SIGKILL);
+    }
+    close(socket_);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    socket_ = -1;
+    return status;
+}
+
+std::string how_it_ended(int wait_status) {
+    return WIFEXITED(wait_status) ? "with status " + std::to_string(WEXITSTATUS(wait_status))
+                                  : "by signal " + std::to_string(WTERMSIG(wait_status));
 }

@@ -3,6 +3,8 @@
 #ifndef TESTS_RUN_PROGRAM_H
 #define TESTS_RUN_PROGRAM_H
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -95,5 +97,38 @@ void set_mtime(const std::string& path, long long mtime);
 // A fresh empty directory under the system's temporary folder, removed with
 // all it holds when the test program ends.
 std::string make_temp_dir();
+
+// A helper process that answers requests, one at a time, on its standard
+// input and output, both one end of a socket: the WASI server, the schema
+// validator. It ends by the end of its requests when this goes.
+class ServerProcess {
+  public:
+    ~ServerProcess() { stop(false); }
+    bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+
+    // Starts argv[0] with its words in a process group of its own; false,
+    // after failing the calling test, when it cannot be started.
+    bool start(const std::vector<std::string>& argv);
+
+    // Sends the whole request; false when the server does not take it all.
+    bool send_all(const std::string& request);
+
+    // Appends what the server sends next to answer, waiting at most
+    // timeout_ms: 1 when it sent some, 0 at its end, -1 when it sent nothing
+    // in time.
+    int receive(std::string* answer, int timeout_ms);
+
+    // Ends the server: at once (killed with its group), or by the end of its
+    // requests; returns how it ended, as waitpid tells it.
+    int stop(bool kill_it);
+
+  private:
+    pid_t pid_ = -1;
+    int socket_ = -1;
+};
+
+// How a process ended, from waitpid's status: "with status N" or "by signal N".
+std::string how_it_ended(int wait_status);
 
 #endif
