@@ -253,20 +253,17 @@ function serve(command) {
   const run = (env) => {
     child = require("child_process").spawn(command[0], command.slice(1), { stdio: "inherit", env });
     child.on("error", (error) => fail(`${command[0]} could not be started (${error.message})`));
+    // COMMAND ended by a signal ends the server with 128 and its number, as
+    // a shell tells it: Node ignores some signals (SIGPIPE) and takes others
+    // (SIGUSR1) for itself, so the signal raised again could end it with 0.
     child.on("exit", (code, signal) => {
       server.close();
-      if (signal) {
-        fs.rmSync(folder, { recursive: true, force: true });
-        for (const name of kForwarded) process.removeAllListeners(name);
-        process.kill(process.pid, signal);
-      }
-      process.exit(code);
+      process.exit(signal ? 128 + os.constants.signals[signal] : code);
     });
   };
   // A signal to the server goes on to COMMAND, which ends, and the server
   // with it.
-  const kForwarded = ["SIGINT", "SIGTERM", "SIGHUP"];
-  for (const name of kForwarded) process.on(name, () => child && child.kill(name));
+  for (const name of ["SIGINT", "SIGTERM", "SIGHUP"]) process.on(name, () => child && child.kill(name));
   server.on("error", () => {
     if (!child) run(process.env);
   });

@@ -3,7 +3,8 @@
 # files left, in the time zone of the runner that asked (not the server's),
 # with host folders named relative to the runner's folder; a failed session
 # fails its runner with status 1 and the message; COMMAND's status and the
-# signal that ended it are the server's; and the server's folder goes.
+# signal that ended it are the server's (as 128 and its number); and the
+# server's folder goes.
 #   server_test.sh
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -56,8 +57,10 @@ mkdir "$work/tmp"
 status=0
 TMPDIR=$work/tmp $runner --serve -- sh -c 'exit 7' || status=$?
 [ "$status" = 7 ] || fail "the server ended with $status for a command's 7"
-status=0
-(TMPDIR=$work/tmp $runner --serve -- sh -c 'kill -TERM $$') 2>/dev/null || status=$?
-[ "$status" = 143 ] || fail "the server ended with $status for a command ended by TERM"
+for signal in TERM:143 PIPE:141 USR1:138; do
+  status=0
+  TMPDIR=$work/tmp $runner --serve -- sh -c "kill -${signal%:*} \$\$" 2>/dev/null || status=$?
+  [ "$status" = "${signal#*:}" ] || fail "the server ended with $status for a command ended by ${signal%:*}"
+done
 [ -z "$(ls -A "$work/tmp")" ] || fail "the server left behind: $(ls -A "$work/tmp")"
 echo "the server's sessions are the runner's own"
