@@ -17,16 +17,29 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+second=
+# The second release, while it is being made, ends with this script.
+# Its process group is its pid once setsid has run; before, the pid alone.
+trap 'ended=$?
+      if [ -n "$second" ]; then
+        { kill -- -"$second" || kill "$second"; } 2>/dev/null || true
+        wait "$second" || true
+      fi
+      rm -rf "$work"
+      exit $ended' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 bash packaging/release.sh "$work/first" >/dev/null
 # The second release a second later, so that a time stamp that leaks into
 # a package shows as a difference. It only has to give the same bytes: the
-# package's build skips its tests, which the first one ran.
+# package's build skips its tests, which the first one ran. It is made
+# while the first one's files are checked below, whose steps are mostly one
+# process long (a browser, Wine, DOSBox, lintian), and compared at the end;
+# in a session of its own, so that the trap above ends all of it.
 sleep 1
 DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }nocheck" \
-  bash packaging/release.sh "$work/second" >/dev/null
+  setsid bash packaging/release.sh "$work/second" </dev/null >"$work/second.log" 2>&1 &
+second=$!
 dist=$work/first
 version=$(sh packaging/version.sh)
 changelog=$(dpkg-parsechangelog -l debian/changelog -SVersion)
@@ -38,9 +51,6 @@ dos=$dist/LMREPORT.ZIP
 deb=$dist/lmreport-tools_${version}_amd64.deb
 webzip=$dist/lmreport-tools-$version-web.zip
 for f in "$windows" "$dos" "$deb" "$webzip" "$dist/SHA256SUMS"; do [ -f "$f" ] || fail "no $(basename "$f")"; done
-for made in "$windows" "$dos" "$deb" "$webzip"; do
-  cmp -s "$made" "$work/second/$(basename "$made")" || fail "$(basename "$made") is not reproducible"
-done
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS"
 [ "$(wc -l <"$dist/SHA256SUMS")" = 4 ] || fail "SHA256SUMS does not list four files"
 
@@ -144,4 +154,12 @@ grep -q $'^ Total disk space available on drive .: [0-9]* bytes.\r$' "$work/wind
 bash packaging/check_dos_package.sh "$dos" "$native"
 
 bash packaging/check_deb.sh "$dist/lmreport-tools_${version}_amd64.changes"
+
+status=0
+wait "$second" || status=$?
+second=
+[ $status = 0 ] || { cat "$work/second.log" >&2; fail "the second release failed (status $status)"; }
+for made in "$windows" "$dos" "$deb" "$webzip"; do
+  cmp -s "$made" "$work/second/$(basename "$made")" || fail "$(basename "$made") is not reproducible"
+done
 echo "release $version checked: $(cd "$dist" && ls | tr '\n' ' ')"
