@@ -56,15 +56,17 @@ function send(method, params = {}) {
   return new Promise((resolve, reject) => waiting.set(id, { resolve, reject, method }));
 }
 
-// An expression's value in the page; promises awaited, the result as JSON.
+// An expression's value in the page; promises awaited, the result as JSON
+// (inside an object, so that undefined, which JSON has no text for, comes
+// back as undefined).
 async function evaluate(expression) {
   const r = await send("script.evaluate", {
-    expression: `(async () => JSON.stringify(await (${expression})))()`,
+    expression: `(async () => JSON.stringify({ value: await (${expression}) }))()`,
     target: { context },
     awaitPromise: true,
   });
   if (r.type === "exception") throw new Error(`in the page: ${r.exceptionDetails.text}`);
-  return JSON.parse(r.result.value);
+  return JSON.parse(r.result.value).value;
 }
 
 before(async () => {
@@ -110,7 +112,10 @@ before(async () => {
   const tree = await send("browsingContext.getTree", {});
   context = tree.contexts[0].context;
   await send("browsingContext.navigate", { context, url: pageUrl, wait: "complete" });
-  for (let i = 0; i < 100 && (await evaluate("document.body.dataset.ready")) !== "yes"; i++)
+  // The page marks itself ready once its WebAssembly has started, which on
+  // a busy machine comes seconds after the load: up to 30 s, as the
+  // chromium test's wait.
+  for (let i = 0; i < 300 && (await evaluate("document.body.dataset.ready")) !== "yes"; i++)
     await new Promise((r) => setTimeout(r, 100));
   assert.equal(await evaluate("document.body.dataset.ready"), "yes", "the page is ready");
   // What the save buttons hand the browser, kept instead of saved.
@@ -150,7 +155,8 @@ async function drop(name, bytes) {
     document.getElementById("drop").dispatchEvent(new DragEvent("drop", { dataTransfer: t, bubbles: true, cancelable: true }));
     return true;
   })()`);
-  for (let i = 0; i < 100 && (await evaluate("Number(document.body.dataset.runs || 0)")) === runs; i++)
+  // The run has ended when the page counts it: up to 30 s on a busy machine.
+  for (let i = 0; i < 600 && (await evaluate("Number(document.body.dataset.runs || 0)")) === runs; i++)
     await new Promise((r) => setTimeout(r, 50));
 }
 
