@@ -69,6 +69,18 @@ async function evaluate(expression) {
   return JSON.parse(r.result.value).value;
 }
 
+// Asks for an expression's value until done(value) holds or 30 s have
+// passed (a busy machine takes seconds); the last value asked.
+async function waitFor(expression, done) {
+  const end = Date.now() + 30000;
+  let value = await evaluate(expression);
+  while (!done(value) && Date.now() < end) {
+    await new Promise((r) => setTimeout(r, 50));
+    value = await evaluate(expression);
+  }
+  return value;
+}
+
 before(async () => {
   profile = fs.mkdtempSync(path.join(os.tmpdir(), "lmreport-firefox-"));
   fs.writeFileSync(path.join(profile, "user.js"),
@@ -112,12 +124,9 @@ before(async () => {
   const tree = await send("browsingContext.getTree", {});
   context = tree.contexts[0].context;
   await send("browsingContext.navigate", { context, url: pageUrl, wait: "complete" });
-  // The page marks itself ready once its WebAssembly has started, which on
-  // a busy machine comes seconds after the load: up to 30 s, as the
-  // chromium test's wait.
-  for (let i = 0; i < 300 && (await evaluate("document.body.dataset.ready")) !== "yes"; i++)
-    await new Promise((r) => setTimeout(r, 100));
-  assert.equal(await evaluate("document.body.dataset.ready"), "yes", "the page is ready");
+  // The page marks itself ready once its WebAssembly has started, seconds
+  // after the load on a busy machine (the chromium test waits as long).
+  assert.equal(await waitFor("document.body.dataset.ready", (v) => v === "yes"), "yes", "the page is ready");
   // What the save buttons hand the browser, kept instead of saved.
   await evaluate(`(() => {
     window.saves = [];
@@ -155,9 +164,8 @@ async function drop(name, bytes) {
     document.getElementById("drop").dispatchEvent(new DragEvent("drop", { dataTransfer: t, bubbles: true, cancelable: true }));
     return true;
   })()`);
-  // The run has ended when the page counts it: up to 30 s on a busy machine.
-  for (let i = 0; i < 600 && (await evaluate("Number(document.body.dataset.runs || 0)")) === runs; i++)
-    await new Promise((r) => setTimeout(r, 50));
+  // The run has ended when the page counts it.
+  await waitFor("Number(document.body.dataset.runs || 0)", (n) => n !== runs);
 }
 
 // The bytes a save button hands the browser.
