@@ -5,8 +5,11 @@
 #     a fixed address; with the layout randomized a host mapping sometimes
 #     holds that address already, and the start fails ("failed to map the
 #     shared user data", status 1) about one run in six hundred;
-#   - with Wine's own messages off (WINEDEBUG) and no installer dialog for
-#     .NET or Gecko (WINEDLLOVERRIDES), unless the caller set them;
+#   - with Wine's own messages off (WINEDEBUG), no installer dialog for .NET
+#     or Gecko, and no bus driver for USB and HID devices, winebus.sys
+#     (WINEDLLOVERRIDES), unless the caller set them: no program here uses
+#     such a device, and the driver's watch for them wakes every millisecond
+#     or so, 5% of a core for as long as the Wine server runs;
 #   - in a prefix (WINEPREFIX, or ~/.wine) made first, once, quietly, so that
 #     the first run's messages never mix into a program's output;
 #   - with a Wine server that holds none of the caller's streams.
@@ -21,7 +24,7 @@ for wineserver in wineserver wineserver64 /usr/lib/wine/wineserver64 /usr/lib64/
   command -v "$wineserver" >/dev/null && break
 done
 : "${WINEDEBUG:=-all}"
-: "${WINEDLLOVERRIDES:=mscoree,mshtml=}"
+: "${WINEDLLOVERRIDES:=mscoree,mshtml=;winebus.sys=d}"
 export WINEDEBUG WINEDLLOVERRIDES
 prefix=${WINEPREFIX:-$HOME/.wine}
 if [ ! -f "$prefix/system.reg" ]; then
