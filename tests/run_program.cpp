@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -575,6 +576,21 @@ bool ServerProcess::start(const std::vector<std::string>& argv) {
     return true;
 }
 
+bool ServerProcess::connect(const std::string& path) {
+    struct sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return false;
+    if (::connect(s, reinterpret_cast<struct sockaddr*>(&address), sizeof address) != 0) {
+        close(s);
+        return false;
+    }
+    socket_ = s;
+    return true;
+}
+
 bool ServerProcess::send_all(const std::string& request) {
     for (size_t sent = 0; sent < request.size();) {
         ssize_t n = send(socket_, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
@@ -596,13 +612,13 @@ int ServerProcess::receive(std::string* answer, int timeout_ms) {
 
 int ServerProcess::stop(bool kill_it) {
     int status = 0;
-    if (pid_ <= 0) return status;
-    if (kill_it) {
+    if (socket_ < 0) return status;
+    if (kill_it && pid_ > 0) {
         kill(-pid_, SIGKILL);
         kill(pid_, SIGKILL);
     }
     close(socket_);
-    waitpid(pid_, &status, 0);
+    if (pid_ > 0) waitpid(pid_, &status, 0);
     pid_ = -1;
     socket_ = -1;
     return status;

@@ -100,16 +100,22 @@ std::string make_temp_dir();
 
 // A helper process that answers requests, one at a time, on its standard
 // input and output, both one end of a socket: the WASI server, the schema
-// validator. It ends by the end of its requests when this goes.
+// validator. It ends by the end of its requests when this goes. Or a
+// connection to such a server that listens on a Unix socket for many
+// programs.
 class ServerProcess {
   public:
     ~ServerProcess() { stop(false); }
-    bool running() const { return pid_ > 0; }
+    bool running() const { return socket_ >= 0; }
     pid_t pid() const { return pid_; }
 
     // Starts argv[0] with its words in a process group of its own; false,
     // after failing the calling test, when it cannot be started.
     bool start(const std::vector<std::string>& argv);
+
+    // Connects to the server listening at path; false when none takes the
+    // connection there.
+    bool connect(const std::string& path);
 
     // Sends the whole request; false when the server does not take it all.
     bool send_all(const std::string& request);
@@ -120,7 +126,8 @@ class ServerProcess {
     int receive(std::string* answer, int timeout_ms);
 
     // Ends the server: at once (killed with its group), or by the end of its
-    // requests; returns how it ended, as waitpid tells it.
+    // requests; returns how it ended, as waitpid tells it. Of a connection
+    // it ends the connection alone, and returns 0.
     int stop(bool kill_it);
 
   private:

@@ -11,8 +11,18 @@ then each document, as a line with its length in bytes and its bytes; the
 answer is a line with the length in bytes of the faults, then the faults,
 printed as above with the documents named document-N.json, N from 0.
     validate_json.py --serve
+With --listen it serves every test program of a test run from one start:
+it binds a Unix socket at PATH and leaves a server in the background that
+answers each connection as --serve answers its standard input, in a
+process of its own. The server ends once PATH is removed or bound again,
+or when nothing has connected for a minute.
+    validate_json.py --listen PATH
 """
 import json
+import os
+import select
+import signal
+import socket
 import sys
 
 import jsonschema
@@ -38,9 +48,7 @@ def faults_of(validator, name, data):
     return faults
 
 
-def serve():
-    requests = sys.stdin.buffer
-    answers = sys.stdout.buffer
+def serve(requests, answers):
     validators = {}
     while True:
         path = requests.readline()
@@ -61,9 +69,71 @@ def serve():
         answers.flush()
 
 
+# How long the shared server waits for a connection before it ends, and
+# how often it looks at its path meanwhile, in seconds.
+IDLE_LIMIT = 60
+LOOK_EVERY = 0.25
+
+
+def listen(path):
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        os.unlink(path)
+    except FileNotFoundError:
+        pass
+    try:
+        listener.bind(path)
+    except OSError as error:
+        # A path too long for a socket, say: each test program then starts
+        # a validator of its own.
+        print(f"no shared validator at {path}: {error}")
+        return 0
+    listener.listen(16)
+    bound = os.stat(path)
+    # The caller goes on once the socket takes connections; the server
+    # holds none of its output open.
+    if os.fork() > 0:
+        return 0
+    os.setsid()
+    nowhere = os.open(os.devnull, os.O_RDWR)
+    for fd in (0, 1, 2):
+        os.dup2(nowhere, fd)
+    os.close(nowhere)
+    signal.signal(signal.SIGCHLD, signal.SIG_IGN)  # no answerer is waited for
+    idle = 0
+    while idle < IDLE_LIMIT:
+        if select.select([listener], [], [], LOOK_EVERY)[0]:
+            connection, _ = listener.accept()
+            idle = 0
+            if os.fork() == 0:
+                listener.close()
+                signal.signal(signal.SIGCHLD, signal.SIG_DFL)
+                try:
+                    serve(connection.makefile("rb"), connection.makefile("wb"))
+                finally:
+                    os._exit(0)
+            connection.close()
+            continue
+        idle += LOOK_EVERY
+        try:
+            now = os.stat(path)
+        except OSError:
+            return 0
+        if (now.st_dev, now.st_ino) != (bound.st_dev, bound.st_ino):
+            return 0
+    try:
+        if os.stat(path).st_ino == bound.st_ino:
+            os.unlink(path)
+    except OSError:
+        pass
+    return 0
+
+
 def main():
     if sys.argv[1:] == ["--serve"]:
-        return serve()
+        return serve(sys.stdin.buffer, sys.stdout.buffer)
+    if len(sys.argv) == 3 and sys.argv[1] == "--listen":
+        return listen(sys.argv[2])
     validator = validator_of(sys.argv[1])
     faults = 0
     for name in sys.argv[2:]:
