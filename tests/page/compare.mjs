@@ -90,3 +90,39 @@ export function runNative({ name, fileName = name, bytes, words, json, mtime }) 
     fs.rmSync(folder, { recursive: true, force: true });
   }
 }
+
+// The native runs of many cases, in their order, each as runNative makes it
+// alone but with standard output and error in two files (the program treats
+// a file as it treats a pipe): one shell makes them all, since a start from
+// this Node costs ten times the run itself.
+export function runNativeMany(list) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), "lmreport-native-"));
+  try {
+    const quote = (word) => `'${String(word).replaceAll("'", "'\\''")}'`;
+    const program = quote(path.resolve(required("LMREPORT_NATIVE")));
+    let script = "";
+    list.forEach(({ name, fileName = name, bytes, words, json, mtime }, i) => {
+      const folder = path.join(root, String(i));
+      fs.mkdirSync(folder);
+      const file = path.join(folder, fileName);
+      fs.writeFileSync(file, bytes);
+      fs.utimesSync(file, mtime, mtime);
+      const args = [...(json ? ["--json"] : []), name, ...words].map(quote).join(" ");
+      script += `(cd ${quote(folder)} && exec ${program} ${args} >../${i}.out 2>../${i}.err); echo $? >${i}.status\n`;
+    });
+    fs.writeFileSync(path.join(root, "runs.sh"), script);
+    const r = spawnSync("sh", ["runs.sh"], {
+      cwd: root,
+      env: { PATH: process.env.PATH, TZ: process.env.TZ || "UTC" },
+    });
+    if (r.error) throw r.error;
+    if (r.status !== 0) throw new Error(`the native runs' shell ended with ${r.status}: ${r.stderr}`);
+    return list.map((_, i) => ({
+      stdout: fs.readFileSync(path.join(root, `${i}.out`)),
+      stderr: fs.readFileSync(path.join(root, `${i}.err`)),
+      status: Number(fs.readFileSync(path.join(root, `${i}.status`), "latin1")),
+    }));
+  } finally {
+    fs.rmSync(root, { recursive: true, force: true });
+  }
+}

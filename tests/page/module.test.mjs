@@ -8,7 +8,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { cases, loadModule, runNative } from "./compare.mjs";
+import { cases, loadModule, runNative, runNativeMany } from "./compare.mjs";
 import { fileMap } from "../../web/file_map.mjs";
 
 const lm = await loadModule();
@@ -17,9 +17,11 @@ const lm = await loadModule();
 // west with summer time, the stamps in both halves of its year.
 const kZones = ["UTC", "Asia/Kolkata", "America/New_York"];
 
-function compare(c, zone) {
+// The module's run of a case against the native one, made here unless
+// given.
+function compare(c, zone, native = null) {
   process.env.TZ = zone;
-  const native = runNative(c);
+  native ??= runNative(c);
   const page = lm.run({ name: c.name, bytes: c.bytes, lastModified: c.mtime * 1000, words: c.words, json: c.json });
   const what = `${c.title} (${[c.json ? "--json" : "", c.name, ...c.words].join(" ").trim()}, TZ=${zone})`;
   assert.equal(page.status, native.status, `status of ${what}`);
@@ -30,28 +32,29 @@ function compare(c, zone) {
 
 test("every case, as text and as --json, is the native run byte for byte", () => {
   let count = 0;
-  for (const c of cases()) {
-    for (const json of [false, true]) {
-      const page = compare({ ...c, json }, "UTC");
-      count++;
-      if (json && c.bytes) {
-        // The map of every document: a failed run that read the file has its
-        // stop, a complete one none, and the parts lie within the file.
-        const doc = JSON.parse(Buffer.from(page.stdout).toString("latin1"));
-        const map = fileMap(c.bytes, doc);
-        const read = doc.error && "last_modified" in doc;
-        assert.equal(map.stop !== null, Boolean(read), `stop of ${c.title}`);
-        if (map.stop) {
-          assert.equal(map.stop.number, doc.status);
-          assert.ok(map.stop.offset >= 0 && map.stop.offset <= c.bytes.length, `stop offset of ${c.title}`);
-        }
-        let at = 0;
-        for (const r of map.regions) {
-          assert.ok(r.start <= r.end && r.end <= c.bytes.length, `region ${r.label} of ${c.title}`);
-          at = Math.max(at, r.end);
-        }
-        if (c.bytes.length > 0 && "last_modified" in doc) assert.equal(at, c.bytes.length, `map of ${c.title} covers the file`);
+  const list = cases().flatMap((c) => [{ ...c, json: false }, { ...c, json: true }]);
+  process.env.TZ = "UTC";
+  const natives = runNativeMany(list);
+  for (const [i, c] of list.entries()) {
+    const page = compare(c, "UTC", natives[i]);
+    count++;
+    if (c.json && c.bytes) {
+      // The map of every document: a failed run that read the file has its
+      // stop, a complete one none, and the parts lie within the file.
+      const doc = JSON.parse(Buffer.from(page.stdout).toString("latin1"));
+      const map = fileMap(c.bytes, doc);
+      const read = doc.error && "last_modified" in doc;
+      assert.equal(map.stop !== null, Boolean(read), `stop of ${c.title}`);
+      if (map.stop) {
+        assert.equal(map.stop.number, doc.status);
+        assert.ok(map.stop.offset >= 0 && map.stop.offset <= c.bytes.length, `stop offset of ${c.title}`);
       }
+      let at = 0;
+      for (const r of map.regions) {
+        assert.ok(r.start <= r.end && r.end <= c.bytes.length, `region ${r.label} of ${c.title}`);
+        at = Math.max(at, r.end);
+      }
+      if (c.bytes.length > 0 && "last_modified" in doc) assert.equal(at, c.bytes.length, `map of ${c.title} covers the file`);
     }
   }
   assert.ok(count > 600, `ran ${count} cases`);

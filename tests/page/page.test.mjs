@@ -16,7 +16,7 @@ import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
 import { launch } from "./browser.mjs";
-import { cases, fixtureFolder, kExample, kHostile, kStamp, required, runNative } from "./compare.mjs";
+import { cases, fixtureFolder, kExample, kHostile, kStamp, required, runNative, runNativeMany } from "./compare.mjs";
 import { displayText } from "../../web/lmreport.mjs";
 
 const kZone = "Asia/Kolkata";
@@ -162,10 +162,10 @@ async function captured(button, { armed = false, rearm = false } = {}) {
 
 // The page's report and document of the file open now against the native
 // runs: the text shown, both files saved, the status and the error line;
-// seen is a look already taken at the page as it is now.
-async function compareWithNative(c, { saves = "capture", seen = null } = {}) {
-  const nativeText = runNative({ ...c, json: false });
-  const nativeJson = runNative({ ...c, json: true });
+// seen is a look already taken at the page as it is now, natives the native
+// runs as text and as JSON when made already.
+async function compareWithNative(c, { saves = "capture", seen = null, natives = null } = {}) {
+  const [nativeText, nativeJson] = natives ?? [runNative({ ...c, json: false }), runNative({ ...c, json: true })];
   const s = seen ?? (await look({ arm: saves === "capture" }));
   const what = `${c.title} (${c.words.join(" ")})`;
   assert.equal(s.status, nativeText.status, `status of ${what}`);
@@ -388,10 +388,11 @@ test("every truncation of the example, and a bad mark in each table, then the ex
   const list = cases({ largest: false }).filter((c) => c.title.startsWith("example cut") || kHostile.some(([n]) => n === c.name));
   assert.equal(list.length, fs.statSync(kExample).size + kHostile.length);
   const statuses = new Set();
-  for (const c of list) {
+  const natives = runNativeMany(list.flatMap((c) => [{ ...c, json: false }, { ...c, json: true }]));
+  for (const [i, c] of list.entries()) {
     await pick(c.name, c.bytes);
     const seen = await look({ arm: true });
-    const doc = await compareWithNative(c, { seen });
+    const doc = await compareWithNative(c, { seen, natives: natives.slice(2 * i, 2 * i + 2) });
     statuses.add(doc.status);
     const parts = await checkMap(doc, c.bytes.length, seen);
     const stop = seen.stop;
