@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 cmake --preset dos >/dev/null
 cmake --build --preset dos --target lmreport dosrun dos_floor dos_hand_loop >/dev/null
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j2 --target make_bench_modules >/dev/null
+cmake --build build-bench -j"$(nproc)" --target make_bench_modules >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/c" "$work/d" "$work/e"

@@ -37,7 +37,7 @@ fi
 runs=${1:-21}
 missed=0
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j2 --target lmreport make_bench_modules bench_floor bench_hand_loop \
+cmake --build build-bench -j"$(nproc)" --target lmreport make_bench_modules bench_floor bench_hand_loop \
   bench_hello pair_timer peak_memory >/dev/null
 bin=build-bench
 # The modules and the report files on a tmpfs, so that the disk is no part
@@ -181,7 +181,7 @@ elif ! page_skip=$(node tests/page/browser.mjs --missing); then
 elif ! cmake -S . -B build-bench-web -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake \
        -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
        -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,--strip-all >"$out/web.log" 2>&1 ||
-     ! cmake --build build-bench-web -j2 --target page >>"$out/web.log" 2>&1; then
+     ! cmake --build build-bench-web -j"$(nproc)" --target page >>"$out/web.log" 2>&1; then
   page_skip="the web build failed: $(tail -1 "$out/web.log")"
 else
   page_skip=
