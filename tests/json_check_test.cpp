@@ -3,6 +3,7 @@
 // document it is in; a test run's test programs share one.
 #include "json_check.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -10,9 +11,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -63,17 +63,28 @@ TEST(SchemaFaults, ALargeDocumentComesThroughWhole) {
 }
 
 // The processes whose words hold word: the shared validator's, found by
-// its path.
+// its path. A process may end while it is looked at: what could not be read
+// of it holds nothing. -1 when /proc could not be read to its end.
 int processes_with(const std::string& word) {
     int found = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
+    std::error_code error;
+    const std::filesystem::directory_iterator end;
+    for (std::filesystem::directory_iterator entry("/proc", error); entry != end;
+         entry.increment(error)) {
+        if (error) return -1;
+        const std::string name = entry->path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
-        const std::string words{std::istreambuf_iterator<char>(file), {}};
+        int fd = open((entry->path() / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        std::string words;
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(fd, buffer, sizeof buffer)) > 0)
+            words.append(buffer, static_cast<size_t>(got));
+        close(fd);
         found += words.find(word) != std::string::npos;
     }
-    return found;
+    return error ? -1 : found;
 }
 
 // Waits up to 20 s for the number of processes that processes_with counts
