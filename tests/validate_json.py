@@ -90,6 +90,15 @@ def listen(path):
         return 0
     listener.listen(16)
     bound = os.stat(path)
+
+    def still_bound():
+        """Whether path is still this server's socket."""
+        try:
+            now = os.stat(path)
+        except OSError:
+            return False
+        return (now.st_dev, now.st_ino) == (bound.st_dev, bound.st_ino)
+
     # The caller goes on once the socket takes connections; the server
     # holds none of its output open.
     if os.fork() > 0:
@@ -115,14 +124,11 @@ def listen(path):
             connection.close()
             continue
         idle += LOOK_EVERY
-        try:
-            now = os.stat(path)
-        except OSError:
+        if not still_bound():
             return 0
-        if (now.st_dev, now.st_ino) != (bound.st_dev, bound.st_ino):
-            return 0
+    # Nothing connected for the idle limit: the path goes with the server.
     try:
-        if os.stat(path).st_ino == bound.st_ino:
+        if still_bound():
             os.unlink(path)
     except OSError:
         pass
