@@ -40,7 +40,6 @@ std::string SchemaValidator::ask(const std::string& request, bool* answered) {
         if (answered && !answer.empty()) *answered = true;
         if (got <= 0) return ended(got < 0);
     }
-    if (answered) *answered = true;
     const std::string length = answer.substr(0, line_end);
     if (length.empty() || length.size() > 9 ||
         length.find_first_not_of("0123456789") != std::string::npos) {
