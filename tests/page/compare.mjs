@@ -69,32 +69,12 @@ export function cases({ truncations = true, largest = true } = {}) {
   return list;
 }
 
-// The native run of a case: the file alone in a fresh folder (named
-// fileName, else name) with its modification time, the program run there with standard output and error
-// in two pipes, in the time zone of process.env.TZ.
-export function runNative({ name, fileName = name, bytes, words, json, mtime }) {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "lmreport-native-"));
-  try {
-    const file = path.join(folder, fileName);
-    fs.writeFileSync(file, bytes);
-    fs.utimesSync(file, mtime, mtime);
-    const args = [...(json ? ["--json"] : []), name, ...words];
-    const r = spawnSync(path.resolve(required("LMREPORT_NATIVE")), args, {
-      cwd: folder,
-      env: { PATH: process.env.PATH, TZ: process.env.TZ || "UTC" },
-      maxBuffer: 1 << 26,
-    });
-    if (r.error) throw r.error;
-    return { stdout: r.stdout, stderr: r.stderr, status: r.status };
-  } finally {
-    fs.rmSync(folder, { recursive: true, force: true });
-  }
-}
-
-// The native runs of many cases, in their order, each as runNative makes it
-// alone but with standard output and error in two files (the program treats
-// a file as it treats a pipe): one shell makes them all, since a start from
-// this Node costs ten times the run itself.
+// The native runs of many cases, in their order: for each, the file alone
+// in a fresh folder (named fileName, else name) with its modification time,
+// the program run there with standard output and error in two files (it
+// treats a file as it treats a pipe), in the time zone of process.env.TZ.
+// One shell makes them all, since a start from this Node costs ten times
+// the run itself.
 export function runNativeMany(list) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "lmreport-native-"));
   try {
@@ -125,4 +105,9 @@ export function runNativeMany(list) {
   } finally {
     fs.rmSync(root, { recursive: true, force: true });
   }
+}
+
+// The native run of one case, as runNativeMany makes it.
+export function runNative(c) {
+  return runNativeMany([c])[0];
 }
