@@ -1,32 +1,13 @@
-// The one formatter; see format.h.
+// The formatter's field writers that are not inline; see format.h.
 #include "format.h"
 
-DigitPairs format_pairs;
-const char format_blanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-
-// They are made at the first use rather than stored, which keeps the DOS
-// programs' images small.
-__attribute__((noinline)) void format_make_pairs() {
-    for (int i = 0; i < 256; i++) {
-        if (i < 100) {
-            format_pairs.decimal[2 * i] = static_cast<char>('0' + i / 10);
-            format_pairs.decimal[2 * i + 1] = static_cast<char>('0' + i % 10);
-        }
-        format_pairs.hex[2 * i] = "0123456789ABCDEF"[i >> 4];
-        format_pairs.hex[2 * i + 1] = "0123456789ABCDEF"[i & 15];
-    }
-    format_pairs.made = true;
-}
+#include "json_text.h"
 
 namespace {
 
-constexpr unsigned kLeft = 1;   // "-": pad on the right
-constexpr unsigned kZeros = 2;  // "0": pad numbers with zeros after the sign
-
 unsigned decimal_digits(uint32_t value) {
     unsigned n = 1;
-    while (n < 10 && value >= kFormatPowersOfTen[n]) n++;
+    while (n < 10 && value >= format_parts::kPowersOfTen[n]) n++;
     return n;
 }
 
@@ -44,14 +25,14 @@ char* digits_at(char* to, uint32_t value, unsigned n, bool hex) {
     if (hex) {
         for (; at - to >= 2; value >>= 8) {
             at -= 2;
-            __builtin_memcpy(at, format_pairs.hex + 2 * (value & 0xFF), 2);
+            __builtin_memcpy(at, format_parts::kHex.pairs + 2 * (value & 0xFF), 2);
         }
-        if (at > to) *--at = format_pairs.hex[2 * (value & 0xF) + 1];
+        if (at > to) *--at = format_parts::kHex.pairs[2 * (value & 0xF) + 1];
     } else {
         while (at - to >= 2) {
             uint32_t rest = value / 100;
             at -= 2;
-            __builtin_memcpy(at, format_pairs.decimal + 2 * (value - 100 * rest), 2);
+            __builtin_memcpy(at, format_parts::kDecimal.pairs + 2 * (value - 100 * rest), 2);
             value = rest;
         }
         if (at > to) *--at = static_cast<char>('0' + value % 10);
@@ -65,13 +46,13 @@ char* padded_field(char* to, unsigned flags, unsigned width, unsigned n, bool ne
                    PutDigits put_digits) {
     unsigned used = n + (negative ? 1 : 0);
     unsigned pad = width > used ? width - used : 0;
-    if (flags & kLeft) {
+    if (flags & kFormatLeft) {
         if (negative) *to++ = '-';
         to = put_digits(to, n);
         for (; pad > 0; pad--) *to++ = ' ';
         return to;
     }
-    if (flags & kZeros) {
+    if (flags & kFormatZeros) {
         if (negative) *to++ = '-';
         return put_digits(to, n + pad);  // the zeros are leading digits
     }
@@ -80,18 +61,11 @@ char* padded_field(char* to, unsigned flags, unsigned width, unsigned n, bool ne
     return put_digits(to, n);
 }
 
-// Whether the sink has room for n bytes, once it has written out what it
-// holds when it had not.
-bool room_for(FormatSink* sink, size_t n) {
-    if (static_cast<size_t>(sink->end - sink->at) >= n) return true;
-    return sink->drain(sink) && static_cast<size_t>(sink->end - sink->at) >= n;
-}
-
 // Bytes where the room may be short for good: what fits, then the rest
-// after each drain, until a sink that cannot drain is full.
+// after each new room, until a sink that cannot make more is full.
 void put_bytes(FormatSink* sink, const char* from, size_t n) {
     while (n > 0) {
-        if (sink->at == sink->end && !sink->drain(sink)) return;
+        if (sink->at == sink->end && !sink->make_room(sink)) return;
         size_t room = static_cast<size_t>(sink->end - sink->at);
         size_t take = n < room ? n : room;
         memcpy(sink->at, from, take);
@@ -101,7 +75,7 @@ void put_bytes(FormatSink* sink, const char* from, size_t n) {
     }
 }
 
-void put_run(FormatSink* sink, char c, unsigned n) {
+void put_repeated(FormatSink* sink, char c, unsigned n) {
     for (; n > 0; n--) put_bytes(sink, &c, 1);
 }
 
@@ -129,8 +103,11 @@ void format_put_bytes(FormatSink* sink, const char* bytes, unsigned count) {
     put_bytes(sink, bytes, count);
 }
 
+void format_parts::hand_over(FormatSink* to, const char* bytes, unsigned count) {
+    put_bytes(to, bytes, count);
+}
+
 char* put_decimal(char* to, uint32_t value) {
-    if (!format_pairs.made) format_make_pairs();
     if (value < 65536) return put_decimal16(to, value);
     return digits_at(to, value, decimal_digits(value), false);
 }
@@ -175,80 +152,26 @@ char* format_string_with_care(FormatSink* sink, char* at, const char* text, size
                               unsigned flags, unsigned width, unsigned room) {
     sink->at = at;
     unsigned pad = n < width ? width - static_cast<unsigned>(n) : 0;
-    bool left = (flags & kLeft) != 0;
-    if (!left) put_run(sink, ' ', pad);
+    bool left = (flags & kFormatLeft) != 0;
+    if (!left) put_repeated(sink, ' ', pad);
     put_text(sink, text, n);
-    if (left) put_run(sink, ' ', pad);
-    room_for(sink, room);
+    if (left) put_repeated(sink, ' ', pad);
+    format_parts::has_room(sink, room);
     return sink->at;
 }
 
-char* format_signed_wide(char* at, unsigned flags, unsigned width, unsigned long long value) {
-    bool negative = static_cast<long long>(value) < 0;
-    return format_number_field64(at, flags, width, negative ? 0u - value : value, negative);
+char* format_json_name_bytes(char* to, const char* bytes, unsigned n) {
+    return to + json_escape_bytes(reinterpret_cast<const unsigned char*>(bytes), n, to);
 }
 
-char* format_unsigned_wide(char* at, unsigned flags, unsigned width, unsigned long long value) {
-    return format_number_field64(at, flags, width, value, false);
-}
-
-char* format_run(FormatSink* sink, char* at, const unsigned char* program,
-                 const FormatValue* values) {
-    using namespace format_parts;
-    const unsigned room = format_program_room(program);
-    for (const unsigned char* step = program + 2;;) {
-        unsigned op = *step++;
-        if (op == 0) return at;
-        if (op < 0x80) {
-            memcpy(at, step, op);
-            at += op;
-            step += op;
-            continue;
-        }
-        if (op == kLineEnd) {
-            if (sink->crlf) *at++ = '\r';
-            *at++ = '\n';
-            continue;
-        }
-        const unsigned flags = op & 3;
-        const unsigned width = *step++;
-        const FormatValue& value = *values++;
-        const unsigned kind = (op >> 2) & 7;
-        switch (kind) {
-            // Through the writers' general paths: the same bytes as the inline
-            // ones, and the least code for a line that comes once a run.
-            case kText:
-                at =
-                    format_string_with_care(sink, at, value.text, value.length, flags, width, room);
-                break;
-            case kCString:
-                at = format_string_with_care(sink, at, value.text, strlen(value.text), flags, width,
-                                             room);
-                break;
-            case kField: {
-                char field[24];
-                size_t n = static_cast<size_t>(value.put(value.field, field) - field);
-                at = format_string_with_care(sink, at, field, n, flags, width, room);
-                break;
-            }
-            case kSigned:
-            case kUnsigned:
-            case kHex: {
-                bool negative = kind == kSigned && static_cast<int32_t>(value.number) < 0;
-                at = format_number_field(at, kind == kHex, flags, width,
-                                         negative ? 0u - value.number : value.number, negative);
-                break;
-            }
-            default:
-                at = value.put_wide(at, flags, width, value.wide);
-                break;
-        }
-    }
-}
-
-void format_run_into(FormatSink* sink, const unsigned char* program, const FormatValue* values) {
-    if (!format_pairs.made) format_make_pairs();
-    if (static_cast<unsigned>(sink->end - sink->at) < format_program_room(program))
-        sink->drain(sink);
-    sink->at = format_run(sink, sink->at, program, values);
+char* format_json_name_with_care(FormatSink* sink, char* at, const char* bytes, unsigned n,
+                                 unsigned room) {
+    char form[kFormatJsonNameMost];
+    form[0] = '"';
+    char* end = format_json_name_bytes(form + 1, bytes, n);
+    *end++ = '"';
+    sink->at = at;
+    put_bytes(sink, form, static_cast<size_t>(end - form));
+    format_parts::has_room(sink, room);
+    return sink->at;
 }

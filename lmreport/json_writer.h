@@ -177,7 +177,7 @@ class JsonWriter {
 
     void room(unsigned n) {
         FormatSink* sink = document_.sink;
-        if (static_cast<unsigned>(sink->end - sink->at) < n) sink->drain(sink);
+        if (static_cast<unsigned>(sink->end - sink->at) < n) sink->make_room(sink);
         staged_ = static_cast<unsigned>(sink->end - sink->at) < n;
         at_ = staged_ ? document_.stage : sink->at;
         end_ = staged_ ? document_.stage + kJsonPieceSize : sink->end;

@@ -3,8 +3,10 @@
 // Standard output is gathered in one buffer and written out with the
 // platform's write when it is full, at the end of the run, before each copy
 // on standard error and, for a terminal, at the end of every call. A line
-// copied to standard error is formatted once: the copy is written from the
-// bytes just gathered for standard output.
+// copied to standard error is formatted once: whenever standard output's
+// buffer is written out while such a line is in it, and at the line's end,
+// the line's bytes just written are written to standard error too, so that
+// a reader of both sees whole pieces in order.
 #include "report.h"
 
 #include <cstring>
@@ -17,11 +19,10 @@ FormatSink* report_line_sink = nullptr;
 namespace {
 
 struct OutputStream {
-    FormatSink sink;  // first, so that a drain finds its stream
+    FormatSink sink;  // first, so that make_room finds its stream
     int stream;       // kStandardOutput or kStandardError
     char* buffer;
-    unsigned drains;  // times the buffer was written out for room
-    bool failed;      // a write went wrong
+    bool failed;  // a write went wrong
 };
 
 OutputStream out;
@@ -43,10 +44,29 @@ void write_out(OutputStream* stream) {
     if (!platform_write(stream->stream, stream->buffer, length)) stream->failed = true;
 }
 
-bool drain(FormatSink* sink) {
+// The line being written: whether standard error copies it, and where its
+// bytes not yet copied begin in standard output's buffer.
+bool line_copied = false;
+const char* line_text = nullptr;
+
+// Writes out standard output, then the part of a copied line it held on
+// standard error.
+void write_out_output() {
+    unsigned copy = line_copied ? static_cast<unsigned>(out.sink.at - line_text) : 0;
+    write_out(&out);
+    if (copy > 0 && !err.failed && !platform_write(kStandardError, line_text, copy))
+        err.failed = true;
+    line_text = out.buffer;
+}
+
+// A stream's room: what it holds written out.
+bool make_room(FormatSink* sink) {
     OutputStream* stream = reinterpret_cast<OutputStream*>(sink);
-    stream->drains++;
-    write_out(stream);
+    if (stream == &out) {
+        write_out_output();
+    } else {
+        write_out(stream);
+    }
     return true;
 }
 
@@ -56,8 +76,7 @@ void start_stream(OutputStream* stream, int number, char* buffer, unsigned capac
     stream->sink.at = buffer;
     stream->sink.end = buffer + capacity;
     stream->sink.crlf = platform_line_end_is_crlf();
-    stream->sink.drain = drain;
-    stream->drains = 0;
+    stream->sink.make_room = make_room;
     stream->failed = false;
 }
 
@@ -90,17 +109,11 @@ struct Stage {
 };
 Stage stage;
 
-bool drain_stage(FormatSink* sink) {
+bool make_room_stage(FormatSink* sink) {
     format_put_bytes(&out.sink, stage.buffer, static_cast<unsigned>(sink->at - stage.buffer));
     sink->at = stage.buffer;
     return true;
 }
-
-// The line being written: whether standard error copies it, and where it
-// began in standard output's buffer.
-bool line_copied = false;
-const char* line_text = nullptr;
-unsigned line_drains = 0;
 
 }  // namespace
 
@@ -115,7 +128,6 @@ void report_begin() {
     tag = "";
     tag_length = 0;
     report_line_sink = nullptr;
-    if (!format_pairs.made) format_make_pairs();
 }
 
 void report_line_tag(const char* text, unsigned length) {
@@ -138,67 +150,37 @@ FormatSink* report_line_start(int channel, unsigned room) {
     if (channel == CHANNEL_COPY) {
         if (redirect_state != 1 || merged) return nullptr;
         write_out(&out);
-        return report_error_sink(room);
+        if (static_cast<unsigned>(err.sink.end - err.sink.at) < room) write_out(&err);
+        return &err.sink;
     }
     if (channel != CHANNEL_PLAIN && tag_length != 0) format_put_text(&out.sink, tag, tag_length);
+    if (room > static_cast<unsigned>(out.sink.end - out.buffer)) {
+        stage.sink = {stage.buffer, stage.buffer + sizeof stage.buffer, out.sink.crlf,
+                      make_room_stage};
+    } else if (static_cast<unsigned>(out.sink.end - out.sink.at) < room) {
+        write_out(&out);
+    }
     // Where both streams are one file (> log 2>&1) the copy would only
     // repeat the line.
     line_copied = channel == CHANNEL_ECHO && redirect_state == 1 && !merged;
-    line_drains = out.drains;
-    if (room > static_cast<unsigned>(out.sink.end - out.buffer)) {
-        stage.sink = {stage.buffer, stage.buffer + sizeof stage.buffer, out.sink.crlf, drain_stage};
-        line_text = out.sink.at;
-        return &stage.sink;
-    }
-    if (static_cast<unsigned>(out.sink.end - out.sink.at) < room) drain(&out.sink);
     line_text = out.sink.at;
-    return &out.sink;
+    return room > static_cast<unsigned>(out.sink.end - out.buffer) ? &stage.sink : &out.sink;
 }
 
-bool report_line_end(FormatSink* sink, char* at) {
+void report_line_end(FormatSink* sink, char* at) {
     sink->at = at;
     if (sink == &err.sink) {
         write_out(&err);
-        return false;
+        return;
     }
-    if (sink == &stage.sink) drain_stage(sink);
+    if (sink == &stage.sink) make_room_stage(sink);
     if (line_copied) {
+        // The copy's last part, after standard output's.
+        write_out_output();
         line_copied = false;
-        // A line that went out in parts is formatted again.
-        if (out.drains != line_drains) {
-            write_out(&out);
-            return true;
-        }
-        // The copy is written from the bytes just gathered, after standard
-        // output, so that a reader of both sees whole lines in order.
-        unsigned length = static_cast<unsigned>(out.sink.at - line_text);
-        write_out(&out);
-        if (length > 0 && !err.failed && !platform_write(kStandardError, line_text, length))
-            err.failed = true;
-        return false;
+        return;
     }
     if (immediate) write_out(&out);
-    return false;
-}
-
-void report_line(int channel, const unsigned char* program, const FormatValue* values) {
-    unsigned room = format_program_room(program);
-    FormatSink* sink = report_line_start(channel, room);
-    if (sink == nullptr) return;
-    if (report_line_end(sink, format_run(sink, sink->at, program, values))) {
-        FormatSink* error = report_error_sink(room);
-        report_error_end(format_run(error, error->at, program, values));
-    }
-}
-
-FormatSink* report_error_sink(unsigned room) {
-    if (static_cast<unsigned>(err.sink.end - err.sink.at) < room) drain(&err.sink);
-    return &err.sink;
-}
-
-void report_error_end(char* at) {
-    err.sink.at = at;
-    write_out(&err);
 }
 
 int report_close(int error_number) {

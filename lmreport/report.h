@@ -31,38 +31,28 @@ void report_begin();
 // the tag's length bytes (none when length is 0). The tag stays the caller's.
 void report_line_tag(const char* tag, unsigned length);
 
-// Writes a line of the program with its values (format.h) on the channel,
-// its room made, its tag first, and its copy on standard error.
-void report_line(int channel, const unsigned char* program, const FormatValue* values);
+// The channel's steps of a line, for report and report_record: the sink
+// for a line on channel that needs room bytes, the line tag written, or null
+// where the line goes nowhere (CHANNEL_COPY while standard output is not
+// redirected); and the line's end at at.
+FormatSink* report_line_start(int channel, unsigned room);
+void report_line_end(FormatSink* sink, char* at);
 
 // Writes the format F, known at build time, with its values on the channel:
 // report<"Error %03d ...\n">(CHANNEL_ECHO, number). The compiler parses the
-// format into a program and checks the values' types; the line is one call.
+// format and checks the values' types; the line is written into standard
+// output's buffer once, and its copy on standard error is taken from there.
 template <Format F, typename... Values>
 inline void report(int channel, Values... values) {
-    if constexpr (sizeof...(Values) == 0) {
-        report_line(channel, format_program<F>(), nullptr);
-    } else {
-        const FormatValue list[] = {FormatValue(values)...};
-        report_line(channel, format_program<F, Values...>(), list);
-    }
+    FormatSink* sink = report_line_start(channel, format_room<F>());
+    if (sink == nullptr) return;
+    report_line_end(sink, format_line<F>(sink, sink->at, values...));
 }
 
 // Standard output's sink while a line needs no test but its room: once
 // standard output has been tested, when it is not a terminal and no tag is
 // set; else null.
 extern FormatSink* report_line_sink;
-
-// The channel's steps of a line, for report_line and report_record: the
-// sink for a line on channel that needs room bytes, the line tag written,
-// or null where the line goes nowhere (CHANNEL_COPY while standard output
-// is not redirected); the line's end, true when the copy on standard error
-// must be formatted again into report_error_sink() because the line went
-// out in parts; and that copy's end.
-FormatSink* report_line_start(int channel, unsigned room);
-bool report_line_end(FormatSink* sink, char* at);
-FormatSink* report_error_sink(unsigned room);
-void report_error_end(char* at);
 
 // The same on CHANNEL_TAGGED for the lines that come once a record: where
 // standard output's buffer has room for the line, the field writers write

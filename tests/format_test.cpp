@@ -236,7 +236,6 @@ TEST(Format, AFailedWriteToStandardOutputEndsWithTwenty) {
 }
 
 TEST(Format, PutDecimalWritesTheDigitsAlone) {
-    format_make_pairs();
     for (unsigned value : {0u, 9u, 10u, 99u, 100u, 999u, 1000u, 9999u, 10000u, 65535u, 65536u,
                            99999u, 4294967295u}) {
         char text[12];

@@ -16,7 +16,6 @@ namespace {
 // What a field of a line writes.
 template <typename Field>
 std::string written(const Field& field) {
-    format_make_pairs();
     char text[32];
     return std::string(text, field.put(text));
 }
