@@ -103,8 +103,48 @@ void format_put_bytes(FormatSink* sink, const char* bytes, unsigned count) {
     put_bytes(sink, bytes, count);
 }
 
-void format_parts::hand_over(FormatSink* to, const char* bytes, unsigned count) {
-    put_bytes(to, bytes, count);
+namespace {
+
+bool stage_make_room(FormatSink* stage_sink) {
+    format_parts::stage_hand_over(stage_sink);
+    return true;
+}
+
+}  // namespace
+
+FormatSink* format_parts::stage_start(StageSink* stage, char* buffer, unsigned room,
+                                      FormatSink* target) {
+    stage->sink = {buffer, buffer + room, target->crlf, stage_make_room};
+    stage->to = target;
+    stage->buffer = buffer;
+    return &stage->sink;
+}
+
+__attribute__((noinline)) FormatSink* format_parts::line_start(FormatSink* sink, StageSink* stage,
+                                                               char* buffer, unsigned room) {
+    if (has_room(sink, room)) return sink;
+    return stage_start(stage, buffer, room, sink);
+}
+
+__attribute__((noinline)) void format_parts::line_end(FormatSink* sink, FormatSink* to) {
+    if (to != sink) stage_hand_over(to);
+}
+
+void format_parts::stage_hand_over(FormatSink* stage_sink) {
+    StageSink* stage = reinterpret_cast<StageSink*>(stage_sink);
+    put_bytes(stage->to, stage->buffer, static_cast<size_t>(stage_sink->at - stage->buffer));
+    stage_sink->at = stage->buffer;
+}
+
+__attribute__((noinline)) char* format_parts::copy_literal(char* to, const char* text, unsigned n) {
+    memcpy(to, text, n);
+    return to + n;
+}
+
+__attribute__((noinline)) char* format_parts::number_call(char* at, uint32_t magnitude,
+                                                          unsigned spec) {
+    return format_number_field(at, (spec & kSpecHex) != 0, spec & (kFormatLeft | kFormatZeros),
+                               spec >> 8, magnitude, (spec & kSpecNegative) != 0);
 }
 
 char* put_decimal(char* to, uint32_t value) {

@@ -7,8 +7,9 @@
 // "0" (pad a number with zeros after its sign), the width is at most 64, and
 // the letter is s, d, u or X, or d or u after "ll". The value of each
 // conversion is of the type its letter takes:
-//   %d     int                      %lld   long long
-//   %u %X  unsigned                 %llu   unsigned long long
+//   %d     int, int16_t             %lld   long long
+//   %u %X  unsigned, uint16_t,      %llu   unsigned long long
+//          uint8_t
 //   %s     const char*, a Text of known length, a NameText (a name held in a
 //          small array), a JsonName (a name as a JSON string) or a field of
 //          its own (a type with a put(char*) and a kMost, format_parts.h).
@@ -81,6 +82,18 @@ enum FormatFlags : unsigned {
     kFormatZeros = 2,  // "0": pad a number with zeros after its sign
 };
 
+// How a line's field writers are placed: in line, their fast paths written
+// out at the line, for the lines that come once a record; or as calls, for
+// the lines that come once a run, where code is dearer than time.
+enum class FieldCode { kInline, kCalls };
+
+// Writes the sink's line end at at; returns its end.
+inline char* format_line_end(bool crlf, char* at) {
+    if (crlf) *at++ = '\r';
+    *at = '\n';
+    return at + 1;
+}
+
 #include "format_parts.h"
 
 // The room a format needs in its sink, besides its values of %s that are
@@ -93,23 +106,27 @@ constexpr unsigned format_room() {
 // Writes the format F with its values at at, where the sink has room for
 // format_room<F>() bytes. Returns the end of what was written; the caller
 // sets the sink's at there.
-template <Format F, typename... Values>
+template <Format F, FieldCode Code = FieldCode::kInline, typename... Values>
 inline char* format_line(FormatSink* sink, char* at, Values... values) {
-    return format_parts::put_pieces<F, 0, format_room<F>()>(sink, at, values...);
+    return format_parts::put_pieces<F, 0, format_room<F>(), Code>(sink, at, values...);
 }
 
 // Writes the format F with its values into the sink, its room made first:
 // through a stage of the format's room where the sink cannot make it.
-template <Format F, typename... Values>
+template <Format F, FieldCode Code = FieldCode::kCalls, typename... Values>
 inline void format_into(FormatSink* sink, Values... values) {
     constexpr unsigned room = format_room<F>();
-    if (format_parts::has_room(sink, room)) {
-        sink->at = format_line<F>(sink, sink->at, values...);
-        return;
+    format_parts::Stage<room> stage;
+    if constexpr (Code == FieldCode::kCalls) {
+        // The room's steps as two calls, for the least code at each line.
+        FormatSink* to = format_parts::line_start(sink, &stage.stage, stage.buffer, room);
+        to->at = format_line<F, Code>(to, to->at, values...);
+        format_parts::line_end(sink, to);
+    } else {
+        FormatSink* to = format_parts::has_room(sink, room) ? sink : stage.start(sink);
+        to->at = format_line<F, Code>(to, to->at, values...);
+        if (to != sink) stage.hand_over();
     }
-    format_parts::Stage<room> stage(sink);
-    stage.sink.at = format_line<F>(&stage.sink, stage.sink.at, values...);
-    stage.hand_over();
 }
 
 // Copies count bytes of text into the sink, "\n" made the sink's line end.

@@ -275,25 +275,30 @@ inline bool has_room(FormatSink* sink, unsigned n) {
     return sink->make_room(sink) && static_cast<unsigned>(sink->end - sink->at) >= n;
 }
 
-// A line's room of Room bytes for a sink that cannot make it: the line is
-// written here, and handed to the sink as it fills and at its end.
-void hand_over(FormatSink* to, const char* bytes, unsigned count);
-template <unsigned Room>
-struct Stage {
+// A line's room for a sink that cannot make it: the line is written into
+// the stage's buffer, and handed to the sink as it fills and at its end.
+struct StageSink {
     FormatSink sink;  // first, so that its make_room finds the stage
     FormatSink* to;
-    char buffer[Room];
+    char* buffer;
+};
+// The stage's sink over room bytes at buffer, for a line to target.
+FormatSink* stage_start(StageSink* stage, char* buffer, unsigned room, FormatSink* target);
+// Hands the sink what the stage holds.
+void stage_hand_over(FormatSink* stage_sink);
 
-    explicit Stage(FormatSink* target)
-        : sink{buffer, buffer + Room, target->crlf, make_room}, to(target) {}
-    static bool make_room(FormatSink* sink) {
-        reinterpret_cast<Stage*>(sink)->hand_over();
-        return true;
-    }
-    void hand_over() {
-        format_parts::hand_over(to, buffer, static_cast<unsigned>(sink.at - buffer));
-        sink.at = buffer;
-    }
+// The sink a line of room bytes goes to: sink where it has the room, else
+// the stage over buffer; and the line's end, which hands the
+// sink what the stage holds.
+FormatSink* line_start(FormatSink* sink, StageSink* stage, char* buffer, unsigned room);
+void line_end(FormatSink* sink, FormatSink* to);
+
+template <unsigned Room>
+struct Stage {
+    StageSink stage;
+    char buffer[Room];
+    FormatSink* start(FormatSink* target) { return stage_start(&stage, buffer, Room, target); }
+    void hand_over() { stage_hand_over(&stage.sink); }
 };
 
 // A conversion of a format: where it ends, its letter, flags, width and
@@ -385,33 +390,37 @@ constexpr unsigned next_conversion(const char* f, unsigned at) {
 }
 
 // The literal run from At to End, its "%%" each one "%".
-template <Format F, unsigned At, unsigned End>
+// Copies n bytes of a format's literal text at to; returns their end. One
+// call, for the lines whose writers are calls.
+char* copy_literal(char* to, const char* text, unsigned n);
+
+template <Format F, unsigned At, unsigned End, FieldCode Code>
 inline char* put_literal_run(char* at) {
     constexpr unsigned percent = [] {
         for (unsigned p = At; p < End; p++)
             if (F.text[p] == '%') return p;
         return End;
     }();
-    if constexpr (percent > At) {
+    if constexpr (Code == FieldCode::kCalls && percent - At > 4) {
+        at = copy_literal(at, F.text + At, percent - At);
+    } else if constexpr (percent > At) {
         __builtin_memcpy(at, F.text + At, percent - At);
         at += percent - At;
     }
     if constexpr (percent < End) {
         *at++ = '%';
-        return put_literal_run<F, percent + 2, End>(at);
+        return put_literal_run<F, percent + 2, End, Code>(at);
     }
     return at;
 }
 
 // The literal runs and line ends from At to the next conversion.
-template <Format F, unsigned At>
+template <Format F, unsigned At, FieldCode Code>
 inline char* put_literal(FormatSink* sink, char* at) {
     constexpr unsigned end = literal_end(F.text, At);
-    at = put_literal_run<F, At, end>(at);
+    at = put_literal_run<F, At, end, Code>(at);
     if constexpr (F.text[end] == '\n') {
-        if (sink->crlf) *at++ = '\r';
-        *at++ = '\n';
-        return put_literal<F, end + 1>(sink, at);
+        return put_literal<F, end + 1, Code>(sink, format_line_end(sink->crlf, at));
     }
     return at;
 }
@@ -424,18 +433,31 @@ template <typename A, typename B>
 concept SameAs = kSame<A, B>;
 
 // A value of %s that is a field of its own: a type with a put(char*) that
-// writes at most kMost bytes (at most 21) and returns their end; a width
-// pads it with blanks.
+// writes at most kMost bytes (at most kFormatNameMost) and returns their
+// end; a width pads it with blanks.
 template <typename V>
 concept Field = requires(const V& v, char* at) {
     { v.put(at) } -> SameAs<char*>;
     V::kMost;
 };
 
+// A number's conversion in one word, for number_call: its flags, kSpecHex
+// for %X, kSpecNegative for a negative value, its width from bit 8.
+constexpr unsigned kSpecHex = 4;
+constexpr unsigned kSpecNegative = 8;
+template <Conversion C>
+constexpr unsigned spec_of() {
+    return C.flags | (C.letter == 'X' ? kSpecHex : 0) | C.width << 8;
+}
+// format_number_field of a magnitude and its spec.
+char* number_call(char* at, uint32_t magnitude, unsigned spec);
+
 // How the value of each type is written: which conversions take it, and
 // its field writer, which writes the value of conversion C at at in a line
-// of Room bytes. A type that no writer names is no value of a conversion;
-// a new conversion is one writer here and its letter in known_conversion.
+// of Room bytes: with the writers' fast paths in line (kInline), or as one
+// call of a general writer (kCalls), which writes the same bytes in less
+// code. A type that no writer names is no value of a conversion; a new
+// conversion is one writer here and its letter in known_conversion.
 template <typename Value>
 struct Writer {
     static constexpr bool takes(Conversion) { return false; }
@@ -444,10 +466,12 @@ struct Writer {
 template <>
 struct Writer<int> {
     static constexpr bool takes(Conversion c) { return c.letter == 'd' && !c.long_long; }
-    template <Conversion C, unsigned Room>
+    template <Conversion C, unsigned Room, FieldCode Code>
     static char* put(FormatSink*, char* at, int value) {
         uint32_t magnitude =
             value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+        if constexpr (Code == FieldCode::kCalls)
+            return number_call(at, magnitude, spec_of<C>() | (value < 0 ? kSpecNegative : 0));
         return format_decimal_field(at, magnitude, value < 0, C.flags, C.width);
     }
 };
@@ -457,17 +481,47 @@ struct Writer<unsigned> {
     static constexpr bool takes(Conversion c) {
         return (c.letter == 'u' || c.letter == 'X') && !c.long_long;
     }
-    template <Conversion C, unsigned Room>
+    template <Conversion C, unsigned Room, FieldCode Code>
     static char* put(FormatSink*, char* at, unsigned value) {
+        if constexpr (Code == FieldCode::kCalls) return number_call(at, value, spec_of<C>());
         if constexpr (C.letter == 'X') return format_hex_field(at, value, C.flags, C.width);
         return format_decimal_field(at, value, false, C.flags, C.width);
+    }
+};
+
+// The 16-bit values of the records: the same conversions, the unpadded
+// ones through the writer of five digits at most.
+template <>
+struct Writer<uint16_t> {
+    static constexpr bool takes(Conversion c) { return Writer<unsigned>::takes(c); }
+    template <Conversion C, unsigned Room, FieldCode Code>
+    static char* put(FormatSink* sink, char* at, uint16_t value) {
+        if constexpr (Code == FieldCode::kInline && C.letter == 'u' && C.flags == 0 && C.width == 0)
+            return put_decimal16(at, value);
+        return Writer<unsigned>::put<C, Room, Code>(sink, at, value);
+    }
+};
+template <>
+struct Writer<uint8_t> : Writer<uint16_t> {};
+
+template <>
+struct Writer<int16_t> {
+    static constexpr bool takes(Conversion c) { return Writer<int>::takes(c); }
+    template <Conversion C, unsigned Room, FieldCode Code>
+    static char* put(FormatSink* sink, char* at, int16_t value) {
+        if constexpr (Code == FieldCode::kInline && C.flags == 0 && C.width == 0) {
+            if (value < 0) *at++ = '-';
+            return put_decimal16(
+                at, value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value));
+        }
+        return Writer<int>::put<C, Room, Code>(sink, at, value);
     }
 };
 
 template <>
 struct Writer<long long> {
     static constexpr bool takes(Conversion c) { return c.letter == 'd' && c.long_long; }
-    template <Conversion C, unsigned Room>
+    template <Conversion C, unsigned Room, FieldCode>
     static char* put(FormatSink*, char* at, long long value) {
         uint64_t magnitude =
             value < 0 ? 0u - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
@@ -478,7 +532,7 @@ struct Writer<long long> {
 template <>
 struct Writer<unsigned long long> {
     static constexpr bool takes(Conversion c) { return c.letter == 'u' && c.long_long; }
-    template <Conversion C, unsigned Room>
+    template <Conversion C, unsigned Room, FieldCode>
     static char* put(FormatSink*, char* at, unsigned long long value) {
         return format_number_field64(at, C.flags, C.width, value, false);
     }
@@ -487,8 +541,11 @@ struct Writer<unsigned long long> {
 template <>
 struct Writer<Text> {
     static constexpr bool takes(Conversion c) { return c.letter == 's'; }
-    template <Conversion C, unsigned Room>
+    template <Conversion C, unsigned Room, FieldCode Code>
     static char* put(FormatSink* sink, char* at, Text value) {
+        if constexpr (Code == FieldCode::kCalls)
+            return format_string_with_care(sink, at, value.bytes, value.length, C.flags, C.width,
+                                           Room);
         return format_string_field(sink, at, value.bytes, value.length, C.flags, C.width, Room);
     }
 };
@@ -496,9 +553,10 @@ struct Writer<Text> {
 template <>
 struct Writer<const char*> {
     static constexpr bool takes(Conversion c) { return c.letter == 's'; }
-    template <Conversion C, unsigned Room>
+    template <Conversion C, unsigned Room, FieldCode Code>
     static char* put(FormatSink* sink, char* at, const char* value) {
-        return format_string_field(sink, at, value, strlen(value), C.flags, C.width, Room);
+        return Writer<Text>::put<C, Room, Code>(sink, at,
+                                                Text{value, static_cast<unsigned>(strlen(value))});
     }
 };
 template <>
@@ -507,8 +565,11 @@ struct Writer<char*> : Writer<const char*> {};
 template <unsigned Size>
 struct Writer<NameText<Size>> {
     static constexpr bool takes(Conversion c) { return c.letter == 's'; }
-    template <Conversion C, unsigned Room>
+    template <Conversion C, unsigned Room, FieldCode Code>
     static char* put(FormatSink* sink, char* at, NameText<Size> value) {
+        if constexpr (Code == FieldCode::kCalls)
+            return format_string_with_care(sink, at, value.bytes, value.length, C.flags, C.width,
+                                           Room);
         return format_name_field(sink, at, value, C.flags, C.width, Room);
     }
 };
@@ -516,22 +577,24 @@ struct Writer<NameText<Size>> {
 template <>
 struct Writer<JsonName> {
     static constexpr bool takes(Conversion c) { return c.letter == 's' && c.width == 0; }
-    template <Conversion C, unsigned Room>
+    template <Conversion C, unsigned Room, FieldCode Code>
     static char* put(FormatSink* sink, char* at, JsonName value) {
+        if constexpr (Code == FieldCode::kCalls)
+            return format_json_name_with_care(sink, at, value.bytes, value.length, Room);
         return format_json_name_field(sink, at, value, Room);
     }
 };
 
 template <Field V>
 struct Writer<V> {
-    static_assert(V::kMost <= 21, "a field of its own takes at most 21 bytes");
+    static_assert(V::kMost <= kFormatNameMost, "a field of its own takes at most 32 bytes");
     static constexpr bool takes(Conversion c) { return c.letter == 's' && c.width <= 16; }
-    template <Conversion C, unsigned Room>
+    template <Conversion C, unsigned Room, FieldCode>
     static char* put(FormatSink*, char* at, const V& value) {
         if constexpr (C.width == 0) {
             return value.put(at);
         } else {
-            char field[24];
+            char field[kFormatNameMost + 8];
             size_t n = static_cast<size_t>(value.put(field) - field);
             if (n > V::kMost) n = V::kMost;  // never: it tells the compiler
             return format_padded_field(at, field, n, C.flags, C.width);
@@ -540,22 +603,22 @@ struct Writer<V> {
 };
 
 // The pieces of F from At on, with the values still to be written.
-template <Format F, unsigned At, unsigned Room>
+template <Format F, unsigned At, unsigned Room, FieldCode Code>
 inline char* put_pieces(FormatSink* sink, char* at) {
     static_assert(F.text[next_conversion(F.text, At)] == '\0', "a conversion without its value");
-    return put_literal<F, At>(sink, at);
+    return put_literal<F, At, Code>(sink, at);
 }
 
-template <Format F, unsigned At, unsigned Room, typename Value, typename... Rest>
+template <Format F, unsigned At, unsigned Room, FieldCode Code, typename Value, typename... Rest>
 inline char* put_pieces(FormatSink* sink, char* at, Value value, Rest... rest) {
-    at = put_literal<F, At>(sink, at);
+    at = put_literal<F, At, Code>(sink, at);
     constexpr unsigned start = next_conversion(F.text, At);
     static_assert(F.text[start] == '%', "a value without its conversion");
     constexpr Conversion c = conversion_at(F.text, start);
     static_assert(known_conversion(c), "a conversion the formatter does not know");
     static_assert(Writer<Value>::takes(c), "a value of a type its conversion does not take");
-    at = Writer<Value>::template put<c, Room>(sink, at, value);
-    return put_pieces<F, c.end, Room>(sink, at, rest...);
+    at = Writer<Value>::template put<c, Room, Code>(sink, at, value);
+    return put_pieces<F, c.end, Room, Code>(sink, at, rest...);
 }
 
 }  // namespace format_parts

@@ -105,3 +105,14 @@ unsigned utf8_sequence(const unsigned char* p) {
     }
     return 0;
 }
+
+unsigned json_text_form(const unsigned char** p, const char** piece, char* form) {
+    unsigned length = **p >= 0x80 ? utf8_sequence(*p) : 0;
+    if (length != 0) {
+        *piece = reinterpret_cast<const char*>(*p);
+        *p += length;
+        return length;
+    }
+    *piece = form;
+    return json_escape_byte(*(*p)++, form);
+}

@@ -22,23 +22,23 @@ unsigned json_escape_bytes(const unsigned char* bytes, unsigned count, char* to)
 // are not valid.
 unsigned utf8_sequence(const unsigned char* p);
 
+// The form of the character at *p in a text (not at its NUL): its bytes
+// where they are valid UTF-8, else the byte's JSON form, written into form
+// (kJsonByteRoom bytes). Sets *piece to the form, moves *p past the
+// character and returns the form's length.
+unsigned json_text_form(const unsigned char** p, const char** piece, char* form);
+
 // Writes text, up to its NUL, as the inside of a JSON string (without its
-// quotes), a byte at a time through put(char): the caller's sink, which
-// makes its own room.
+// quotes), a piece at a time through put(const char*, unsigned): the
+// caller's sink, which makes its own room.
 template <typename Put>
 void json_put_text(const char* text, Put put) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p != 0) {
         char form[kJsonByteRoom];
-        const char* piece = form;
-        unsigned length = *p >= 0x80 ? utf8_sequence(p) : 0;
-        if (length != 0) {
-            piece = reinterpret_cast<const char*>(p);
-            p += length;
-        } else {
-            length = json_escape_byte(*p++, form);
-        }
-        for (unsigned i = 0; i < length; i++) put(piece[i]);
+        const char* piece;
+        unsigned length = json_text_form(&p, &piece, form);
+        put(piece, length);
     }
 }
 

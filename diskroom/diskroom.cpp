@@ -145,7 +145,7 @@ const char* failure_message(const RoomCheck& check) {
 // Writes text as a JSON string, its quotes included.
 void put_json_string(FILE* out, const char* text) {
     fputs("\"", out);
-    json_put_text(text, [out](char c) { fwrite(&c, 1, 1, out); });
+    json_put_text(text, [out](const char* piece, unsigned n) { fwrite(piece, 1, n, out); });
     fputs("\"", out);
 }
 

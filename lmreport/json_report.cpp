@@ -8,74 +8,34 @@
 
 namespace {
 
-// A version word as its major (signed) and minor numbers.
-void put_version(JsonWriter& w, uint16_t word) {
-    w.begin_object(false);
-    w.key("major");
-    w.signed_value(version_major(word));
-    w.key("minor");
-    w.small_value(static_cast<uint16_t>(version_minor(word)));
-    w.end();
-}
-
-// Packed time and date words, fields as stored: inlined, so that the
-// writer's place stays in a register in the directory's elements.
-__attribute__((always_inline)) inline void put_time_fields(JsonWriter& w, uint16_t time) {
-    w.record_key("hour");
-    w.small_value(static_cast<uint16_t>(packed_hour(time)));
-    w.record_key("minute");
-    w.small_value(static_cast<uint16_t>(packed_minute(time)));
-    w.record_key("second");
-    w.small_value(static_cast<uint16_t>(packed_second(time)));
-}
-__attribute__((always_inline)) inline void put_date_fields(JsonWriter& w, uint16_t date) {
-    w.record_key("year");
-    w.small_value(static_cast<uint16_t>(packed_year(date)));
-    w.record_key("month");
-    w.small_value(static_cast<uint16_t>(packed_month(date)));
-    w.record_key("day");
-    w.small_value(static_cast<uint16_t>(packed_day(date)));
-}
-
-// The same once a run, a call each.
-__attribute__((noinline)) void put_time_once(JsonWriter& w, uint16_t time) {
-    put_time_fields(w, time);
-}
-__attribute__((noinline)) void put_date_once(JsonWriter& w, uint16_t date) {
-    put_date_fields(w, date);
-}
-
-// A record's time and date objects: inline, or through the calls above
-// where the writer is compact.
-__attribute__((always_inline)) inline void put_time(JsonWriter& w, uint16_t time) {
-    w.begin_object(false);
-    if constexpr (!kJsonCompact) {
-        put_time_fields(w, time);
-    } else {
-        put_time_once(w, time);
+// A directory entry's version as an object, or null where it has none (the
+// text leaves the column blank); a field of its own.
+struct JsonVersion {
+    static constexpr unsigned kMost = 28;  // {"major": 63, "minor": 1023}
+    bool has_version;
+    unsigned major;
+    unsigned minor;
+    char* put(char* at) const {
+        if (!has_version) {
+            __builtin_memcpy(at, "null", 4);
+            return at + 4;
+        }
+        __builtin_memcpy(at, "{\"major\": ", 10);
+        at = put_decimal16(at + 10, major);
+        __builtin_memcpy(at, ", \"minor\": ", 11);
+        at = put_decimal16(at + 11, minor);
+        *at = '}';
+        return at + 1;
     }
-    w.end();
-}
-__attribute__((always_inline)) inline void put_date(JsonWriter& w, uint16_t date) {
-    w.begin_object(false);
-    if constexpr (!kJsonCompact) {
-        put_date_fields(w, date);
-    } else {
-        put_date_once(w, date);
-    }
-    w.end();
-}
+};
 
-// The room of a part that holds no text of unbounded length.
-constexpr unsigned kPartRoom = kJsonPieceSize;
-
-void put_listing_key(JsonWriter& w, JsonReport::Listing listing) {
+void open_listing_key(JsonDocument& document, JsonReport::Listing listing) {
     if (listing == JsonReport::LISTING_CODE_SECTIONS) {
-        w.key("code_sections");
+        json_open<"\"code_sections\": [">(document, true);
     } else if (listing == JsonReport::LISTING_DIRECTORY) {
-        w.key("directory");
+        json_open<"\"directory\": [">(document, true);
     } else {
-        w.key("symbols");
+        json_open<"\"symbols\": [">(document, true);
     }
 }
 
@@ -83,13 +43,10 @@ void put_listing_key(JsonWriter& w, JsonReport::Listing listing) {
 
 void JsonReport::begin() {
     document_.sink = report_document_sink();
-    JsonWriter w(document_, kPartRoom);
-    w.begin_object(true);
-    w.key("program");
-    w.plain_string("lmreport");
-    w.key("version");
-    w.texts(kPartRoom, version_);
-    w.done();
+    json_open<"{">(document_, true);
+    json_member<
+        "\"program\": \"lmreport\"\n"
+        "\"version\": %s">(document_, JsonText{version_});
     report_document_done();
 }
 
@@ -104,79 +61,61 @@ void JsonReport::open_failure(const char* name, const char* extension) {
 }
 
 void JsonReport::input_stamp(const InputStamp& stamp) {
-    JsonWriter w(document_, kPartRoom);
-    w.key("file");
-    w.texts(kPartRoom, stamp.name);
-    if (stamp.line_tag_length != 0) {
-        w.key("line_tag");
-        w.texts(kPartRoom, stamp.line_tag);
-    }
+    json_member<"\"file\": %s">(document_, JsonText{stamp.name});
+    if (stamp.line_tag_length != 0)
+        json_member<"\"line_tag\": %s">(document_, JsonText{stamp.line_tag});
     // A stamp the platform could not give: every field 0.
-    w.key("last_modified");
-    w.begin_object(false);
-    put_date_once(w, stamp.known ? stamp.date : 0);
-    put_time_once(w, stamp.known ? stamp.time : 0);
-    w.end();
-    w.done();
+    uint16_t date = stamp.known ? stamp.date : 0;
+    uint16_t time = stamp.known ? stamp.time : 0;
+    json_member<
+        "\"last_modified\": {\"year\": %u, \"month\": %u, \"day\": %u, \"hour\": %u, "
+        "\"minute\": %u, \"second\": %u}">(document_, packed_year(date), packed_month(date),
+                                           packed_day(date), packed_hour(time), packed_minute(time),
+                                           packed_second(time));
     report_document_done();
 }
 
 void JsonReport::not_load_module() {}
 
 void JsonReport::header(const LoadModuleHeader& h) {
-    JsonWriter w(document_, kPartRoom);
-    w.key("header");
-    w.begin_object(true);
-    w.key("module_name");
-    w.module_string(h.module_name, h.module_name_length);
-    w.key("linker_version");
-    put_version(w, h.linker_version);
-    w.key("format_version");
-    put_version(w, h.format_version);
-    w.key("latest_format");
-    w.bool_value(h.latest_format);
-    w.key("link_time");
-    w.begin_object(false);
-    put_time_once(w, h.link_time);
-    w.end();
-    w.key("link_date");
-    w.begin_object(false);
-    put_date_once(w, h.link_date);
-    w.end();
-    w.key("version_number");
-    w.small_value(h.version_number);
-    w.key("data_segment_size");
-    w.small_value(h.data_segment_size);
-    w.key("init_pointer_count");
-    w.small_value(h.init_pointer_count);
-    w.key("attribute_flags");
-    w.small_value(h.attribute_flags);
-    w.more_room(kPartRoom);  // the names of the flags take a part's room
+    json_open<"\"header\": {">(document_, true);
+    json_member<
+        "\"module_name\": %s\n"
+        "\"linker_version\": {\"major\": %d, \"minor\": %u}\n"
+        "\"format_version\": {\"major\": %d, \"minor\": %u}\n"
+        "\"latest_format\": %s\n"
+        "\"link_time\": {\"hour\": %u, \"minute\": %u, \"second\": %u}\n"
+        "\"link_date\": {\"year\": %u, \"month\": %u, \"day\": %u}\n"
+        "\"version_number\": %u\n"
+        "\"data_segment_size\": %u\n"
+        "\"init_pointer_count\": %u\n"
+        "\"attribute_flags\": %u">(
+        document_, JsonName{h.module_name, h.module_name_length}, version_major(h.linker_version),
+        version_minor(h.linker_version), version_major(h.format_version),
+        version_minor(h.format_version), JsonBool{h.latest_format}, packed_hour(h.link_time),
+        packed_minute(h.link_time), packed_second(h.link_time), packed_year(h.link_date),
+        packed_month(h.link_date), packed_day(h.link_date), unsigned{h.version_number},
+        unsigned{h.data_segment_size}, unsigned{h.init_pointer_count}, unsigned{h.attribute_flags});
     // The names of the bits set, in the order of the report's lines.
-    w.key("attribute_flag_names");
-    w.begin_array(false);
+    json_open<"\"attribute_flag_names\": [">(document_, false);
     for (const AttributeFlag& flag : kAttributeFlags) {
-        if (h.attribute_flags & flag.bit) w.plain_string(flag.name);
+        if (h.attribute_flags & flag.bit) json_member<"\"%s\"">(document_, flag.name);
     }
-    w.end();
-    w.key("code_section_count");
-    w.small_value(code_section_count_stated(h.code_section_count));
-    w.key("code_sections_listed");
-    w.unsigned_value(static_cast<uint32_t>(code_sections_listed(h.code_section_count)));
-    w.key("directory_offset");
-    w.unsigned_value(h.directory_offset);
-    w.key("symbol_table_offset");
-    w.unsigned_value(h.symbol_table_offset);
-    w.end();
-    w.done();
+    json_close(document_);
+    json_member<
+        "\"code_section_count\": %u\n"
+        "\"code_sections_listed\": %d\n"
+        "\"directory_offset\": %u\n"
+        "\"symbol_table_offset\": %u">(
+        document_, unsigned{code_section_count_stated(h.code_section_count)},
+        code_sections_listed(h.code_section_count), unsigned{h.directory_offset},
+        unsigned{h.symbol_table_offset});
+    json_close(document_);
     report_document_done();
 }
 
 void JsonReport::open_listing(Listing listing) {
-    JsonWriter w(document_, kPartRoom);
-    put_listing_key(w, listing);
-    w.begin_array(true);
-    w.done();
+    open_listing_key(document_, listing);
     report_document_done();
     array_open_ = true;
     pending_ = LISTING_NONE;
@@ -184,9 +123,7 @@ void JsonReport::open_listing(Listing listing) {
 
 void JsonReport::close_array() {
     if (!array_open_) return;
-    JsonWriter w(document_, kPartRoom);
-    w.end();
-    w.done();
+    json_close(document_);
     report_document_done();
     array_open_ = false;
 }
@@ -196,20 +133,11 @@ void JsonReport::code_section_count(int16_t) {
 }
 
 void JsonReport::code_section(const CodeSectionEntry& e) {
-    JsonWriter w(document_, kPartRoom);
-    w.begin_object(false);
-    w.record_key("number");
-    w.small_signed_value(static_cast<int16_t>(e.number));
-    w.record_key("section_name");
-    w.module_string(e.section_name, e.section_name_length);
-    w.record_key("section_length");
-    w.small_value(e.section_length);
-    w.record_key("resident");
-    w.bool_value(e.resident);
-    w.record_key("nocache");
-    w.bool_value(e.nocache);
-    w.end();
-    w.done();
+    json_element<
+        "{\"number\": %d, \"section_name\": %s, \"section_length\": %u, "
+        "\"resident\": %s, \"nocache\": %s}">(
+        document_, static_cast<int16_t>(e.number), JsonName{e.section_name, e.section_name_length},
+        e.section_length, JsonBool{e.resident}, JsonBool{e.nocache});
     report_document_done();
 }
 
@@ -219,10 +147,11 @@ void JsonReport::listing_opened(Listing listing) {
 }
 
 void JsonReport::no_table(Listing listing) {
-    JsonWriter w(document_, kPartRoom);
-    put_listing_key(w, listing);
-    w.null_value();
-    w.done();
+    if (listing == LISTING_DIRECTORY) {
+        json_member<"\"directory\": null">(document_);
+    } else {
+        json_member<"\"symbols\": null">(document_);
+    }
     report_document_done();
     pending_ = LISTING_NONE;
 }
@@ -238,35 +167,18 @@ void JsonReport::directory_head(const DirectoryHead&) {
 }
 
 void JsonReport::directory_entry(const DirectoryEntry& e) {
-    JsonWriter w(document_, kPartRoom);
-    w.begin_object(false);
-    w.record_key("sect");
-    w.small_signed_value(e.sect);
-    w.record_key("mod_name");
-    w.module_string(e.mod_name, e.mod_name_length);
-    w.record_key("fl");
-    w.small_value(e.fl);
-    w.record_key("c_len");
-    w.small_value(e.c_len);
-    w.record_key("d_len");
-    w.small_value(e.d_len);
-    w.record_key("mod_time");
-    put_time(w, e.mod_time);
-    w.record_key("mod_date");
-    put_date(w, e.mod_date);
-    w.record_key("ver");
-    if (e.has_version) {  // else the text leaves the column blank
-        w.begin_object(false);
-        w.record_key("major");
-        w.small_value(e.version_major);
-        w.record_key("minor");
-        w.small_value(e.version_minor);
-        w.end();
-    } else {
-        w.null_value();
-    }
-    w.end();
-    w.done();
+    json_element<
+        "{\"sect\": %d, \"mod_name\": %s, \"fl\": %u, \"c_len\": %u, \"d_len\": %u, "
+        "\"mod_time\": {\"hour\": %u, \"minute\": %u, \"second\": %u}, "
+        "\"mod_date\": {\"year\": %u, \"month\": %u, \"day\": %u}, \"ver\": %s}">(
+        document_, e.sect, JsonName{e.mod_name, e.mod_name_length}, e.fl, e.c_len, e.d_len,
+        static_cast<uint16_t>(packed_hour(e.mod_time)),
+        static_cast<uint16_t>(packed_minute(e.mod_time)),
+        static_cast<uint16_t>(packed_second(e.mod_time)),
+        static_cast<uint16_t>(packed_year(e.mod_date)),
+        static_cast<uint16_t>(packed_month(e.mod_date)),
+        static_cast<uint16_t>(packed_day(e.mod_date)),
+        JsonVersion{e.has_version, e.version_major, e.version_minor});
     report_document_done();
 }
 
@@ -281,22 +193,10 @@ void JsonReport::symbol_table_head(const SymbolTableHead&) {
 }
 
 void JsonReport::symbol(const SymbolRecord& r) {
-    JsonWriter w(document_, kPartRoom);
-    w.begin_object(false);
-    w.record_key("fl");
-    w.small_value(r.fl);
-    w.record_key("iC");
-    w.small_value(r.iC);
-    w.record_key("sect");
-    w.small_value(r.sect);
-    w.record_key("offs");
-    w.small_value(r.offs);
-    w.record_key("ownx");
-    w.small_value(r.ownx);
-    w.record_key("symbol_name");
-    w.module_string(r.symbol_name, r.symbol_name_text_length);
-    w.end();
-    w.done();
+    json_element<
+        "{\"fl\": %u, \"iC\": %u, \"sect\": %u, \"offs\": %u, \"ownx\": %u, "
+        "\"symbol_name\": %s}">(document_, r.fl, r.iC, r.sect, r.offs, r.ownx,
+                                JsonName{r.symbol_name, r.symbol_name_text_length});
     report_document_done();
 }
 
@@ -316,33 +216,25 @@ void JsonReport::end(int error_number) {
         open_listing(pending_);
         close_array();
     }
-    JsonWriter w(document_, kPartRoom);
-    if (failed_name_ != nullptr) {
-        w.key("file");
-        w.texts(kPartRoom, failed_name_, failed_extension_);
-    }
-    w.key("error");
+    if (failed_name_ != nullptr)
+        json_member<"\"file\": %s">(document_, JsonText{failed_name_, failed_extension_});
     if (error_number == 0) {
-        w.null_value();
+        json_member<
+            "\"error\": null\n"
+            "\"status\": 0">(document_);
     } else {
-        w.begin_object(false);
-        w.key("number");
-        w.signed_value(error_number);
-        w.key("message");
+        JsonText message{error_text(error_number)};
         if (error_number == kErrorHeaderRead || error_number == kErrorSectionRead) {
-            w.texts(kPartRoom, input_failure_, kInputErrorTail);
+            message = {input_failure_, kInputErrorTail};
         } else if (error_number == kErrorOpen) {
             // The words of the text report's line.
-            w.texts(kPartRoom, error_text(kErrorOpen), " ", failed_name_, failed_extension_);
-        } else {
-            w.texts(kPartRoom, error_text(error_number));
+            message = {error_text(kErrorOpen), " ", failed_name_, failed_extension_};
         }
-        w.end();
+        json_member<
+            "\"error\": {\"number\": %d, \"message\": %s}\n"
+            "\"status\": %d">(document_, error_number, message, error_number);
     }
-    w.key("status");
-    w.signed_value(error_number);
-    w.end();
-    w.line_end();
-    w.done();
+    json_close(document_);
+    format_into<"\n">(document_.sink);
     report_document_done();
 }

@@ -44,9 +44,10 @@ void report_line_end(FormatSink* sink, char* at);
 // output's buffer once, and its copy on standard error is taken from there.
 template <Format F, typename... Values>
 inline void report(int channel, Values... values) {
-    FormatSink* sink = report_line_start(channel, format_room<F>());
+    constexpr unsigned room = format_room<F>();
+    FormatSink* sink = report_line_start(channel, room);
     if (sink == nullptr) return;
-    report_line_end(sink, format_line<F>(sink, sink->at, values...));
+    report_line_end(sink, format_line<F, FieldCode::kCalls>(sink, sink->at, values...));
 }
 
 // Standard output's sink while a line needs no test but its room: once

@@ -98,7 +98,8 @@ TEST(JsonText, TextKeepsValidUtf8AndEscapesTheRest) {
     };
     for (const Case& c : cases) {
         std::string written;
-        json_put_text(c.text, [&written](char b) { written += b; });
+        json_put_text(c.text,
+                      [&written](const char* piece, unsigned n) { written.append(piece, n); });
         EXPECT_EQ(written, c.inside) << c.text;
     }
 }

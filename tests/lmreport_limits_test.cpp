@@ -30,6 +30,10 @@ using namespace expected;
 
 namespace {
 
+// The room of the document's member that holds the input's name, which the
+// member's stage holds where standard output's buffer has less.
+constexpr size_t kFileMemberRoom = format_room<json_parts::kMembers<"\"file\": %s">>();
+
 bool emulated() {
     return testing_windows_build() || testing_dos_build();
 }
@@ -72,7 +76,7 @@ std::vector<size_t> name_lengths() {
     };
     for (size_t n = 0; n <= 16; n++) lengths.insert(n);
     around(kErrorBufferSize, 4);
-    around(kJsonPieceSize, 4);
+    around(kFileMemberRoom, 4);
     for (size_t n = 500; n <= 530; n++) lengths.insert(n);
     for (size_t n = 545; n <= 660; n++) lengths.insert(n);
     around(1024, 4);
@@ -102,7 +106,7 @@ bool runs_here(size_t length, bool present) {
                             609,
                             617,
                             625,
-                            kJsonPieceSize,
+                            kFileMemberRoom,
                             1024,
                             kPathCapacity - 4,
                             kPathCapacity - 3,
@@ -319,8 +323,9 @@ TEST_F(NameLimits, NamesThatAreNotUtf8) {
     };
     std::vector<std::vector<std::string>> text_runs;
     std::vector<std::string> words;
-    for (size_t length : {size_t{100}, size_t{kJsonPieceSize / 6}, size_t{kJsonPieceSize / 2},
-                          size_t{kJsonPieceSize}, size_t{kPathCapacity - 4}}) {
+    for (size_t length : {size_t{100}, size_t{kErrorBufferSize / 6}, size_t{kErrorBufferSize / 2},
+                          size_t{kErrorBufferSize}, size_t{kErrorBufferSize + kErrorBufferSize / 4},
+                          size_t{kPathCapacity - 4}}) {
         std::string word;
         while (word.size() < length) word += bytes.substr(0, length - word.size());
         words.push_back(word);
