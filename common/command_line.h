@@ -1,7 +1,24 @@
 // The words of the command line as the system holds them, for the platforms
-// that hand them over in another form than the C library's words.
+// that hand them over in another form than the C library's words, and the
+// rest of the start that both programs make alike there.
 #ifndef COMMON_COMMAND_LINE_H
 #define COMMON_COMMAND_LINE_H
+
+// Which of a program's streams need the console to show UTF-8.
+enum class Utf8Console {
+    kAnyStream,       // any of them: whenever the process has a console
+    kStandardOutput,  // standard output alone: only when it is the console
+};
+
+// Windows: prepares the process before its first write. Windows has no signal
+// for a closed pipe: a write to it simply fails. The console, when use asks
+// for it, shows the program's UTF-8 text while the run lasts and gets its own
+// output code page back at the exit, after the C library's standard output
+// is written out. Then the words are taken as take_utf8_command_line says.
+// Returns whether the console now shows UTF-8: false when there is none (for
+// kStandardOutput, when standard output is not the console) or its code page
+// cannot be set.
+bool prepare_windows_process(int* argc, char*** argv, Utf8Console use);
 
 // Windows: replaces the words with the UTF-8 text of the process's wide
 // command line, whose every character reaches the program as it is; the C

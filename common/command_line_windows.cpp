@@ -1,13 +1,40 @@
 // The command line as wide characters, split into words and handed on as
-// UTF-8. The split is this file's own, by the system's rules (those of
-// CommandLineToArgvW), so that neither program loads shell32, which brings
-// the windowing libraries with it and more than halves the start of a
-// short run.
+// UTF-8, and the console's code page for the run. The split is this file's
+// own, by the system's rules (those of CommandLineToArgvW), so that neither
+// program loads shell32, which brings the windowing libraries with it and
+// more than halves the start of a short run.
 #include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "command_line.h"
 
 namespace {
+
+UINT console_code_page = 0;  // the console's output code page before the run, or 0
+
+// Exit handlers run before the streams are written out: the text a program
+// gathered in standard output goes first, while the console still reads
+// UTF-8.
+void restore_console_code_page() {
+    fflush(stdout);
+    SetConsoleOutputCP(console_code_page);
+}
+
+bool console_in_utf8(Utf8Console use) {
+    DWORD mode = 0;
+    if (use == Utf8Console::kStandardOutput &&
+        !GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode))
+        return false;
+    UINT page = GetConsoleOutputCP();
+    if (page == 0) return false;
+    if (page == CP_UTF8) return true;
+    if (!SetConsoleOutputCP(CP_UTF8)) return false;
+    console_code_page = page;
+    atexit(restore_console_code_page);
+    return true;
+}
 
 // The words as UTF-8, in fixed room: a command line holds at most 32767 wide
 // characters, each at most 3 bytes of UTF-8 (a surrogate pair, two
@@ -102,4 +129,10 @@ void take_utf8_command_line(int* argc, char*** argv) {
     words[n] = nullptr;
     *argc = n;
     *argv = words;
+}
+
+bool prepare_windows_process(int* argc, char*** argv, Utf8Console use) {
+    bool utf8 = console_in_utf8(use);
+    take_utf8_command_line(argc, argv);
+    return utf8;
 }

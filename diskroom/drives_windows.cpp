@@ -9,7 +9,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "command_line.h"
@@ -18,37 +17,13 @@
 
 namespace {
 
-UINT console_code_page = 0;  // the console's output code page before the run, or 0
-
-// Exit handlers run before the streams are written out: the run's text goes
-// first, while the console still reads UTF-8.
-void restore_console_code_page() {
-    fflush(stdout);
-    SetConsoleOutputCP(console_code_page);
-}
-
-// The line shows the drive argument as UTF-8; a console shows it so while the
-// run lasts, and gets its own code page back at the exit. A console must get
-// the text whole and as it is: the C library's text mode hands a console each
-// byte as a character of the ANSI code page (Wine's does), and an unbuffered
-// stream writes a character's bytes apart. So when standard output is a
-// console its text is gathered and written at the exit, its line feeds as
-// they are (a console begins a new line at each).
+// The line shows the drive argument as UTF-8 on standard output; a console
+// must get the text whole and as it is: the C library's text mode hands a
+// console each byte as a character of the ANSI code page (Wine's does), and
+// an unbuffered stream writes a character's bytes apart. So when standard
+// output is a console that shows UTF-8 its text is gathered and written at
+// the exit, its line feeds as they are (a console begins a new line at each).
 unsigned char console_buffer[65536];
-
-void console_in_utf8() {
-    DWORD mode = 0;
-    if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) return;
-    UINT page = GetConsoleOutputCP();
-    if (page == 0) return;
-    if (page != CP_UTF8) {
-        if (!SetConsoleOutputCP(CP_UTF8)) return;
-        console_code_page = page;
-        atexit(restore_console_code_page);
-    }
-    _setmode(_fileno(stdout), _O_BINARY);
-    setvbuf(stdout, reinterpret_cast<char*>(console_buffer), _IOFBF, sizeof console_buffer);
-}
 
 // Wide text as UTF-8 into text; false when it does not fit. A lone surrogate,
 // which UTF-8 cannot hold, becomes U+FFFD.
@@ -130,10 +105,10 @@ bool letter_free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes
     return true;
 }
 
-// Windows has no signal for a closed pipe: a write to it simply fails. The
-// words come as wide characters and are replaced by their UTF-8 text; the C
-// library's own words would be in the ANSI code page.
+// The words come as wide characters and are replaced by their UTF-8 text;
+// the C library's own words would be in the ANSI code page.
 void platform_prepare_process(int* argc, char*** argv) {
-    console_in_utf8();
-    take_utf8_command_line(argc, argv);
+    if (!prepare_windows_process(argc, argv, Utf8Console::kStandardOutput)) return;
+    _setmode(_fileno(stdout), _O_BINARY);
+    setvbuf(stdout, reinterpret_cast<char*>(console_buffer), _IOFBF, sizeof console_buffer);
 }

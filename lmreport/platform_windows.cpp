@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "command_line.h"
@@ -31,33 +30,13 @@ const char* platform_path_separators() {
     return "\\:";
 }
 
-namespace {
-
-UINT console_code_page = 0;  // the console's output code page before the run, or 0
-
-void restore_console_code_page() {
-    SetConsoleOutputCP(console_code_page);
-}
-
-// The report prints names as UTF-8; a console shows them so while the run
-// lasts, and gets its own code page back at the exit.
-void console_in_utf8() {
-    UINT page = GetConsoleOutputCP();
-    if (page == 0 || page == CP_UTF8) return;
-    if (!SetConsoleOutputCP(CP_UTF8)) return;
-    console_code_page = page;
-    atexit(restore_console_code_page);
-}
-
-}  // namespace
-
-// Windows has no signal for a closed pipe: a write to it simply fails. The
-// command line comes as wide characters, so that every name the file system
-// holds reaches the open exactly; the C library's own words would be in the
-// ANSI code page, with look-alikes for the characters it lacks.
+// The report prints names as UTF-8, on either stream: a console shows them
+// so while the run lasts. The command line comes as wide characters, so that
+// every name the file system holds reaches the open exactly; the C library's
+// own words would be in the ANSI code page, with look-alikes for the
+// characters it lacks.
 void platform_prepare_process(int* argc, char*** argv) {
-    console_in_utf8();
-    take_utf8_command_line(argc, argv);
+    prepare_windows_process(argc, argv, Utf8Console::kAnyStream);
 }
 
 int platform_open_input(const char* name, ReadAheadRoom* room) {
