@@ -111,12 +111,25 @@ inline char* format_line(FormatSink* sink, char* at, Values... values) {
     return format_parts::put_pieces<F, 0, format_room<F>(), Code>(sink, at, values...);
 }
 
+// A line's room of Room bytes for a sink that cannot make it: the line is
+// written into the stage's sink, which hands the sink what it holds as it
+// fills and at hand_over.
+template <unsigned Room>
+struct FormatStage {
+    format_parts::StageSink stage;
+    char buffer[Room];
+    FormatSink* start(FormatSink* target) {
+        return format_parts::stage_start(&stage, buffer, Room, target);
+    }
+    void hand_over() { format_parts::stage_hand_over(&stage.sink); }
+};
+
 // Writes the format F with its values into the sink, its room made first:
 // through a stage of the format's room where the sink cannot make it.
 template <Format F, FieldCode Code = FieldCode::kCalls, typename... Values>
 inline void format_into(FormatSink* sink, Values... values) {
     constexpr unsigned room = format_room<F>();
-    format_parts::Stage<room> stage;
+    FormatStage<room> stage;
     if constexpr (Code == FieldCode::kCalls) {
         // The room's steps as two calls, for the least code at each line.
         FormatSink* to = format_parts::line_start(sink, &stage.stage, stage.buffer, room);

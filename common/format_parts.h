@@ -293,14 +293,6 @@ void stage_hand_over(FormatSink* stage_sink);
 FormatSink* line_start(FormatSink* sink, StageSink* stage, char* buffer, unsigned room);
 void line_end(FormatSink* sink, FormatSink* to);
 
-template <unsigned Room>
-struct Stage {
-    StageSink stage;
-    char buffer[Room];
-    FormatSink* start(FormatSink* target) { return stage_start(&stage, buffer, Room, target); }
-    void hand_over() { stage_hand_over(&stage.sink); }
-};
-
 // A conversion of a format: where it ends, its letter, flags, width and
 // whether it is of a long long.
 struct Conversion {

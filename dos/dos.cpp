@@ -1,4 +1,4 @@
-// Interrupt 21h and the exit.
+// The calls of interrupt 21h that both programs make, and the exit.
 #include "dos.h"
 
 void dos_exit(int status) {
@@ -7,6 +7,24 @@ void dos_exit(int status) {
     dos_call(&r);
     for (;;) {
     }
+}
+
+bool dos_write(uint16_t handle, const void* bytes, unsigned count) {
+    DosRegisters r = {};
+    r.ax = 0x4000;
+    r.bx = handle;
+    r.cx = static_cast<uint16_t>(count);
+    r.dx = dos_offset(bytes);
+    dos_call(&r);
+    return !r.carry && r.ax == count;
+}
+
+bool dos_close(uint16_t handle) {
+    DosRegisters r = {};
+    r.ax = 0x3E00;
+    r.bx = handle;
+    dos_call(&r);
+    return !r.carry;
 }
 
 // What a call of a pure virtual function reaches, which only a program

@@ -56,6 +56,13 @@ inline void dos_poke(uint16_t segment, uint16_t offset, uint8_t value) {
 // program's use: sets *start and returns its size, 0 when there is none.
 unsigned dos_free_memory(char** start);
 
+// Writes count bytes to the handle (function 40h); false when the call
+// fails or takes fewer bytes.
+bool dos_write(uint16_t handle, const void* bytes, unsigned count);
+
+// Closes the handle (function 3Eh); false when the call fails.
+bool dos_close(uint16_t handle);
+
 // Ends the program with the status (int 21h function 4Ch). Does not return.
 [[noreturn]] void dos_exit(int status);
 

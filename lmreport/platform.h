@@ -1,9 +1,13 @@
 // The operating system services lmreport uses, behind one narrow seam. One
-// source file per platform implements them; nothing else names system calls.
+// source file per platform implements them; nothing else names system calls
+// but the output streams' system side, which both programs share
+// (output.h).
 #ifndef LMREPORT_PLATFORM_H
 #define LMREPORT_PLATFORM_H
 
 #include <cstdint>
+
+#include "output.h"
 
 // Room for the longest path this platform accepts, terminator included; a
 // name that needs more cannot be opened on it. The build gives each
@@ -67,13 +71,6 @@ int64_t platform_find_data(int64_t position, int64_t* data_end);
 // cannot be had or packed.
 void platform_input_stamp(uint16_t* date, uint16_t* time);
 
-// The output streams, by their numbers.
-constexpr int kStandardOutput = 1;
-constexpr int kStandardError = 2;
-
-// The line end of text on this system: "\n", or "\r\n" (Windows, DOS).
-bool platform_line_end_is_crlf();
-
 // Whether the stream is a character device (console, null device) rather than
 // a file or a pipe. Returns false with the system's error code (0 to 255) in
 // *error_code when the system cannot tell.
@@ -92,12 +89,5 @@ bool platform_same_file();
 // *capacity.
 constexpr unsigned kOutputBufferSize = 65536;
 char* platform_output_buffer(unsigned* capacity);
-
-// Writes all count bytes to the stream, as many system writes as it takes.
-// False when one fails or writes nothing.
-bool platform_write(int stream, const char* bytes, unsigned count);
-
-// Closes the stream; false when the system reports failure.
-bool platform_close_output(int stream);
 
 #endif

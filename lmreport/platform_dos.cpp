@@ -91,10 +91,7 @@ int platform_open_input(const char* name, ReadAheadRoom* room) {
 }
 
 void platform_close_input() {
-    DosRegisters r = {};
-    r.ax = 0x3E00;
-    r.bx = input;
-    dos_call(&r);
+    dos_close(input);
 }
 
 long platform_read(unsigned char* buffer, unsigned count) {
@@ -144,10 +141,6 @@ void platform_input_stamp(uint16_t* date, uint16_t* time) {
     *time = r.carry ? 0 : r.cx;
 }
 
-bool platform_line_end_is_crlf() {
-    return true;
-}
-
 bool platform_is_device(int stream, bool* device, int* error_code) {
     return is_device(static_cast<uint16_t>(stream), device, error_code);
 }
@@ -178,24 +171,4 @@ char* platform_output_buffer(unsigned* capacity) {
     }
     *capacity = sizeof least;
     return least;
-}
-
-// One call: on DOS a write that takes fewer bytes than it was given means
-// a full disk, and what a later write would take is not to be trusted.
-bool platform_write(int stream, const char* bytes, unsigned count) {
-    DosRegisters r = {};
-    r.ax = 0x4000;
-    r.bx = static_cast<uint16_t>(stream);
-    r.cx = static_cast<uint16_t>(count);
-    r.dx = dos_offset(bytes);
-    dos_call(&r);
-    return !r.carry && r.ax == count;
-}
-
-bool platform_close_output(int stream) {
-    DosRegisters r = {};
-    r.ax = 0x3E00;
-    r.bx = static_cast<uint16_t>(stream);
-    dos_call(&r);
-    return !r.carry;
 }

@@ -100,10 +100,6 @@ void platform_input_stamp(uint16_t* date, uint16_t* time) {
     *time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
 }
 
-bool platform_line_end_is_crlf() {
-    return false;
-}
-
 bool platform_is_device(int stream, bool* is_device, int* error_code) {
     struct stat status;
     if (fstat(stream, &status) != 0) {
@@ -129,19 +125,4 @@ char* platform_output_buffer(unsigned* capacity) {
     static char buffer[kOutputBufferSize];
     *capacity = sizeof buffer;
     return buffer;
-}
-
-bool platform_write(int stream, const char* bytes, unsigned count) {
-    while (count > 0) {
-        ssize_t put = write(stream, bytes, count);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        bytes += put;
-        count -= static_cast<unsigned>(put);
-    }
-    return true;
-}
-
-bool platform_close_output(int stream) {
-    return close(stream) == 0;
 }

@@ -110,10 +110,6 @@ void platform_input_stamp(uint16_t* date, uint16_t* time) {
     *time = packed_time;
 }
 
-bool platform_line_end_is_crlf() {
-    return true;
-}
-
 namespace {
 
 HANDLE stream_handle(int stream) {
@@ -195,21 +191,4 @@ char* platform_output_buffer(unsigned* capacity) {
     static char buffer[kOutputBufferSize];
     *capacity = sizeof buffer;
     return buffer;
-}
-
-// Straight to the system, bytes as they are: the line ends are made already.
-bool platform_write(int stream, const char* bytes, unsigned count) {
-    HANDLE h = stream_handle(stream);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    while (count > 0) {
-        DWORD put = 0;
-        if (!WriteFile(h, bytes, count, &put, nullptr) || put == 0) return false;
-        bytes += put;
-        count -= put;
-    }
-    return true;
-}
-
-bool platform_close_output(int stream) {
-    return _close(stream) == 0;
 }

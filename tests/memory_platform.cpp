@@ -213,10 +213,6 @@ void platform_input_stamp(uint16_t* date, uint16_t* time) {
     *time = file ? file->time : 0;
 }
 
-bool platform_line_end_is_crlf() {
-    return state().crlf;
-}
-
 bool platform_is_device(int, bool* is_device, int* error_code) {
     auto& s = state();
     *is_device = s.is_device;
@@ -238,7 +234,9 @@ char* platform_output_buffer(unsigned* capacity) {
     return buffer;
 }
 
-bool platform_write(int stream, const char* bytes, unsigned count) {
+namespace {
+
+bool write_stream(int stream, const char* bytes, unsigned count) {
     auto& s = state().streams[stream];
     s.writes++;
     if (s.failing || s.closed) return false;
@@ -247,9 +245,18 @@ bool platform_write(int stream, const char* bytes, unsigned count) {
     return true;
 }
 
-bool platform_close_output(int stream) {
+bool close_stream(int stream) {
     auto& s = state().streams[stream];
     bool was_open = !s.closed;
     s.closed = true;
     return was_open && !s.failing;
+}
+
+}  // namespace
+
+// The streams held in memory, with the line end the test sets.
+const OutputSystem* output_system() {
+    static OutputSystem system;
+    system = {state().crlf, write_stream, close_stream};
+    return &system;
 }

@@ -1,0 +1,53 @@
+// The output streams; see output.h.
+#include "output.h"
+
+namespace {
+
+bool make_room(FormatSink* sink) {
+    output_write_out(reinterpret_cast<OutputStream*>(sink));
+    return true;
+}
+
+}  // namespace
+
+void output_start(OutputStream* stream, const OutputSystem* system, int number, char* buffer,
+                  unsigned capacity) {
+    stream->sink = {buffer, buffer + capacity, system->crlf, make_room};
+    stream->system = system;
+    stream->stream = number;
+    stream->buffer = buffer;
+    stream->failed = false;
+    stream->copy = nullptr;
+    stream->copy_from = buffer;
+}
+
+void output_write_out(OutputStream* stream) {
+    unsigned length = static_cast<unsigned>(stream->sink.at - stream->buffer);
+    stream->sink.at = stream->buffer;
+    if (length != 0 && !stream->failed &&
+        !stream->system->write(stream->stream, stream->buffer, length))
+        stream->failed = true;
+    OutputStream* copy = stream->copy;
+    if (copy == nullptr) return;
+    unsigned copied = static_cast<unsigned>(stream->buffer + length - stream->copy_from);
+    if (copied != 0 && !copy->failed &&
+        !copy->system->write(copy->stream, stream->copy_from, copied))
+        copy->failed = true;
+    stream->copy_from = stream->buffer;
+}
+
+void output_copy_begin(OutputStream* stream, OutputStream* copy) {
+    stream->copy = copy;
+    stream->copy_from = stream->sink.at;
+}
+
+void output_copy_end(OutputStream* stream) {
+    output_write_out(stream);
+    stream->copy = nullptr;
+}
+
+bool output_close(OutputStream* stream) {
+    output_write_out(stream);
+    bool closed = stream->system->close(stream->stream);
+    return closed && !stream->failed;
+}
