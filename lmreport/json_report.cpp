@@ -42,12 +42,12 @@ void open_listing_key(JsonDocument& document, JsonReport::Listing listing) {
 }  // namespace
 
 void JsonReport::begin() {
-    document_.sink = report_document_sink();
+    document_.sink = report_document_sink(output_);
     json_open<"{">(document_, true);
     json_member<
         "\"program\": \"lmreport\"\n"
         "\"version\": %s">(document_, JsonText{version_});
-    report_document_done();
+    report_document_done(output_);
 }
 
 void JsonReport::no_filename() {
@@ -72,7 +72,7 @@ void JsonReport::input_stamp(const InputStamp& stamp) {
         "\"minute\": %u, \"second\": %u}">(document_, packed_year(date), packed_month(date),
                                            packed_day(date), packed_hour(time), packed_minute(time),
                                            packed_second(time));
-    report_document_done();
+    report_document_done(output_);
 }
 
 void JsonReport::not_load_module() {}
@@ -111,12 +111,12 @@ void JsonReport::header(const LoadModuleHeader& h) {
         code_sections_listed(h.code_section_count), unsigned{h.directory_offset},
         unsigned{h.symbol_table_offset});
     json_close(document_);
-    report_document_done();
+    report_document_done(output_);
 }
 
 void JsonReport::open_listing(Listing listing) {
     open_listing_key(document_, listing);
-    report_document_done();
+    report_document_done(output_);
     array_open_ = true;
     pending_ = LISTING_NONE;
 }
@@ -124,7 +124,7 @@ void JsonReport::open_listing(Listing listing) {
 void JsonReport::close_array() {
     if (!array_open_) return;
     json_close(document_);
-    report_document_done();
+    report_document_done(output_);
     array_open_ = false;
 }
 
@@ -138,7 +138,7 @@ void JsonReport::code_section(const CodeSectionEntry& e) {
         "\"resident\": %s, \"nocache\": %s}">(
         document_, static_cast<int16_t>(e.number), JsonName{e.section_name, e.section_name_length},
         e.section_length, JsonBool{e.resident}, JsonBool{e.nocache});
-    report_document_done();
+    report_document_done(output_);
 }
 
 void JsonReport::listing_opened(Listing listing) {
@@ -152,7 +152,7 @@ void JsonReport::no_table(Listing listing) {
     } else {
         json_member<"\"symbols\": null">(document_);
     }
-    report_document_done();
+    report_document_done(output_);
     pending_ = LISTING_NONE;
 }
 
@@ -179,7 +179,7 @@ void JsonReport::directory_entry(const DirectoryEntry& e) {
         static_cast<uint16_t>(packed_month(e.mod_date)),
         static_cast<uint16_t>(packed_day(e.mod_date)),
         JsonVersion{e.has_version, e.version_major, e.version_minor});
-    report_document_done();
+    report_document_done(output_);
 }
 
 void JsonReport::symbol_table_opened() {
@@ -197,7 +197,7 @@ void JsonReport::symbol(const SymbolRecord& r) {
         "{\"fl\": %u, \"iC\": %u, \"sect\": %u, \"offs\": %u, \"ownx\": %u, "
         "\"symbol_name\": %s}">(document_, r.fl, r.iC, r.sect, r.offs, r.ownx,
                                 JsonName{r.symbol_name, r.symbol_name_text_length});
-    report_document_done();
+    report_document_done(output_);
 }
 
 void JsonReport::read_failure(bool failed) {
@@ -236,5 +236,5 @@ void JsonReport::end(int error_number) {
     }
     json_close(document_);
     format_into<"\n">(document_.sink);
-    report_document_done();
+    report_document_done(output_);
 }

@@ -18,7 +18,8 @@
 class JsonReport final : public ReportRenderer {
   public:
     // version: the program's, the document's second key.
-    explicit JsonReport(const char* version) : version_(version) {}
+    JsonReport(ReportOutput& output, const char* version)
+        : output_(output), version_(version), messages_(output, CHANNEL_COPY) {}
 
     void begin() override;
     void no_filename() override;
@@ -47,8 +48,9 @@ class JsonReport final : public ReportRenderer {
     void listing_opened(Listing listing);
     void no_table(Listing listing);
 
+    ReportOutput& output_;
     const char* version_;
-    TextReport messages_{CHANNEL_COPY};  // the text report's lines of failure
+    TextReport messages_;  // the text report's lines of failure, on CHANNEL_COPY
     JsonDocument document_;
     bool array_open_ = false;            // a listing's array is being written
     Listing pending_ = LISTING_NONE;     // a listing opened whose key is not yet written

@@ -62,12 +62,12 @@ int open_input(RunState& run, ReportRenderer& renderer, const char* word) {
     return kErrorOpen;
 }
 
-void report_input_stamp(const RunState& run, ReportRenderer& renderer) {
+void report_input_stamp(const RunState& run, ReportOutput& output, ReportRenderer& renderer) {
     uint16_t date = 0;
     uint16_t time = 0;
     platform_input_stamp(&date, &time);
     unsigned tag_length = static_cast<unsigned>(strlen(run.line_tag));
-    report_line_tag(run.line_tag, tag_length);
+    report_line_tag(output, run.line_tag, tag_length);
     InputStamp stamp = {run.input_name,
                         static_cast<unsigned>(strlen(run.input_name)),
                         date,
@@ -116,23 +116,24 @@ int take_line_tag(int argument_count, char* const* words, char (&line_tag)[kLine
 }
 
 int lmreport_run(int argc, char** argv) {
+    ReportOutput output;
     // --json as the first word: the same run, written as one JSON document.
     if (take_json_word(&argc, &argv)) {
-        JsonReport document(lmreport_version());
-        return lmreport_run_with(document, argc, argv);
+        JsonReport document(output, lmreport_version());
+        return lmreport_run_with(output, document, argc, argv);
     }
     if (const char* answer = usage_answer(argc, argv)) {
-        report_begin();
-        report<"%s">(CHANNEL_PLAIN, answer);
-        return report_close(0);
+        report_begin(output);
+        report<"%s">(output, CHANNEL_PLAIN, answer);
+        return report_close(output, 0);
     }
-    TextReport text;
-    return lmreport_run_with(text, argc, argv);
+    TextReport text(output);
+    return lmreport_run_with(output, text, argc, argv);
 }
 
-int lmreport_run_with(ReportRenderer& renderer, int argc, char** argv) {
+int lmreport_run_with(ReportOutput& output, ReportRenderer& renderer, int argc, char** argv) {
     RunState run = {};
-    report_begin();
+    report_begin(output);
     renderer.begin();
     int error_number = 0;
     int argument_count = argc;
@@ -144,11 +145,11 @@ int lmreport_run_with(ReportRenderer& renderer, int argc, char** argv) {
     }
     if (error_number == 0) {
         argument_count = take_line_tag(argument_count, argv + 1, run.line_tag);
-        report_input_stamp(run, renderer);
+        report_input_stamp(run, output, renderer);
         error_number = report_sections(renderer, argument_count);
     }
     renderer.end(error_number);
-    error_number = report_close(error_number);
+    error_number = report_close(output, error_number);
     if (run.opened) input_close();
     return error_number;
 }

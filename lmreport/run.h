@@ -4,6 +4,7 @@
 #define LMREPORT_RUN_H
 
 #include "records.h"
+#include "report.h"
 #include "report_fields.h"
 
 // One whole run over the words of argv (argv[0] is the program). Writes to
@@ -12,9 +13,10 @@
 // fresh state, so a process may run it more than once.
 int lmreport_run(int argc, char** argv);
 
-// The same run of a report, rendered by the renderer given: argv holds the
-// words after --json where that was the first.
-int lmreport_run_with(ReportRenderer& renderer, int argc, char** argv);
+// The same run of a report, on output, rendered by the renderer given, which
+// writes on output too: argv holds the words after --json where that was
+// the first.
+int lmreport_run_with(ReportOutput& output, ReportRenderer& renderer, int argc, char** argv);
 
 // Appends extension to name when the last path component (after the last of
 // the characters platform_path_separators gives) has no ".". Returns 0, or -1 when the result would

@@ -12,8 +12,8 @@ namespace {
 constexpr int kListingPageLines = 60;
 
 // The form feed and two newlines that begin a listing.
-void listing_open() {
-    report<"\f\n\n">(CHANNEL_PLAIN);
+void listing_open(ReportOutput& output) {
+    report<"\f\n\n">(output, CHANNEL_PLAIN);
 }
 
 const char kDirectoryColumns[] = " sect mod-name  fl  c-len d-len   mod-time-stamp    ver\n";
@@ -49,73 +49,75 @@ void TextReport::listing_next_line() {
     page_.page_lines++;
     if (page_.page_lines > kListingPageLines) {
         page_.page_lines = 1;
-        report<"%s">(CHANNEL_TAGGED, page_.column_header);
+        report<"%s">(output_, CHANNEL_TAGGED, page_.column_header);
     }
 }
 
 void TextReport::begin() {
     report<
         "Vantorix(TM) for the PC-DOS(R) Environment Load Module Information, Version 1.17\n"
-        "Free software under the MIT License; it comes with no warranty.\n">(message_channel_);
+        "Free software under the MIT License; it comes with no warranty.\n">(output_,
+                                                                             message_channel_);
 }
 
 void TextReport::no_filename() {
-    report<"%s\n">(message_channel_, error_text(kErrorNoFilename));
+    report<"%s\n">(output_, message_channel_, error_text(kErrorNoFilename));
 }
 
 void TextReport::open_failure(const char* name, const char* extension) {
-    report<"%s %s%s\n">(message_channel_, error_text(kErrorOpen), name, extension);
+    report<"%s %s%s\n">(output_, message_channel_, error_text(kErrorOpen), name, extension);
 }
 
 void TextReport::input_stamp(const InputStamp& stamp) {
     tagged_ = stamp.line_tag_length != 0;
-    report<"\n">(CHANNEL_PLAIN);
-    report<"File %s last modified at %s %s\n\n">(CHANNEL_TAGGED,
+    report<"\n">(output_, CHANNEL_PLAIN);
+    report<"File %s last modified at %s %s\n\n">(output_, CHANNEL_TAGGED,
                                                  Text{stamp.name, stamp.name_length},
                                                  TimeText{stamp.time}, DateText{stamp.date});
 }
 
 void TextReport::not_load_module() {
-    report<"%s\n">(CHANNEL_TAGGED, error_text(kErrorNotLoadModule));
+    report<"%s\n">(output_, CHANNEL_TAGGED, error_text(kErrorNotLoadModule));
 }
 
 void TextReport::header(const LoadModuleHeader& header) {
-    report<"Load Module: %s\n\n">(CHANNEL_TAGGED,
+    report<"Load Module: %s\n\n">(output_, CHANNEL_TAGGED,
                                   Text{header.module_name, header.module_name_length});
     report<" - created by LINKER (V%d.%d) at %s %s\n">(
-        CHANNEL_TAGGED, version_major(header.linker_version),
+        output_, CHANNEL_TAGGED, version_major(header.linker_version),
         static_cast<int>(version_minor(header.linker_version)), TimeText{header.link_time},
         DateText{header.link_date});
     report<" - this is a format %d.%d load module%s\n">(
-        CHANNEL_TAGGED, version_major(header.format_version),
+        output_, CHANNEL_TAGGED, version_major(header.format_version),
         static_cast<int>(version_minor(header.format_version)),
         header.latest_format ? "" : " (NOT THE LATEST VERSION)");
     if (header.version_number != 0)
-        report<" - the version number is %u\n">(CHANNEL_TAGGED,
+        report<" - the version number is %u\n">(output_, CHANNEL_TAGGED,
                                                 static_cast<unsigned>(header.version_number));
-    report<" - data segment size is %s byte%s\n">(CHANNEL_TAGGED,
+    report<" - data segment size is %s byte%s\n">(output_, CHANNEL_TAGGED,
                                                   CountWords{header.data_segment_size, tagged_},
                                                   PluralSuffix{header.data_segment_size, tagged_});
     report<" - the data segment has %s initialized data pointer%s\n">(
-        CHANNEL_TAGGED, CountWords{header.init_pointer_count, tagged_},
+        output_, CHANNEL_TAGGED, CountWords{header.init_pointer_count, tagged_},
         PluralSuffix{header.init_pointer_count, tagged_});
-    report<" - attribute flags are 0x%02X\n">(CHANNEL_TAGGED,
+    report<" - attribute flags are 0x%02X\n">(output_, CHANNEL_TAGGED,
                                               static_cast<unsigned>(header.attribute_flags));
     for (const AttributeFlag& flag : kAttributeFlags) {
-        if (header.attribute_flags & flag.bit) report<"     %s\n">(CHANNEL_TAGGED, flag.meaning);
+        if (header.attribute_flags & flag.bit)
+            report<"     %s\n">(output_, CHANNEL_TAGGED, flag.meaning);
     }
 }
 
 void TextReport::code_section_count(int16_t count) {
     uint16_t stated = code_section_count_stated(count);
     report<" - The load module contains %s code section%s:\n">(
-        CHANNEL_TAGGED, CountWords{stated, tagged_}, PluralSuffix{stated, tagged_});
+        output_, CHANNEL_TAGGED, CountWords{stated, tagged_}, PluralSuffix{stated, tagged_});
 }
 
 void TextReport::code_section(const CodeSectionEntry& entry) {
-    FormatSink* sink = report_record_start<kCodeSectionLine>();
+    FormatSink* sink = report_record_start<kCodeSectionLine>(output_);
     report_record_end(
-        sink,
+        output_, sink,
         format_line<kCodeSectionLine>(
             sink, sink->at, entry.number, name_text(entry.section_name, entry.section_name_length),
             CountWords{entry.section_length, tagged_}, PluralSuffix{entry.section_length, tagged_},
@@ -123,11 +125,11 @@ void TextReport::code_section(const CodeSectionEntry& entry) {
 }
 
 void TextReport::directory_opened() {
-    listing_open();
+    listing_open(output_);
 }
 
 void TextReport::no_directory() {
-    report<"** no object module directory in load module **\n">(CHANNEL_TAGGED);
+    report<"** no object module directory in load module **\n">(output_, CHANNEL_TAGGED);
 }
 
 void TextReport::directory_head(const DirectoryHead&) {
@@ -136,22 +138,23 @@ void TextReport::directory_head(const DirectoryHead&) {
 
 void TextReport::directory_entry(const DirectoryEntry& entry) {
     listing_next_line();
-    FormatSink* sink = report_record_start<kDirectoryLine>();
+    FormatSink* sink = report_record_start<kDirectoryLine>(output_);
     report_record_end(
-        sink, format_line<kDirectoryLine>(
-                  sink, sink->at, static_cast<int>(entry.sect),
-                  name_text(entry.mod_name, entry.mod_name_length), static_cast<unsigned>(entry.fl),
-                  static_cast<unsigned>(entry.c_len), static_cast<unsigned>(entry.d_len),
-                  TimeText{entry.mod_time}, DateText{entry.mod_date},
-                  VersionText{entry.has_version, entry.version_major, entry.version_minor}));
+        output_, sink,
+        format_line<kDirectoryLine>(
+            sink, sink->at, static_cast<int>(entry.sect),
+            name_text(entry.mod_name, entry.mod_name_length), static_cast<unsigned>(entry.fl),
+            static_cast<unsigned>(entry.c_len), static_cast<unsigned>(entry.d_len),
+            TimeText{entry.mod_time}, DateText{entry.mod_date},
+            VersionText{entry.has_version, entry.version_major, entry.version_minor}));
 }
 
 void TextReport::symbol_table_opened() {
-    listing_open();
+    listing_open(output_);
 }
 
 void TextReport::no_symbol_table() {
-    report<"** no symbol table in load module **\n">(CHANNEL_TAGGED);
+    report<"** no symbol table in load module **\n">(output_, CHANNEL_TAGGED);
 }
 
 void TextReport::symbol_table_head(const SymbolTableHead&) {
@@ -160,8 +163,8 @@ void TextReport::symbol_table_head(const SymbolTableHead&) {
 
 void TextReport::symbol(const SymbolRecord& record) {
     listing_next_line();
-    FormatSink* sink = report_record_start<kSymbolLine>();
-    report_record_end(sink,
+    FormatSink* sink = report_record_start<kSymbolLine>(output_);
+    report_record_end(output_, sink,
                       format_line<kSymbolLine>(
                           sink, sink->at, static_cast<unsigned>(record.fl),
                           static_cast<unsigned>(record.iC), static_cast<unsigned>(record.sect),
@@ -170,10 +173,10 @@ void TextReport::symbol(const SymbolRecord& record) {
 }
 
 void TextReport::read_failure(bool failed) {
-    report<"*** %s%s\n">(message_channel_, failed ? kReadErrorText : kEndOfFileText,
+    report<"*** %s%s\n">(output_, message_channel_, failed ? kReadErrorText : kEndOfFileText,
                          kInputErrorTail);
 }
 
 void TextReport::end(int error_number) {
-    if (error_number != 0) report<"Error %03d ...\n">(message_channel_, error_number);
+    if (error_number != 0) report<"Error %03d ...\n">(output_, message_channel_, error_number);
 }

@@ -17,7 +17,8 @@ class TextReport final : public ReportRenderer {
     // The lines that tell of a failure go on message_channel: CHANNEL_ECHO
     // for the text report, CHANNEL_COPY where they only accompany a
     // document.
-    explicit TextReport(int message_channel = CHANNEL_ECHO) : message_channel_(message_channel) {}
+    explicit TextReport(ReportOutput& output, int message_channel = CHANNEL_ECHO)
+        : output_(output), message_channel_(message_channel) {}
 
     void begin() override;
     void no_filename() override;
@@ -48,6 +49,7 @@ class TextReport final : public ReportRenderer {
     void listing_start(const char* column_header);
     void listing_next_line();
 
+    ReportOutput& output_;
     int message_channel_;
     bool tagged_ = false;  // counts take five columns
     ListingPage page_ = {};

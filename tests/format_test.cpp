@@ -34,6 +34,9 @@ struct Setting {
 };
 const Setting kSettings[] = {{65536, false}, {16, false}, {65536, true}};
 
+// The run's output of each test.
+ReportOutput output;
+
 // Standard output redirected, so that channel 1 copies every line to
 // standard error.
 void begin(const Setting& setting) {
@@ -41,7 +44,7 @@ void begin(const Setting& setting) {
     memory_platform::new_streams();
     memory_platform::set_output_buffer(setting.buffer);
     memory_platform::set_crlf(setting.crlf);
-    report_begin();
+    report_begin(output);
 }
 
 // What the run wrote on each stream.
@@ -50,7 +53,7 @@ struct Written {
 };
 
 Written end() {
-    EXPECT_EQ(report_close(0), 0);
+    EXPECT_EQ(report_close(output, 0), 0);
     return {memory_platform::written(1), memory_platform::written(2)};
 }
 
@@ -77,21 +80,21 @@ bool cannot_drain(FormatSink*) {
     return false;
 }
 
-#define SAME(format, ...)                                                  \
-    do {                                                                   \
-        std::string want = theirs(format __VA_OPT__(, ) __VA_ARGS__);      \
-        for (const Setting& setting : kSettings) {                         \
-            begin(setting);                                                \
-            report<format>(CHANNEL_ECHO __VA_OPT__(, ) __VA_ARGS__);       \
-            Written w = end();                                             \
-            std::string lines = with_line_ends(want, setting.crlf);        \
-            EXPECT_EQ(w.first, lines) << setting.buffer;                   \
-            EXPECT_EQ(w.second, lines) << setting.buffer;                  \
-        }                                                                  \
-        char text[2048];                                                   \
-        FormatSink sink = {text, text + sizeof text, false, cannot_drain}; \
-        format_into<format>(&sink __VA_OPT__(, ) __VA_ARGS__);             \
-        EXPECT_EQ(std::string(text, sink.at), want);                       \
+#define SAME(format, ...)                                                    \
+    do {                                                                     \
+        std::string want = theirs(format __VA_OPT__(, ) __VA_ARGS__);        \
+        for (const Setting& setting : kSettings) {                           \
+            begin(setting);                                                  \
+            report<format>(output, CHANNEL_ECHO __VA_OPT__(, ) __VA_ARGS__); \
+            Written w = end();                                               \
+            std::string lines = with_line_ends(want, setting.crlf);          \
+            EXPECT_EQ(w.first, lines) << setting.buffer;                     \
+            EXPECT_EQ(w.second, lines) << setting.buffer;                    \
+        }                                                                    \
+        char text[2048];                                                     \
+        FormatSink sink = {text, text + sizeof text, false, cannot_drain};   \
+        format_into<format>(&sink __VA_OPT__(, ) __VA_ARGS__);               \
+        EXPECT_EQ(std::string(text, sink.at), want);                         \
     } while (0)
 
 TEST(Format, EveryReportFormatGivesTheLibrarysBytes) {
@@ -140,9 +143,9 @@ const Setting kLineSettings[] = {
         for (const Setting& setting : kLineSettings) {                                   \
             for (const char* tag : {"", "TAG       "}) {                                 \
                 begin(setting);                                                          \
-                report_line_tag(tag, static_cast<unsigned>(strlen(tag)));                \
-                report_record<format>(__VA_ARGS__);                                      \
-                report_record<format>(__VA_ARGS__);                                      \
+                report_line_tag(output, tag, static_cast<unsigned>(strlen(tag)));        \
+                report_record<format>(output, __VA_ARGS__);                              \
+                report_record<format>(output, __VA_ARGS__);                              \
                 Written w = end();                                                       \
                 std::string line = with_line_ends(tag + want, setting.crlf);             \
                 EXPECT_EQ(w.first, line + line) << setting.buffer << " '" << tag << "'"; \
@@ -230,8 +233,8 @@ TEST(Format, AConversionItDoesNotKnowIsRefused) {
 TEST(Format, AFailedWriteToStandardOutputEndsWithTwenty) {
     begin(kSettings[0]);
     memory_platform::fail_writes(1);
-    report<"%s\n">(CHANNEL_PLAIN, "text");
-    EXPECT_EQ(report_close(0), 20);
+    report<"%s\n">(output, CHANNEL_PLAIN, "text");
+    EXPECT_EQ(report_close(output, 0), 20);
     EXPECT_EQ(memory_platform::written(2), expected::error_line(20));
 }
 

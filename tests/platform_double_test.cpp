@@ -131,7 +131,8 @@ TEST_F(PlatformDouble, InputFetchIsOneExactReadThatNamesItsFailure) {
     memory_platform::add_file("BIG", bytes);
     ASSERT_EQ(input_open("BIG"), 0);
     std::vector<unsigned char> buffer(65535);
-    report_begin();
+    ReportOutput output;
+    report_begin(output);
 
     EXPECT_EQ(input_fetch(buffer.data(), 0), INPUT_WHOLE);
     EXPECT_TRUE(memory_platform::read_sizes().empty());
@@ -142,7 +143,7 @@ TEST_F(PlatformDouble, InputFetchIsOneExactReadThatNamesItsFailure) {
     memory_platform::fail_read(3);
     EXPECT_EQ(input_fetch(buffer.data(), 1), INPUT_FAILED);
     EXPECT_EQ(memory_platform::read_sizes(), (std::vector<unsigned>{16385, 65535, 1}));
-    report_close(0);
+    report_close(output, 0);
     input_close();
     // A read never prints: the run's renderer prints the failure.
     EXPECT_EQ(memory_platform::written(1), "");

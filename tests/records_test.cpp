@@ -79,8 +79,9 @@ TEST(Records, ARendererIsGivenEachRecordDecodedOnce) {
         memory_platform::add_file("P.LM", fixture::build(example_module()));
         char program[] = "lmreport", name[] = "P", d[] = "d", s[] = "s";
         char* argv[] = {program, name, d, s, nullptr};
+        ReportOutput output;
         Keeper keeper;
-        int status = lmreport_run_with(keeper, 4, argv);
+        int status = lmreport_run_with(output, keeper, 4, argv);
         EXPECT_EQ(status, 0);
 
         const std::vector<std::string> order = {"begin",
