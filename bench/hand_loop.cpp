@@ -16,6 +16,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "banner.h"
+
 namespace {
 
 // The input window: file bytes [window_at, window_at + window_length) are
@@ -274,9 +276,7 @@ void put_version(uint16_t word) {
 }
 
 void text_report(const char* name) {
-    const char banner[] =
-        "Vantorix(TM) for the PC-DOS(R) Environment Load Module Information, Version 1.17\n"
-        "Free software under the MIT License; it comes with no warranty.\n";
+    const auto& banner = kBanner.text;
     put(banner);
     // The banner's copy on standard error, where standard output is not a
     // device.

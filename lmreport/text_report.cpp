@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "banner.h"
 #include "errors.h"
 #include "report.h"
 #include "report_fields.h"
@@ -54,10 +55,7 @@ void TextReport::listing_next_line() {
 }
 
 void TextReport::begin() {
-    report<
-        "Vantorix(TM) for the PC-DOS(R) Environment Load Module Information, Version 1.17\n"
-        "Free software under the MIT License; it comes with no warranty.\n">(output_,
-                                                                             message_channel_);
+    report<kBanner>(output_, message_channel_);
 }
 
 void TextReport::no_filename() {

@@ -3,13 +3,12 @@
 
 #include <cstdio>
 
+#include "banner.h"
 #include "errors.h"
 
 namespace expected {
 
-const std::string kBanner =
-    "Vantorix(TM) for the PC-DOS(R) Environment Load Module Information, Version 1.17\n"
-    "Free software under the MIT License; it comes with no warranty.\n";
+const std::string kBanner = ::kBanner.text;
 
 std::string stamp(const std::string& name, const std::string& tag, const std::string& when) {
     return "\n" + tag + "File " + name + " last modified at " + when + "\n\n";
