@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "json_text.h"
+
 // Where formatted bytes go: the room from at to end. When the room runs
 // short, make_room is called (an output stream writes out what it holds);
 // it returns false when it cannot make more, and what does not fit is then
@@ -126,17 +128,23 @@ struct FormatStage {
 
 // Writes the format F with its values into the sink, its room made first:
 // through a stage of the format's room where the sink cannot make it.
+//
+// In line wherever it stands, so that its values go straight to their
+// writers rather than through a call.
 template <Format F, FieldCode Code = FieldCode::kCalls, typename... Values>
-inline void format_into(FormatSink* sink, Values... values) {
+__attribute__((always_inline)) inline void format_into(FormatSink* sink, Values... values) {
     constexpr unsigned room = format_room<F>();
     FormatStage<room> stage;
+    FormatSink* to;
     if constexpr (Code == FieldCode::kCalls) {
         // The room's steps as two calls, for the least code at each line.
-        FormatSink* to = format_parts::line_start(sink, &stage.stage, stage.buffer, room);
+        to = format_parts::line_start(sink, &stage.stage, stage.buffer, room);
         to->at = format_line<F, Code>(to, to->at, values...);
         format_parts::line_end(sink, to);
     } else {
-        FormatSink* to = format_parts::has_room(sink, room) ? sink : stage.start(sink);
+        to = __builtin_expect(static_cast<unsigned>(sink->end - sink->at) >= room, 1)
+                 ? sink
+                 : format_parts::line_start(sink, &stage.stage, stage.buffer, room);
         to->at = format_line<F, Code>(to, to->at, values...);
         if (to != sink) stage.hand_over();
     }

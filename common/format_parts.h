@@ -261,7 +261,12 @@ inline char* format_json_name_field(FormatSink* sink, char* at, JsonName name, u
     if (static_cast<unsigned>(sink->end - at) < kFormatJsonNameMost + room)
         return format_json_name_with_care(sink, at, name.bytes, n, room);
     *at = '"';
-    at = format_json_name_bytes(at + 1, name.bytes, n);
+    if (json_plain(reinterpret_cast<const unsigned char*>(name.bytes), n)) {
+        format_copy_bytes(at + 1, name.bytes, n);
+        at += n + 1;
+    } else {
+        at = format_json_name_bytes(at + 1, name.bytes, n);
+    }
     *at = '"';
     return at + 1;
 }

@@ -6,45 +6,6 @@
 
 namespace {
 
-// Whether none of the bytes of a Word at p is a control byte, 0x80 or more,
-// a quote or a backslash. Each byte is tested alike, so the host's byte
-// order does not matter; a borrow only ever makes a plain word look special.
-template <typename Word>
-inline bool plain_word(const unsigned char* p) {
-    Word word;
-    memcpy(&word, p, sizeof word);
-    constexpr Word kOnes = static_cast<Word>(-1) / 0xFF;
-    Word quote = word ^ (kOnes * '"');
-    Word backslash = word ^ (kOnes * '\\');
-    Word special = (word - kOnes * 0x20) | word | ((quote - kOnes) & ~quote) |
-                   ((backslash - kOnes) & ~backslash);
-    return (special & (kOnes * 0x80)) == 0;
-}
-
-// The widest word the processor tests at once.
-using Word = uintptr_t;
-
-// Where every byte of a text of at least four bytes stands for itself,
-// copies it to to as it is, a word at a time, the last word overlapping the
-// ones before it, and returns true; else false.
-bool copy_plain(const unsigned char* bytes, unsigned count, char* to) {
-    if (count < sizeof(Word)) {
-        if (count < 4 || !plain_word<uint32_t>(bytes) || !plain_word<uint32_t>(bytes + count - 4))
-            return false;
-        memcpy(to, bytes, 4);
-        memcpy(to + count - 4, bytes + count - 4, 4);
-        return true;
-    }
-    unsigned last = count - sizeof(Word);
-    for (unsigned i = 0; i < last; i += sizeof(Word)) {
-        if (!plain_word<Word>(bytes + i)) return false;
-        memcpy(to + i, bytes + i, sizeof(Word));
-    }
-    if (!plain_word<Word>(bytes + last)) return false;
-    memcpy(to + last, bytes + last, sizeof(Word));
-    return true;
-}
-
 // The bytes with an escape of two characters, each followed by its letter.
 const char kNamedEscapes[] = "\"\"\\\\\nn\rr\tt";
 
@@ -76,7 +37,10 @@ unsigned json_escape_byte(unsigned char c, char* to) {
 
 unsigned json_escape_bytes(const unsigned char* bytes, unsigned count, char* to) {
     // Most names stand for themselves; the others go a byte at a time.
-    if (copy_plain(bytes, count, to)) return count;
+    if (json_plain(bytes, count)) {
+        memcpy(to, bytes, count);
+        return count;
+    }
     char* at = to;
     for (unsigned i = 0; i < count; i++) {
         unsigned char c = bytes[i];

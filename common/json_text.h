@@ -6,12 +6,56 @@
 #ifndef COMMON_JSON_TEXT_H
 #define COMMON_JSON_TEXT_H
 
+#include <cstdint>
+
 // The most bytes that one byte's form takes: "\u001f".
 constexpr unsigned kJsonByteRoom = 6;
 
 // Writes the form of byte c, a byte of an 8-bit character set, into to, which
 // has room for kJsonByteRoom bytes, and returns its length.
 unsigned json_escape_byte(unsigned char c, char* to);
+
+namespace json_text_parts {
+
+// Whether none of the bytes of a Word at p is a control byte, 0x80 or more,
+// a quote or a backslash. Each byte is tested alike, so the host's byte
+// order does not matter; a borrow only ever makes a plain word look special.
+template <typename Word>
+inline bool plain_word(const unsigned char* p) {
+    Word word;
+    __builtin_memcpy(&word, p, sizeof word);
+    constexpr Word kOnes = static_cast<Word>(-1) / 0xFF;
+    Word quote = word ^ (kOnes * '"');
+    Word backslash = word ^ (kOnes * '\\');
+    Word special = (word - kOnes * 0x20) | word | ((quote - kOnes) & ~quote) |
+                   ((backslash - kOnes) & ~backslash);
+    return (special & (kOnes * 0x80)) == 0;
+}
+
+// The widest word the processor tests at once.
+using Word = uintptr_t;
+
+}  // namespace json_text_parts
+
+// Whether each of count bytes stands for itself in a JSON string, tested a
+// word at a time, the last word overlapping the ones before it: a module's
+// name costs a few instructions.
+inline bool json_plain(const unsigned char* bytes, unsigned count) {
+    using json_text_parts::plain_word;
+    using json_text_parts::Word;
+    if (count < sizeof(Word)) {
+        if (count >= 4)
+            return plain_word<uint32_t>(bytes) && plain_word<uint32_t>(bytes + count - 4);
+        for (unsigned i = 0; i < count; i++)
+            if (bytes[i] < 0x20 || bytes[i] >= 0x80 || bytes[i] == '"' || bytes[i] == '\\')
+                return false;
+        return true;
+    }
+    unsigned last = count - sizeof(Word);
+    for (unsigned i = 0; i < last; i += sizeof(Word))
+        if (!plain_word<Word>(bytes + i)) return false;
+    return plain_word<Word>(bytes + last);
+}
 
 // Writes the forms of count bytes of an 8-bit character set into to, which
 // has room for kJsonByteRoom bytes for each, and returns their length.

@@ -8,7 +8,7 @@ void json_parts::push(JsonDocument& document, char close, bool lines) {
 }
 
 char* json_parts::put_separator(JsonDocument* document, char* at) {
-    return separate(document, at);
+    return document->depth == 0 ? at : separate(document, at);
 }
 
 char* json_parts::put_closing(JsonDocument* document, char* at) {

@@ -47,11 +47,12 @@ inline char* new_line(const JsonDocument* document, char* at, unsigned depth) {
 }
 
 // What comes before a member: the comma after the one before it, then its
-// line and indentation, or a blank. Written at at; returns its end.
+// line and indentation, or a blank. Written at at, in a document where a
+// level is open; returns its end.
 inline char* separate(JsonDocument* document, char* at) {
-    if (document->depth == 0) return at;
     JsonDocument::Level& level = document->levels[document->depth - 1];
-    if (!level.first) *at++ = ',';
+    *at = ',';
+    at += level.first ? 0 : 1;
     if (level.lines) {
         at = new_line(document, at, document->depth);
     } else if (!level.first) {
@@ -176,7 +177,7 @@ inline void json_member(JsonDocument& document, Values... values) {
 // The same for the one member of an element that comes once a record, its
 // field writers in line.
 template <Format F, typename... Values>
-inline void json_element(JsonDocument& document, Values... values) {
+__attribute__((always_inline)) inline void json_element(JsonDocument& document, Values... values) {
     format_into<json_parts::kMembers<F>, FieldCode::kInline>(
         document.sink, json_parts::InlineSeparator{&document}, values...);
 }

@@ -62,10 +62,6 @@ FormatSink* report_document_sink(ReportOutput& o) {
     return &o.out.sink;
 }
 
-void report_document_done(ReportOutput& o) {
-    if (o.immediate) output_write_out(&o.out);
-}
-
 FormatSink* report_line_start(ReportOutput& o, int channel, unsigned room) {
     test_redirection(o);
     if (channel == CHANNEL_COPY) {

@@ -116,7 +116,9 @@ inline void report_record(ReportOutput& output, Values... values) {
 FormatSink* report_document_sink(ReportOutput& output);
 
 // Ends a part of the document: a terminal sees it now.
-void report_document_done(ReportOutput& output);
+inline void report_document_done(ReportOutput& output) {
+    if (output.immediate) output_write_out(&output.out);
+}
 
 // The last call of a run: writes out and closes standard output, then
 // standard error. A report that could not be written out is a failure: when
