@@ -22,81 +22,8 @@
 #ifndef COMMON_FORMAT_H
 #define COMMON_FORMAT_H
 
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-
-#include "json_text.h"
-
-// Where formatted bytes go: the room from at to end. When the room runs
-// short, make_room is called (an output stream writes out what it holds);
-// it returns false when it cannot make more, and what does not fit is then
-// cut.
-struct FormatSink {
-    char* at;
-    char* end;
-    bool crlf;  // "\n" goes out as carriage return and line feed
-    bool (*make_room)(FormatSink* sink);
-};
-
-// A format text as a template argument: format_line<"%s\n">(...).
-template <unsigned N>
-struct Format {
-    char text[N];
-    constexpr Format(const char (&literal)[N]) {
-        for (unsigned i = 0; i < N; i++) text[i] = literal[i];
-    }
-};
-
-// A value of %s whose length is known: no strlen.
-struct Text {
-    const char* bytes;
-    unsigned length;
-};
-
-// A value of %s that is a name held in an array of Size bytes (at most
-// kFormatNameMost), its text the first length of them: the line's room
-// counts the whole array, which is copied in moves of fixed size without a
-// test of its own. name_text takes the size from the array.
-constexpr unsigned kFormatNameMost = 32;
-template <unsigned Size>
-struct NameText {
-    const char* bytes;  // Size bytes
-    unsigned length;    // below Size
-};
-template <unsigned Size>
-inline NameText<Size> name_text(const char (&bytes)[Size], unsigned length) {
-    static_assert(Size <= kFormatNameMost, "a name of at most kFormatNameMost bytes");
-    return {bytes, length};
-}
-
-// A value of %s that is a module's name (8-bit bytes, at most
-// kFormatNameMost of them) written as a JSON string, quotes included, with
-// the shared escaping (json_text.h).
-struct JsonName {
-    const char* bytes;
-    unsigned length;
-};
-
-// The flags of a conversion.
-enum FormatFlags : unsigned {
-    kFormatLeft = 1,   // "-": pad on the right
-    kFormatZeros = 2,  // "0": pad a number with zeros after its sign
-};
-
-// How a line's field writers are placed: in line, their fast paths written
-// out at the line, for the lines that come once a record; or as calls, for
-// the lines that come once a run, where code is dearer than time.
-enum class FieldCode { kInline, kCalls };
-
-// Writes the sink's line end at at; returns its end.
-inline char* format_line_end(bool crlf, char* at) {
-    if (crlf) *at++ = '\r';
-    *at = '\n';
-    return at + 1;
-}
-
 #include "format_parts.h"
+#include "format_sink.h"
 
 // The room a format needs in its sink, besides its values of %s that are
 // texts of any length (those make their own as they go).

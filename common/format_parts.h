@@ -4,6 +4,9 @@
 #ifndef COMMON_FORMAT_PARTS_H
 #define COMMON_FORMAT_PARTS_H
 
+#include "format_sink.h"
+#include "json_text.h"
+
 namespace format_parts {
 
 // The tables of digit pairs, "00" to "99" and "00" to "FF", made by the
@@ -272,6 +275,12 @@ inline char* format_json_name_field(FormatSink* sink, char* at, JsonName name, u
 }
 
 namespace format_parts {
+
+// Bytes where the room may be short for good: what fits, then the rest
+// after each new room, until a sink that cannot make more is full; and a
+// text's bytes so, each "\n" as the sink's line end.
+void put_bytes(FormatSink* sink, const char* from, size_t n);
+void put_text(FormatSink* sink, const char* text, size_t n);
 
 // Whether the sink has room for n bytes, once it has made more where it had
 // not.

@@ -22,8 +22,7 @@ void json_close(JsonDocument& document) {
     format_into<"%s">(document.sink, json_parts::Closing{&document});
 }
 
-char* format_parts::format_json_text_with_care(FormatSink* sink, char* at, const JsonText& text,
-                                               unsigned room) {
+char* json_parts::put_json_text(FormatSink* sink, char* at, const JsonText& text, unsigned room) {
     sink->at = at;
     format_put_bytes(sink, "\"", 1);
     const char* const parts[] = {text.first, text.second, text.third, text.fourth};
@@ -31,6 +30,6 @@ char* format_parts::format_json_text_with_care(FormatSink* sink, char* at, const
         json_put_text(part,
                       [sink](const char* piece, unsigned n) { format_put_bytes(sink, piece, n); });
     format_put_bytes(sink, "\"", 1);
-    has_room(sink, room);
+    format_parts::has_room(sink, room);
     return sink->at;
 }

@@ -205,16 +205,21 @@ struct JsonText {
     const char* fourth = "";
 };
 
-namespace format_parts {
+namespace json_parts {
 
-char* format_json_text_with_care(FormatSink* sink, char* at, const JsonText& text, unsigned room);
+// A JsonText written with the sink's own tests, then room bytes made.
+char* put_json_text(FormatSink* sink, char* at, const JsonText& text, unsigned room);
+
+}  // namespace json_parts
+
+namespace format_parts {
 
 template <>
 struct Writer<JsonText> {
     static constexpr bool takes(Conversion c) { return c.letter == 's' && c.width == 0; }
     template <Conversion C, unsigned Room, FieldCode>
     static char* put(FormatSink* sink, char* at, const JsonText& value) {
-        return format_json_text_with_care(sink, at, value, Room);
+        return json_parts::put_json_text(sink, at, value, Room);
     }
 };
 

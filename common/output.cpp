@@ -3,7 +3,8 @@
 
 namespace {
 
-bool make_room(FormatSink* sink) {
+// A stream's sink makes room by writing out what the stream holds.
+bool write_out_for_room(FormatSink* sink) {
     output_write_out(reinterpret_cast<OutputStream*>(sink));
     return true;
 }
@@ -12,7 +13,7 @@ bool make_room(FormatSink* sink) {
 
 void output_start(OutputStream* stream, const OutputSystem* system, int number, char* buffer,
                   unsigned capacity) {
-    stream->sink = {buffer, buffer + capacity, system->crlf, make_room};
+    stream->sink = {buffer, buffer + capacity, system->crlf, write_out_for_room};
     stream->system = system;
     stream->stream = number;
     stream->buffer = buffer;
