@@ -9,14 +9,18 @@ void dos_exit(int status) {
     }
 }
 
-bool dos_write(uint16_t handle, const void* bytes, unsigned count) {
+long dos_transfer(uint8_t function, uint16_t handle, const void* bytes, unsigned count) {
     DosRegisters r = {};
-    r.ax = 0x4000;
+    r.ax = static_cast<uint16_t>(function << 8);
     r.bx = handle;
     r.cx = static_cast<uint16_t>(count);
     r.dx = dos_offset(bytes);
     dos_call(&r);
-    return !r.carry && r.ax == count;
+    return r.carry ? -1 : static_cast<long>(r.ax);
+}
+
+bool dos_write(uint16_t handle, const void* bytes, unsigned count) {
+    return dos_transfer(0x40, handle, bytes, count) == static_cast<long>(count);
 }
 
 bool dos_close(uint16_t handle) {

@@ -56,6 +56,10 @@ inline void dos_poke(uint16_t segment, uint16_t offset, uint8_t value) {
 // program's use: sets *start and returns its size, 0 when there is none.
 unsigned dos_free_memory(char** start);
 
+// Reads (function 3Fh) or writes (40h) count bytes of the handle at bytes:
+// the count moved, or -1 when the call fails.
+long dos_transfer(uint8_t function, uint16_t handle, const void* bytes, unsigned count);
+
 // Writes count bytes to the handle (function 40h); false when the call
 // fails or takes fewer bytes.
 bool dos_write(uint16_t handle, const void* bytes, unsigned count);

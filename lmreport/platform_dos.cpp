@@ -32,13 +32,7 @@ unsigned zero_run(const unsigned char* bytes, unsigned count) {
 
 // One DOS read of at most kMostAtOnce bytes.
 long read_once(unsigned char* buffer, unsigned count) {
-    DosRegisters r = {};
-    r.ax = 0x3F00;
-    r.bx = input;
-    r.cx = static_cast<uint16_t>(count);
-    r.dx = dos_offset(buffer);
-    dos_call(&r);
-    return r.carry ? -1 : static_cast<long>(r.ax);
+    return dos_transfer(0x3F, input, buffer, count);
 }
 
 constexpr uint16_t kCharacterDevice = 0x80;  // device information: a character device
