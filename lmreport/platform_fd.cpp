@@ -14,10 +14,11 @@ namespace {
 
 int input = -1;  // the open input's descriptor
 
-// A regular file is read ahead 64 KiB at a time: large enough that the
+// A regular file is read ahead 128 KiB at a time: large enough that the
 // system calls of a large module are few (under WASI each is a call out of
-// the module into its host), small enough to stay in the cache.
-unsigned char read_ahead_buffer[65536];
+// the module into its host) and that a run of written filler is read as
+// fast as cat reads it, small enough to stay in the cache.
+unsigned char read_ahead_buffer[131072];
 
 }  // namespace
 
