@@ -48,13 +48,14 @@ void report_begin(ReportOutput& o) {
     o.tag_length = 0;
     o.line_staged = false;
     o.line_copied = false;
-    o.line_sink = nullptr;
+    o.no_room = {nullptr, nullptr, false, nullptr};
+    o.line_sink = &o.no_room;
 }
 
 void report_line_tag(ReportOutput& o, const char* text, unsigned length) {
     o.tag = text;
     o.tag_length = length;
-    if (length != 0) o.line_sink = nullptr;
+    if (length != 0) o.line_sink = &o.no_room;
 }
 
 FormatSink* report_document_sink(ReportOutput& o) {

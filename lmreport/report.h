@@ -46,8 +46,10 @@ struct ReportOutput {
     bool line_copied;  // standard error copies the line being written
     // Standard output's sink while a line needs no test but its room: once
     // standard output has been tested, when it is not a terminal and no tag
-    // is set; else null.
+    // is set; else no_room, a sink with room for nothing, so that the one
+    // test of the room sends every line through the channel's steps.
     FormatSink* line_sink;
+    FormatSink no_room;
 };
 
 // Starts a run on standard output and standard error, the device test not
@@ -89,7 +91,7 @@ template <Format F>
 inline FormatSink* report_record_start(ReportOutput& output) {
     constexpr unsigned room = format_room<F>();
     FormatSink* sink = output.line_sink;
-    if (sink != nullptr && static_cast<unsigned>(sink->end - sink->at) >= room) return sink;
+    if (static_cast<unsigned>(sink->end - sink->at) >= room) return sink;
     // Else the channel's steps of any line, around the same field writers.
     return report_line_start(output, CHANNEL_TAGGED, room);
 }

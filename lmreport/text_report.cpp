@@ -43,13 +43,12 @@ ResidenceText residence_text(const CodeSectionEntry& entry) {
 
 void TextReport::listing_start(const char* column_header) {
     page_.column_header = column_header;
-    page_.page_lines = kListingPageLines;
+    page_.lines_left = 1;
 }
 
 void TextReport::listing_next_line() {
-    page_.page_lines++;
-    if (page_.page_lines > kListingPageLines) {
-        page_.page_lines = 1;
+    if (--page_.lines_left == 0) {
+        page_.lines_left = kListingPageLines;
         report<"%s">(output_, CHANNEL_TAGGED, page_.column_header);
     }
 }

@@ -44,7 +44,7 @@ class TextReport final : public ReportRenderer {
     // column header before the 1st, 61st, 121st... of them.
     struct ListingPage {
         const char* column_header;
-        int page_lines;  // entry lines since the last column header
+        int lines_left;  // counted down by each entry line; at 0 the header comes first
     };
     void listing_start(const char* column_header);
     void listing_next_line();
