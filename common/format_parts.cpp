@@ -19,25 +19,29 @@ unsigned hex_digits(uint32_t value) {
 }
 
 // Writes the last n digits of value at to, two a step, zeros in front where
-// n is more than it has; returns their end.
-char* digits_at(char* to, uint32_t value, unsigned n, bool hex) {
+// n is more than it has; returns their end. A program that writes no hex
+// links no hex pairs.
+char* decimal_digits_at(char* to, uint32_t value, unsigned n) {
     char* end = to + n;
     char* at = end;
-    if (hex) {
-        for (; at - to >= 2; value >>= 8) {
-            at -= 2;
-            __builtin_memcpy(at, format_parts::kHex.pairs + 2 * (value & 0xFF), 2);
-        }
-        if (at > to) *--at = format_parts::kHex.pairs[2 * (value & 0xF) + 1];
-    } else {
-        while (at - to >= 2) {
-            uint32_t rest = value / 100;
-            at -= 2;
-            __builtin_memcpy(at, format_parts::kDecimal.pairs + 2 * (value - 100 * rest), 2);
-            value = rest;
-        }
-        if (at > to) *--at = static_cast<char>('0' + value % 10);
+    while (at - to >= 2) {
+        uint32_t rest = value / 100;
+        at -= 2;
+        __builtin_memcpy(at, format_parts::kDecimal.pairs + 2 * (value - 100 * rest), 2);
+        value = rest;
     }
+    if (at > to) *--at = static_cast<char>('0' + value % 10);
+    return end;
+}
+
+char* hex_digits_at(char* to, uint32_t value, unsigned n) {
+    char* end = to + n;
+    char* at = end;
+    for (; at - to >= 2; value >>= 8) {
+        at -= 2;
+        __builtin_memcpy(at, format_parts::kHex.pairs + 2 * (value & 0xFF), 2);
+    }
+    if (at > to) *--at = format_parts::kHex.pairs[2 * (value & 0xF) + 1];
     return end;
 }
 
@@ -135,15 +139,44 @@ __attribute__((noinline)) char* format_parts::copy_literal(char* to, const char*
     return to + n;
 }
 
-__attribute__((noinline)) char* format_parts::number_call(char* at, uint32_t magnitude,
-                                                          unsigned spec) {
-    return format_number_field(at, (spec & kSpecHex) != 0, spec & (kFormatLeft | kFormatZeros),
-                               spec >> 8, magnitude, (spec & kSpecNegative) != 0);
+namespace {
+
+// The piece's literal run at at; returns its end.
+char* put_piece_text(char* at, const format_parts::CallPiece* piece) {
+    static_assert(offsetof(format_parts::CallPieceText<8>, text) == sizeof(format_parts::CallPiece),
+                  "a piece's run right after it");
+    memcpy(at, format_parts::piece_text(piece), piece->length);
+    return at + piece->length;
+}
+
+}  // namespace
+
+char* format_parts::call_unsigned(char* at, uint32_t value, const CallPiece* piece) {
+    unsigned spec = piece->spec;
+    unsigned flags = spec & (kFormatLeft | kFormatZeros);
+    at = put_piece_text(at, piece);
+    if ((spec & kSpecHex) != 0) return format_hex_number(at, flags, spec >> 8, value);
+    return format_decimal_number(at, flags, spec >> 8, value, false);
+}
+
+char* format_parts::call_signed(char* at, int32_t value, const CallPiece* piece) {
+    unsigned spec = piece->spec;
+    uint32_t magnitude =
+        value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    return format_decimal_number(put_piece_text(at, piece), spec & (kFormatLeft | kFormatZeros),
+                                 spec >> 8, magnitude, value < 0);
+}
+
+char* format_parts::call_text(FormatSink* sink, char* at, const Text* text,
+                              const CallPiece* piece) {
+    unsigned spec = piece->spec;
+    return format_string_with_care(sink, put_piece_text(at, piece), text->bytes, text->length,
+                                   spec & (kFormatLeft | kFormatZeros), spec >> 8, piece->room);
 }
 
 char* put_decimal(char* to, uint32_t value) {
     if (value < 65536) return put_decimal16(to, value);
-    return digits_at(to, value, decimal_digits(value), false);
+    return decimal_digits_at(to, value, decimal_digits(value));
 }
 
 char* put_decimal64(char* to, uint64_t value) {
@@ -155,7 +188,7 @@ char* put_decimal64(char* to, uint64_t value) {
         uint32_t group = static_cast<uint32_t>(value % 1000000000u);
         value /= 1000000000u;
         at -= 9;
-        digits_at(at, group, 9, false);
+        decimal_digits_at(at, group, 9);
     }
     char* end = put_decimal(to, static_cast<uint32_t>(value));
     size_t rest = static_cast<size_t>(digits + sizeof digits - at);
@@ -163,12 +196,17 @@ char* put_decimal64(char* to, uint64_t value) {
     return end + rest;
 }
 
-char* format_number_field(char* to, bool hex, unsigned flags, unsigned width, uint32_t magnitude,
-                          bool negative) {
-    unsigned n = hex ? hex_digits(magnitude) : decimal_digits(magnitude);
-    return padded_field(to, flags, width, n, negative, [magnitude, hex](char* at, unsigned count) {
-        return digits_at(at, magnitude, count, hex);
-    });
+char* format_decimal_number(char* to, unsigned flags, unsigned width, uint32_t magnitude,
+                            bool negative) {
+    return padded_field(
+        to, flags, width, decimal_digits(magnitude), negative,
+        [magnitude](char* at, unsigned count) { return decimal_digits_at(at, magnitude, count); });
+}
+
+char* format_hex_number(char* to, unsigned flags, unsigned width, uint32_t value) {
+    return padded_field(
+        to, flags, width, hex_digits(value), false,
+        [value](char* at, unsigned count) { return hex_digits_at(at, value, count); });
 }
 
 char* format_number_field64(char* to, unsigned flags, unsigned width, uint64_t magnitude,

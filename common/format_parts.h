@@ -89,8 +89,9 @@ inline void put_two_digits(char* to, unsigned value) {
 
 // A number's whole field, any flags and width (room for its width and 11
 // more bytes, or 21 for the 64-bit one).
-char* format_number_field(char* to, bool hex, unsigned flags, unsigned width, uint32_t magnitude,
-                          bool negative);
+char* format_decimal_number(char* to, unsigned flags, unsigned width, uint32_t magnitude,
+                            bool negative);
+char* format_hex_number(char* to, unsigned flags, unsigned width, uint32_t value);
 char* format_number_field64(char* to, unsigned flags, unsigned width, uint64_t magnitude,
                             bool negative);
 
@@ -187,7 +188,7 @@ inline char* format_hex_field(char* at, unsigned value, unsigned flags, unsigned
         if (width % 2 != 0) to[-1] = format_parts::kHex.pairs[2 * (value & 0xF) + 1];
         return end;
     }
-    return format_number_field(at, true, flags, width, value, false);
+    return format_hex_number(at, flags, width, value);
 }
 
 // %d and %u blank-filled to a width of 1 to 8 where the value fits it or is
@@ -203,7 +204,7 @@ inline char* format_decimal_field(char* at, uint32_t magnitude, bool negative, u
             return magnitude < 65536 ? put_decimal16(at, magnitude) : put_decimal(at, magnitude);
         }
     }
-    return format_number_field(at, false, flags, width, magnitude, negative);
+    return format_decimal_number(at, flags, width, magnitude, negative);
 }
 
 // The n bytes of a field written aside, copied at at into blanks where
@@ -447,23 +448,57 @@ concept Field = requires(const V& v, char* at) {
     V::kMost;
 };
 
-// A number's conversion in one word, for number_call: its flags, kSpecHex
-// for %X, kSpecNegative for a negative value, its width from bit 8.
+// For the lines whose writers are calls: a conversion and the literal run
+// before it, written by one call of its value's writer. The piece is data
+// the compiler makes, the run's bytes right after it, so that a call site
+// passes its value and one address.
+struct CallPiece {
+    uint16_t room;   // the line's room, for a text written with care
+    uint16_t spec;   // the conversion's flags, kSpecHex for %X, its width from bit 8
+    uint8_t length;  // of the literal run
+};
 constexpr unsigned kSpecHex = 4;
-constexpr unsigned kSpecNegative = 8;
 template <Conversion C>
 constexpr unsigned spec_of() {
     return C.flags | (C.letter == 'X' ? kSpecHex : 0) | C.width << 8;
 }
-// format_number_field of a magnitude and its spec.
-char* number_call(char* at, uint32_t magnitude, unsigned spec);
+template <unsigned N>
+struct CallPieceText {
+    CallPiece piece;
+    char text[N == 0 ? 1 : N];
+};
+// The literal run of a piece.
+inline const char* piece_text(const CallPiece* piece) {
+    return reinterpret_cast<const char*>(piece) + sizeof(CallPiece);
+}
+// The piece of conversion C after the run from At to End of F.
+template <Format F, unsigned At, unsigned End, Conversion C, unsigned Room>
+constexpr CallPieceText<End - At> make_piece() {
+    static_assert(End - At < 256 && Room < 65536, "a run and a room that a piece holds");
+    CallPieceText<End - At> made{};
+    made.piece = {static_cast<uint16_t>(Room), static_cast<uint16_t>(spec_of<C>()),
+                  static_cast<uint8_t>(End - At)};
+    for (unsigned i = At; i < End; i++) made.text[i - At] = F.text[i];
+    return made;
+}
+template <Format F, unsigned At, unsigned End, Conversion C, unsigned Room>
+inline constexpr CallPieceText<End - At> kPiece = make_piece<F, At, End, C, Room>();
+template <Conversion C, unsigned Room>
+inline constexpr CallPieceText<0> kBarePiece = make_piece<"", 0, 0, C, Room>();
+
+// The piece's literal run, then the value by its conversion.
+char* call_unsigned(char* at, uint32_t value, const CallPiece* piece);
+char* call_signed(char* at, int32_t value, const CallPiece* piece);
+char* call_text(FormatSink* sink, char* at, const Text* text, const CallPiece* piece);
 
 // How the value of each type is written: which conversions take it, and
 // its field writer, which writes the value of conversion C at at in a line
 // of Room bytes: with the writers' fast paths in line (kInline), or as one
 // call of a general writer (kCalls), which writes the same bytes in less
-// code. A type that no writer names is no value of a conversion; a new
-// conversion is one writer here and its letter in known_conversion.
+// code. A writer with a call writes its value after a piece's literal run
+// in that one call. A type that no writer names is no value of a
+// conversion; a new conversion is one writer here and its letter in
+// known_conversion.
 template <typename Value>
 struct Writer {
     static constexpr bool takes(Conversion) { return false; }
@@ -472,12 +507,15 @@ struct Writer {
 template <>
 struct Writer<int> {
     static constexpr bool takes(Conversion c) { return c.letter == 'd' && !c.long_long; }
+    static char* call(FormatSink*, char* at, int value, const CallPiece* piece) {
+        return call_signed(at, value, piece);
+    }
     template <Conversion C, unsigned Room, FieldCode Code>
-    static char* put(FormatSink*, char* at, int value) {
+    static char* put(FormatSink* sink, char* at, int value) {
+        if constexpr (Code == FieldCode::kCalls)
+            return call(sink, at, value, &kBarePiece<C, Room>.piece);
         uint32_t magnitude =
             value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-        if constexpr (Code == FieldCode::kCalls)
-            return number_call(at, magnitude, spec_of<C>() | (value < 0 ? kSpecNegative : 0));
         return format_decimal_field(at, magnitude, value < 0, C.flags, C.width);
     }
 };
@@ -487,9 +525,13 @@ struct Writer<unsigned> {
     static constexpr bool takes(Conversion c) {
         return (c.letter == 'u' || c.letter == 'X') && !c.long_long;
     }
+    static char* call(FormatSink*, char* at, unsigned value, const CallPiece* piece) {
+        return call_unsigned(at, value, piece);
+    }
     template <Conversion C, unsigned Room, FieldCode Code>
-    static char* put(FormatSink*, char* at, unsigned value) {
-        if constexpr (Code == FieldCode::kCalls) return number_call(at, value, spec_of<C>());
+    static char* put(FormatSink* sink, char* at, unsigned value) {
+        if constexpr (Code == FieldCode::kCalls)
+            return call(sink, at, value, &kBarePiece<C, Room>.piece);
         if constexpr (C.letter == 'X') return format_hex_field(at, value, C.flags, C.width);
         return format_decimal_field(at, value, false, C.flags, C.width);
     }
@@ -500,6 +542,9 @@ struct Writer<unsigned> {
 template <>
 struct Writer<uint16_t> {
     static constexpr bool takes(Conversion c) { return Writer<unsigned>::takes(c); }
+    static char* call(FormatSink*, char* at, uint16_t value, const CallPiece* piece) {
+        return call_unsigned(at, value, piece);
+    }
     template <Conversion C, unsigned Room, FieldCode Code>
     static char* put(FormatSink* sink, char* at, uint16_t value) {
         if constexpr (Code == FieldCode::kInline && C.letter == 'u' && C.flags == 0 && C.width == 0)
@@ -513,6 +558,9 @@ struct Writer<uint8_t> : Writer<uint16_t> {};
 template <>
 struct Writer<int16_t> {
     static constexpr bool takes(Conversion c) { return Writer<int>::takes(c); }
+    static char* call(FormatSink*, char* at, int16_t value, const CallPiece* piece) {
+        return call_signed(at, value, piece);
+    }
     template <Conversion C, unsigned Room, FieldCode Code>
     static char* put(FormatSink* sink, char* at, int16_t value) {
         if constexpr (Code == FieldCode::kInline && C.flags == 0 && C.width == 0) {
@@ -547,11 +595,13 @@ struct Writer<unsigned long long> {
 template <>
 struct Writer<Text> {
     static constexpr bool takes(Conversion c) { return c.letter == 's'; }
+    static char* call(FormatSink* sink, char* at, Text value, const CallPiece* piece) {
+        return call_text(sink, at, &value, piece);
+    }
     template <Conversion C, unsigned Room, FieldCode Code>
     static char* put(FormatSink* sink, char* at, Text value) {
         if constexpr (Code == FieldCode::kCalls)
-            return format_string_with_care(sink, at, value.bytes, value.length, C.flags, C.width,
-                                           Room);
+            return call(sink, at, value, &kBarePiece<C, Room>.piece);
         return format_string_field(sink, at, value.bytes, value.length, C.flags, C.width, Room);
     }
 };
@@ -559,6 +609,10 @@ struct Writer<Text> {
 template <>
 struct Writer<const char*> {
     static constexpr bool takes(Conversion c) { return c.letter == 's'; }
+    static char* call(FormatSink* sink, char* at, const char* value, const CallPiece* piece) {
+        return Writer<Text>::call(sink, at, Text{value, static_cast<unsigned>(strlen(value))},
+                                  piece);
+    }
     template <Conversion C, unsigned Room, FieldCode Code>
     static char* put(FormatSink* sink, char* at, const char* value) {
         return Writer<Text>::put<C, Room, Code>(sink, at,
@@ -571,11 +625,13 @@ struct Writer<char*> : Writer<const char*> {};
 template <unsigned Size>
 struct Writer<NameText<Size>> {
     static constexpr bool takes(Conversion c) { return c.letter == 's'; }
+    static char* call(FormatSink* sink, char* at, NameText<Size> value, const CallPiece* piece) {
+        return Writer<Text>::call(sink, at, Text{value.bytes, value.length}, piece);
+    }
     template <Conversion C, unsigned Room, FieldCode Code>
     static char* put(FormatSink* sink, char* at, NameText<Size> value) {
         if constexpr (Code == FieldCode::kCalls)
-            return format_string_with_care(sink, at, value.bytes, value.length, C.flags, C.width,
-                                           Room);
+            return call(sink, at, value, &kBarePiece<C, Room>.piece);
         return format_name_field(sink, at, value, C.flags, C.width, Room);
     }
 };
@@ -615,15 +671,33 @@ inline char* put_pieces(FormatSink* sink, char* at) {
     return put_literal<F, At, Code>(sink, at);
 }
 
+// Whether the writer of Value writes a piece's literal run and its value in
+// one call.
+template <typename Value>
+concept CallWriter = requires(FormatSink* sink, char* at, Value value, const CallPiece* piece) {
+    { Writer<Value>::call(sink, at, value, piece) } -> SameAs<char*>;
+};
+
+// Whether the text from At to End is one literal run: no line end, no "%".
+constexpr bool plain_run(const char* f, unsigned at, unsigned end) {
+    for (; at < end; at++)
+        if (f[at] == '\n' || f[at] == '%') return false;
+    return true;
+}
+
 template <Format F, unsigned At, unsigned Room, FieldCode Code, typename Value, typename... Rest>
 inline char* put_pieces(FormatSink* sink, char* at, Value value, Rest... rest) {
-    at = put_literal<F, At, Code>(sink, at);
     constexpr unsigned start = next_conversion(F.text, At);
     static_assert(F.text[start] == '%', "a value without its conversion");
     constexpr Conversion c = conversion_at(F.text, start);
     static_assert(known_conversion(c), "a conversion the formatter does not know");
     static_assert(Writer<Value>::takes(c), "a value of a type its conversion does not take");
-    at = Writer<Value>::template put<c, Room, Code>(sink, at, value);
+    if constexpr (Code == FieldCode::kCalls && CallWriter<Value> && plain_run(F.text, At, start)) {
+        at = Writer<Value>::call(sink, at, value, &kPiece<F, At, start, c, Room>.piece);
+    } else {
+        at = put_literal<F, At, Code>(sink, at);
+        at = Writer<Value>::template put<c, Room, Code>(sink, at, value);
+    }
     return put_pieces<F, c.end, Room, Code>(sink, at, rest...);
 }
 
