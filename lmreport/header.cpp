@@ -6,6 +6,16 @@
 #include "input.h"
 #include "records.h"
 
+namespace {
+
+// A version word: the major number its high byte taken as signed, the minor
+// its low byte.
+Version decode_version(uint16_t word) {
+    return {static_cast<int16_t>(word) >> 8, word & 0xFFu};
+}
+
+}  // namespace
+
 // LoadModuleHeader, 64 bytes at file offset 0, little-endian:
 //   0x00  2  signature            0x4750, "P" then "G"
 //   0x02  2  format_version       high byte major (signed), low byte minor
@@ -27,8 +37,9 @@
 //   0x30 16  (not interpreted)
 void decode_header(const unsigned char* bytes, LoadModuleHeader* header) {
     header->signature = get_u16(bytes + 0x00);
-    header->format_version = get_u16(bytes + 0x02);
-    header->linker_version = get_u16(bytes + 0x04);
+    uint16_t format_word = get_u16(bytes + 0x02);
+    header->format_version = decode_version(format_word);
+    header->linker_version = decode_version(get_u16(bytes + 0x04));
     header->attribute_flags = bytes[0x07];
     header->module_name_length =
         static_cast<uint8_t>(get_text(header->module_name, bytes + 0x08, kNameFieldSize));
@@ -40,7 +51,7 @@ void decode_header(const unsigned char* bytes, LoadModuleHeader* header) {
     header->init_pointer_count = get_u16(bytes + 0x1E);
     header->directory_offset = get_u32(bytes + 0x28);
     header->symbol_table_offset = get_u32(bytes + 0x2C);
-    header->latest_format = header->format_version == kLatestFormat;
+    header->latest_format = format_word == kLatestFormat;
 }
 
 int report_header(ReportRenderer& renderer, LoadModuleHeader* header) {

@@ -90,12 +90,12 @@ void JsonReport::header(const LoadModuleHeader& h) {
         "\"data_segment_size\": %u\n"
         "\"init_pointer_count\": %u\n"
         "\"attribute_flags\": %u">(
-        document_, JsonName{h.module_name, h.module_name_length}, version_major(h.linker_version),
-        version_minor(h.linker_version), version_major(h.format_version),
-        version_minor(h.format_version), JsonBool{h.latest_format}, packed_hour(h.link_time),
-        packed_minute(h.link_time), packed_second(h.link_time), packed_year(h.link_date),
-        packed_month(h.link_date), packed_day(h.link_date), unsigned{h.version_number},
-        unsigned{h.data_segment_size}, unsigned{h.init_pointer_count}, unsigned{h.attribute_flags});
+        document_, JsonName{h.module_name, h.module_name_length}, h.linker_version.major,
+        h.linker_version.minor, h.format_version.major, h.format_version.minor,
+        JsonBool{h.latest_format}, packed_hour(h.link_time), packed_minute(h.link_time),
+        packed_second(h.link_time), packed_year(h.link_date), packed_month(h.link_date),
+        packed_day(h.link_date), unsigned{h.version_number}, unsigned{h.data_segment_size},
+        unsigned{h.init_pointer_count}, unsigned{h.attribute_flags});
     // The names of the bits set, in the order of the report's lines.
     json_open<"\"attribute_flag_names\": [">(document_, false);
     for (const AttributeFlag& flag : kAttributeFlags) {

@@ -14,10 +14,17 @@ constexpr unsigned kHeaderSize = 64;
 constexpr uint16_t kLoadModuleSignature = 0x4750;  // the bytes "P", "G"
 constexpr uint16_t kLatestFormat = 0x010B;         // format 1.11
 
+// A version word (the header's format_version and linker_version), decoded:
+// the major number is its high byte taken as signed, the minor its low byte.
+struct Version {
+    int major;
+    unsigned minor;
+};
+
 struct LoadModuleHeader {
     uint16_t signature;
-    uint16_t format_version;
-    uint16_t linker_version;
+    Version format_version;
+    Version linker_version;
     uint8_t attribute_flags;
     char module_name[kNameFieldSize + 1];  // the field up to its first NUL, terminated
     uint8_t module_name_length;
@@ -29,7 +36,7 @@ struct LoadModuleHeader {
     uint16_t init_pointer_count;
     uint32_t directory_offset;     // 0: no object module directory
     uint32_t symbol_table_offset;  // 0: no symbol table
-    bool latest_format;            // format_version is kLatestFormat
+    bool latest_format;            // the format_version word is kLatestFormat
 };
 
 // The input's name and its last-write date and time words, which the
@@ -44,15 +51,6 @@ struct InputStamp {
     const char* line_tag;
     unsigned line_tag_length;
 };
-
-// A version word (the header's linker_version and format_version): the
-// major number is its high byte taken as signed, the minor its low byte.
-inline int version_major(uint16_t word) {
-    return static_cast<int16_t>(word) >> 8;
-}
-inline unsigned version_minor(uint16_t word) {
-    return word & 0xFFu;
-}
 
 // The header's attribute flags, in the order the report tests them: each
 // bit, its name in the JSON document and what the text report says of it.

@@ -80,13 +80,11 @@ void TextReport::not_load_module() {
 void TextReport::header(const LoadModuleHeader& header) {
     report<"Load Module: %s\n\n">(output_, CHANNEL_TAGGED,
                                   Text{header.module_name, header.module_name_length});
-    report<" - created by LINKER (V%d.%d) at %s %s\n">(
-        output_, CHANNEL_TAGGED, version_major(header.linker_version),
-        static_cast<int>(version_minor(header.linker_version)), TimeText{header.link_time},
-        DateText{header.link_date});
-    report<" - this is a format %d.%d load module%s\n">(
-        output_, CHANNEL_TAGGED, version_major(header.format_version),
-        static_cast<int>(version_minor(header.format_version)),
+    report<" - created by LINKER (V%d.%u) at %s %s\n">(
+        output_, CHANNEL_TAGGED, header.linker_version.major, header.linker_version.minor,
+        TimeText{header.link_time}, DateText{header.link_date});
+    report<" - this is a format %d.%u load module%s\n">(
+        output_, CHANNEL_TAGGED, header.format_version.major, header.format_version.minor,
         header.latest_format ? "" : " (NOT THE LATEST VERSION)");
     if (header.version_number != 0)
         report<" - the version number is %u\n">(output_, CHANNEL_TAGGED,

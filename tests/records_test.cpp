@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "example_module.h"
+#include "header.h"
 #include "memory_platform.h"
 #include "run.h"
 
@@ -108,6 +109,11 @@ TEST(Records, ARendererIsGivenEachRecordDecodedOnce) {
 
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(header_seen.module_name), 7),
                   "PAYROLL");
+        EXPECT_EQ(header_seen.linker_version.major, 2);
+        EXPECT_EQ(header_seen.linker_version.minor, 3u);
+        EXPECT_EQ(header_seen.format_version.major, 1);
+        EXPECT_EQ(header_seen.format_version.minor, 11u);
+        EXPECT_TRUE(header_seen.latest_format);
         EXPECT_EQ(header_seen.link_time, fixture::dos_time(14, 5, 36));
         EXPECT_EQ(header_seen.attribute_flags, 0x41);
         ASSERT_EQ(sections_seen.size(), 2u);
@@ -125,6 +131,42 @@ TEST(Records, ARendererIsGivenEachRecordDecodedOnce) {
         EXPECT_EQ(symbols_seen[0].ownx, 4);
         EXPECT_EQ(symbols_seen[0].iC, 2);
         EXPECT_EQ(symbols_seen[2].sect, 2);
+    }
+}
+
+// A version word is decoded as it is read: the high byte taken as signed,
+// the low byte; each word into its own field, and only format 1.11 is the
+// latest.
+TEST(Records, VersionWordsAreDecodedIntoMajorAndMinor) {
+    struct Case {
+        uint16_t word;
+        int major;
+        unsigned minor;
+    };
+    const Case cases[] = {
+        {0x010B, 1, 11}, {0x0000, 0, 0},      {0x0302, 3, 2},    {0x7FFF, 127, 255},
+        {0xFF01, -1, 1}, {0x80FF, -128, 255}, {0xFFFF, -1, 255}, {0x010A, 1, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        fixture::Module as_format, as_linker;
+        as_format.header.format_version = c.word;
+        as_format.header.linker_version = 0x0203;
+        as_linker.header.format_version = 0x0203;
+        as_linker.header.linker_version = c.word;
+        LoadModuleHeader f, l;
+        decode_header(fixture::build(as_format).data(), &f);
+        decode_header(fixture::build(as_linker).data(), &l);
+        EXPECT_EQ(f.format_version.major, c.major);
+        EXPECT_EQ(f.format_version.minor, c.minor);
+        EXPECT_EQ(f.linker_version.major, 2);
+        EXPECT_EQ(f.linker_version.minor, 3u);
+        EXPECT_EQ(f.latest_format, c.word == 0x010B);
+        EXPECT_EQ(l.linker_version.major, c.major);
+        EXPECT_EQ(l.linker_version.minor, c.minor);
+        EXPECT_EQ(l.format_version.major, 2);
+        EXPECT_EQ(l.format_version.minor, 3u);
+        EXPECT_FALSE(l.latest_format);
     }
 }
 
