@@ -61,7 +61,7 @@ inline char* put_decimal16(char* to, unsigned value) {
             *to = static_cast<char>('0' + value);
             return to + 1;
         }
-        __builtin_memcpy(to, pairs + 2 * value, 2);
+        __builtin_memcpy(to, pairs + 2 * size_t{value}, 2);
         return to + 2;
     }
     unsigned high = value / 100;
@@ -84,7 +84,7 @@ inline char* put_decimal16(char* to, unsigned value) {
 
 // A value of 0 to 99 as two digits at to[0] and to[1].
 inline void put_two_digits(char* to, unsigned value) {
-    __builtin_memcpy(to, format_parts::kDecimal.pairs + 2 * value, 2);
+    __builtin_memcpy(to, format_parts::kDecimal.pairs + 2 * size_t{value}, 2);
 }
 
 // A number's whole field, any flags and width (room for its width and 11
