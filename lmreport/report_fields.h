@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "format.h"
+#include "records.h"
 
 constexpr unsigned kLineTagSize = 10;
 
@@ -90,16 +91,16 @@ struct DateText {
 };
 
 // A directory entry's version: major.minor where it has one, else nothing.
+// Its fields are read from the entry as they are written, not copied ahead
+// of the line, where the compiler would keep them across it on the stack.
 struct VersionText {
     static constexpr unsigned kMost = 7;  // 63.1023, the longest the rule gives
-    bool has_version;
-    uint8_t major;
-    uint16_t minor;
+    const DirectoryEntry& entry;
     char* put(char* at) const {
-        if (!has_version) return at;
-        at = put_decimal16(at, major);
+        if (!entry.has_version) return at;
+        at = put_decimal16(at, entry.version_major);
         *at = '.';
-        return put_decimal16(at + 1, minor);
+        return put_decimal16(at + 1, entry.version_minor);
     }
 };
 

@@ -140,8 +140,7 @@ void TextReport::directory_entry(const DirectoryEntry& entry) {
             sink, sink->at, static_cast<int>(entry.sect),
             name_text(entry.mod_name, entry.mod_name_length), static_cast<unsigned>(entry.fl),
             static_cast<unsigned>(entry.c_len), static_cast<unsigned>(entry.d_len),
-            TimeText{entry.mod_time}, DateText{entry.mod_date},
-            VersionText{entry.has_version, entry.version_major, entry.version_minor}));
+            TimeText{entry.mod_time}, DateText{entry.mod_date}, VersionText{entry}));
 }
 
 void TextReport::symbol_table_opened() {
