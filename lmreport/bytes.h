@@ -1,10 +1,13 @@
 // Little-endian field decoding over raw file bytes, independent of the host's
-// byte order and of whether plain char is signed.
+// byte order and of whether plain char is signed, and the packed time and
+// date words decoded into their fields.
 #ifndef LMREPORT_BYTES_H
 #define LMREPORT_BYTES_H
 
 #include <cstdint>
 #include <cstring>
+
+#include "records.h"
 
 inline uint16_t get_u16(const unsigned char* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -17,6 +20,18 @@ inline int16_t get_s16(const unsigned char* p) {
 inline uint32_t get_u32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// A packed time or date word decoded into its fields (records.h), as stored.
+inline void decode_time(uint16_t word, PackedTime* time) {
+    time->hour = static_cast<uint8_t>(word >> 11);
+    time->minute = static_cast<uint8_t>((word >> 5) & 0x3Fu);
+    time->second = static_cast<uint8_t>((word & 0x1Fu) * 2u);
+}
+inline void decode_date(uint16_t word, PackedDate* date) {
+    date->year = static_cast<uint16_t>(1980u + (word >> 9));
+    date->month = static_cast<uint8_t>((word >> 5) & 0x0Fu);
+    date->day = static_cast<uint8_t>(word & 0x1Fu);
 }
 
 // Whether the processor's word holds eight bytes: there a text field is

@@ -37,8 +37,8 @@ void decode_entry(const unsigned char* bytes, DirectoryEntry* entry) {
     entry->c_len = get_u16(bytes + 14);
     entry->d_len = get_u16(bytes + 18);
     entry->ver = get_u16(bytes + 20);
-    entry->mod_time = get_u16(bytes + 22);
-    entry->mod_date = get_u16(bytes + 24);
+    decode_time(get_u16(bytes + 22), &entry->mod_time);
+    decode_date(get_u16(bytes + 24), &entry->mod_date);
     entry->has_version = entry->ver > kVersionThreshold;
     entry->version_major = static_cast<uint8_t>(entry->ver >> 10);
     entry->version_minor = entry->ver & 0x3FFu;

@@ -44,8 +44,8 @@ void decode_header(const unsigned char* bytes, LoadModuleHeader* header) {
     header->module_name_length =
         static_cast<uint8_t>(get_text(header->module_name, bytes + 0x08, kNameFieldSize));
     header->version_number = get_u16(bytes + 0x10);
-    header->link_time = get_u16(bytes + 0x12);
-    header->link_date = get_u16(bytes + 0x14);
+    decode_time(get_u16(bytes + 0x12), &header->link_time);
+    decode_date(get_u16(bytes + 0x14), &header->link_date);
     header->code_section_count = get_s16(bytes + 0x18);
     header->data_segment_size = get_u16(bytes + 0x1A);
     header->init_pointer_count = get_u16(bytes + 0x1E);

@@ -64,14 +64,12 @@ void JsonReport::input_stamp(const InputStamp& stamp) {
     json_member<"\"file\": %s">(document_, JsonText{stamp.name});
     if (stamp.line_tag_length != 0)
         json_member<"\"line_tag\": %s">(document_, JsonText{stamp.line_tag});
-    // A stamp the platform could not give: every field 0.
-    uint16_t date = stamp.known ? stamp.date : 0;
-    uint16_t time = stamp.known ? stamp.time : 0;
+    // A stamp the platform could not give is its words 0, decoded.
     json_member<
         "\"last_modified\": {\"year\": %u, \"month\": %u, \"day\": %u, \"hour\": %u, "
-        "\"minute\": %u, \"second\": %u}">(document_, packed_year(date), packed_month(date),
-                                           packed_day(date), packed_hour(time), packed_minute(time),
-                                           packed_second(time));
+        "\"minute\": %u, \"second\": %u}">(document_, stamp.date.year, stamp.date.month,
+                                           stamp.date.day, stamp.time.hour, stamp.time.minute,
+                                           stamp.time.second);
     report_document_done(output_);
 }
 
@@ -92,10 +90,9 @@ void JsonReport::header(const LoadModuleHeader& h) {
         "\"attribute_flags\": %u">(
         document_, JsonName{h.module_name, h.module_name_length}, h.linker_version.major,
         h.linker_version.minor, h.format_version.major, h.format_version.minor,
-        JsonBool{h.latest_format}, packed_hour(h.link_time), packed_minute(h.link_time),
-        packed_second(h.link_time), packed_year(h.link_date), packed_month(h.link_date),
-        packed_day(h.link_date), unsigned{h.version_number}, unsigned{h.data_segment_size},
-        unsigned{h.init_pointer_count}, unsigned{h.attribute_flags});
+        JsonBool{h.latest_format}, h.link_time.hour, h.link_time.minute, h.link_time.second,
+        h.link_date.year, h.link_date.month, h.link_date.day, unsigned{h.version_number},
+        unsigned{h.data_segment_size}, unsigned{h.init_pointer_count}, unsigned{h.attribute_flags});
     // The names of the bits set, in the order of the report's lines.
     json_open<"\"attribute_flag_names\": [">(document_, false);
     for (const AttributeFlag& flag : kAttributeFlags) {
@@ -172,13 +169,8 @@ void JsonReport::directory_entry(const DirectoryEntry& e) {
         "\"mod_time\": {\"hour\": %u, \"minute\": %u, \"second\": %u}, "
         "\"mod_date\": {\"year\": %u, \"month\": %u, \"day\": %u}, \"ver\": %s}">(
         document_, e.sect, JsonName{e.mod_name, e.mod_name_length}, e.fl, e.c_len, e.d_len,
-        static_cast<uint16_t>(packed_hour(e.mod_time)),
-        static_cast<uint16_t>(packed_minute(e.mod_time)),
-        static_cast<uint16_t>(packed_second(e.mod_time)),
-        static_cast<uint16_t>(packed_year(e.mod_date)),
-        static_cast<uint16_t>(packed_month(e.mod_date)),
-        static_cast<uint16_t>(packed_day(e.mod_date)),
-        JsonVersion{e.has_version, e.version_major, e.version_minor});
+        e.mod_time.hour, e.mod_time.minute, e.mod_time.second, e.mod_date.year, e.mod_date.month,
+        e.mod_date.day, JsonVersion{e.has_version, e.version_major, e.version_minor});
     report_document_done(output_);
 }
 

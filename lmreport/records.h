@@ -21,6 +21,21 @@ struct Version {
     unsigned minor;
 };
 
+// A packed time word and a packed date word, decoded as they are read
+// (bytes.h), each field as stored, not checked: the hour in bits 15..11, the
+// minute in 10..5 and the seconds halved in 4..0; the year from 1980 in
+// 15..9, the month in 8..5 and the day in 4..0.
+struct PackedTime {
+    uint8_t hour;
+    uint8_t minute;
+    uint8_t second;
+};
+struct PackedDate {
+    uint16_t year;
+    uint8_t month;
+    uint8_t day;
+};
+
 struct LoadModuleHeader {
     uint16_t signature;
     Version format_version;
@@ -29,8 +44,8 @@ struct LoadModuleHeader {
     char module_name[kNameFieldSize + 1];  // the field up to its first NUL, terminated
     uint8_t module_name_length;
     uint16_t version_number;
-    uint16_t link_time;
-    uint16_t link_date;
+    PackedTime link_time;
+    PackedDate link_date;
     int16_t code_section_count;
     uint16_t data_segment_size;
     uint16_t init_pointer_count;
@@ -39,15 +54,15 @@ struct LoadModuleHeader {
     bool latest_format;            // the format_version word is kLatestFormat
 };
 
-// The input's name and its last-write date and time words, which the
-// platform gives as both 0 when it cannot tell them, and the run's line tag
-// (empty when none was given), which is set from here on.
+// The input's name and its last-write date and time, decoded from the words
+// the platform gives (both 0 when it cannot tell them, which decode as month
+// 0, day 0 of 1980 at 00:00:00), and the run's line tag (empty when none was
+// given), which is set from here on.
 struct InputStamp {
     const char* name;
     unsigned name_length;
-    uint16_t date;
-    uint16_t time;
-    bool known;
+    PackedDate date;
+    PackedTime time;
     const char* line_tag;
     unsigned line_tag_length;
 };
@@ -109,8 +124,8 @@ struct DirectoryEntry {
     uint16_t c_len;
     uint16_t d_len;
     uint16_t ver;
-    uint16_t mod_time;
-    uint16_t mod_date;
+    PackedTime mod_time;
+    PackedDate mod_date;
     bool has_version;        // ver is above 1000
     uint8_t version_major;   // bits 15..10 of ver, where it has a version
     uint16_t version_minor;  // bits 9..0

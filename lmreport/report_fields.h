@@ -1,5 +1,5 @@
 // The fields of the text report's lines that are more than a number: the
-// words of a count and packed times and dates, each a value of %s that the
+// words of a count, times, dates and versions, each a value of %s that the
 // formatter writes straight into the line (format.h).
 #ifndef LMREPORT_REPORT_FIELDS_H
 #define LMREPORT_REPORT_FIELDS_H
@@ -42,50 +42,34 @@ struct PluralSuffix {
     }
 };
 
-// The fields of a packed time word (hour in bits 15..11, minute in 10..5,
-// seconds halved in 4..0) and of a packed date word (years from 1980 in
-// 15..9, month in 8..5, day in 4..0), as stored, not checked.
-inline unsigned packed_hour(uint16_t time) {
-    return time >> 11;
-}
-inline unsigned packed_minute(uint16_t time) {
-    return (time >> 5) & 0x3Fu;
-}
-inline unsigned packed_second(uint16_t time) {
-    return (time & 0x1Fu) * 2u;
-}
-inline unsigned packed_year(uint16_t date) {
-    return 1980u + (date >> 9);
-}
-inline unsigned packed_month(uint16_t date) {
-    return (date >> 5) & 0x0Fu;
-}
-inline unsigned packed_day(uint16_t date) {
-    return date & 0x1Fu;
-}
-
-// A packed time word as HH:MM.
+// A time as HH:MM. Its fields are read from the record as they are
+// written, as VersionText's are.
 struct TimeText {
     static constexpr unsigned kMost = 5;
-    uint16_t time;
+    const PackedTime& time;
     char* put(char* at) const {
-        put_two_digits(at, packed_hour(time));
+        put_two_digits(at, time.hour);
         at[2] = ':';
-        put_two_digits(at + 3, packed_minute(time));
+        put_two_digits(at + 3, time.minute);
         return at + 5;
     }
 };
 
-// A packed date word as MM/DD/YY.
+// A date as MM/DD/YY, read as TimeText is.
 struct DateText {
     static constexpr unsigned kMost = 8;
-    uint16_t date;
+    const PackedDate& date;
     char* put(char* at) const {
-        put_two_digits(at, packed_month(date));
+        put_two_digits(at, date.month);
         at[2] = '/';
-        put_two_digits(at + 3, packed_day(date));
+        put_two_digits(at + 3, date.day);
         at[5] = '/';
-        put_two_digits(at + 6, packed_year(date) % 100);
+        // The year, 1980 to 2107 as decoded, less its hundreds: 80 to 207
+        // less 100 at most twice, cheaper than a division.
+        uint8_t year = static_cast<uint8_t>(date.year - 1900u);
+        if (year >= 100) year -= 100;
+        if (year >= 100) year -= 100;
+        put_two_digits(at + 6, year);
         return at + 8;
     }
 };

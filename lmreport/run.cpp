@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bytes.h"
 #include "code_sections.h"
 #include "directory.h"
 #include "errors.h"
@@ -68,13 +69,13 @@ void report_input_stamp(const RunState& run, ReportOutput& output, ReportRendere
     platform_input_stamp(&date, &time);
     unsigned tag_length = static_cast<unsigned>(strlen(run.line_tag));
     report_line_tag(output, run.line_tag, tag_length);
-    InputStamp stamp = {run.input_name,
-                        static_cast<unsigned>(strlen(run.input_name)),
-                        date,
-                        time,
-                        date != 0 || time != 0,
-                        run.line_tag,
-                        tag_length};
+    InputStamp stamp;
+    stamp.name = run.input_name;
+    stamp.name_length = static_cast<unsigned>(strlen(run.input_name));
+    decode_date(date, &stamp.date);
+    decode_time(time, &stamp.time);
+    stamp.line_tag = run.line_tag;
+    stamp.line_tag_length = tag_length;
     renderer.input_stamp(stamp);
 }
 

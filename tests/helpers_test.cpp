@@ -94,36 +94,61 @@ TEST(GetText, FindsTheFirstNulAtEveryPlaceOfEveryFieldSize) {
     }
 }
 
+// A packed time word decodes into its fields as stored, unchecked, and the
+// text shows its hours and minutes.
 TEST(TimeText, ShowsHoursAndMinutesOfAnyFieldValue) {
     struct Case {
         uint16_t word;
+        unsigned hour, minute, second;
         const char* text;
     };
     const Case cases[] = {
-        {0x0000, "00:00"},
-        {static_cast<uint16_t>((23 << 11) | (59 << 5) | 29), "23:59"},
-        {static_cast<uint16_t>((14 << 11) | (5 << 5)), "14:05"},
-        {0xFFFF, "31:63"},
+        {0x0000, 0, 0, 0, "00:00"},
+        {static_cast<uint16_t>((23 << 11) | (59 << 5) | 29), 23, 59, 58, "23:59"},
+        {static_cast<uint16_t>((14 << 11) | (5 << 5)), 14, 5, 0, "14:05"},
+        {static_cast<uint16_t>((1 << 11) | (1 << 5) | 1), 1, 1, 2, "01:01"},
+        {0x001F, 0, 0, 62, "00:00"},
+        {0x07E0, 0, 63, 0, "00:63"},
+        {0xF800, 31, 0, 0, "31:00"},
+        {0xFFFF, 31, 63, 62, "31:63"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(written(TimeText{c.word}), c.text) << c.word;
+        SCOPED_TRACE(c.word);
+        PackedTime time;
+        decode_time(c.word, &time);
+        EXPECT_EQ(time.hour, c.hour);
+        EXPECT_EQ(time.minute, c.minute);
+        EXPECT_EQ(time.second, c.second);
+        EXPECT_EQ(written(TimeText{time}), c.text);
     }
 }
 
+// A packed date word decodes into its fields as stored, unchecked, the year
+// from 1980, and the text shows month, day and the year's last two digits.
 TEST(DateText, ShowsMonthDayAndTwoDigitYear) {
     struct Case {
         uint16_t word;
+        unsigned year, month, day;
         const char* text;
     };
     const Case cases[] = {
-        {0x0000, "00/00/80"},
-        {static_cast<uint16_t>((19 << 9) | (12 << 5) | 31), "12/31/99"},
-        {static_cast<uint16_t>((20 << 9) | (1 << 5) | 1), "01/01/00"},
-        {static_cast<uint16_t>((127 << 9) | (6 << 5) | 9), "06/09/07"},
-        {static_cast<uint16_t>((9 << 9) | (15 << 5) | 0), "15/00/89"},
+        {0x0000, 1980, 0, 0, "00/00/80"},
+        {static_cast<uint16_t>((19 << 9) | (12 << 5) | 31), 1999, 12, 31, "12/31/99"},
+        {static_cast<uint16_t>((20 << 9) | (1 << 5) | 1), 2000, 1, 1, "01/01/00"},
+        {static_cast<uint16_t>((127 << 9) | (6 << 5) | 9), 2107, 6, 9, "06/09/07"},
+        {static_cast<uint16_t>((9 << 9) | (15 << 5) | 0), 1989, 15, 0, "15/00/89"},
+        {0x01E0, 1980, 15, 0, "15/00/80"},
+        {0xFE00, 2107, 0, 0, "00/00/07"},
+        {0xFFFF, 2107, 15, 31, "15/31/07"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(written(DateText{c.word}), c.text) << c.word;
+        SCOPED_TRACE(c.word);
+        PackedDate date;
+        decode_date(c.word, &date);
+        EXPECT_EQ(date.year, c.year);
+        EXPECT_EQ(date.month, c.month);
+        EXPECT_EQ(date.day, c.day);
+        EXPECT_EQ(written(DateText{date}), c.text);
     }
 }
 
@@ -135,8 +160,7 @@ bool cannot_drain(FormatSink*) {
 TEST(ReportFields, EachIsWrittenInItsPlaceInTheLine) {
     char line[64];
     FormatSink sink = {line, line + sizeof line, false, cannot_drain};
-    format_into<"%s %s %s item%s">(&sink, TimeText{static_cast<uint16_t>((9 << 11) | (30 << 5))},
-                                   DateText{static_cast<uint16_t>((44 << 9) | (2 << 5) | 29)},
+    format_into<"%s %s %s item%s">(&sink, TimeText{{9, 30, 0}}, DateText{{2024, 2, 29}},
                                    CountWords{7, false}, PluralSuffix{7, false});
     EXPECT_EQ(std::string(line, sink.at), "09:30 02/29/24 7 items");
 }

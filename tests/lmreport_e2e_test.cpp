@@ -763,22 +763,32 @@ TEST_F(LmreportRun, ClosedPipesLoseNoReportAndEndWithTwenty) {
     EXPECT_EQ(lost.status, 20);
 }
 
+// A time the packed words cannot hold is given as both words 0: 00:00 on
+// month 0, day 0 of 1980 in the text and in the document alike.
 TEST_F(LmreportRun, TimeOutsideTheDateRangeShowsZeros) {
     const Bytes module = build(Module());
     struct Case {
         long long mtime;
         const char* stamp;
-        bool on_dos;  // DOSBox itself packs a year outside the range as it comes
+        const char* last_modified;  // the document's object
+        bool on_dos;                // DOSBox itself packs a year outside the range as it comes
     };
+    const char* const zeros =
+        "{\"year\": 1980, \"month\": 0, \"day\": 0, \"hour\": 0, \"minute\": 0, \"second\": 0}";
     const Case cases[] = {
-        {157766400, "00:00 00/00/80", false},      // 1975-01-01
-        {315532799, "00:00 00/00/80", false},      // 1979-12-31 23:59:59
-        {315532800 + 59, "00:00 01/01/80", true},  // the first time that packs
-        {4354819198, "23:59 12/31/07", true},      // 2107-12-31 23:59:58, the last
-        {4354819200, "00:00 00/00/80", false},     // 2108-01-01
+        {157766400, "00:00 00/00/80", zeros, false},  // 1975-01-01
+        {315532799, "00:00 00/00/80", zeros, false},  // 1979-12-31 23:59:59
+        {315532800 + 59, "00:00 01/01/80",
+         "{\"year\": 1980, \"month\": 1, \"day\": 1, \"hour\": 0, \"minute\": 0, \"second\": 58}",
+         true},  // the first time that packs
+        {4354819198, "23:59 12/31/07",
+         "{\"year\": 2107, \"month\": 12, \"day\": 31, \"hour\": 23, \"minute\": 59, "
+         "\"second\": 58}",
+         true},                                        // 2107-12-31 23:59:58, the last
+        {4354819200, "00:00 00/00/80", zeros, false},  // 2108-01-01
     };
-    // Each case's OLD.LM in a folder of its own, T<n>, all run at once where
-    // the emulator allows it.
+    // Each case's OLD.LM in a folder of its own, T<n>, run as text and as a
+    // document, all at once where the emulator allows it.
     std::vector<const Case*> taken;
     std::vector<std::vector<std::string>> runs;
     std::vector<std::string> folders;
@@ -789,15 +799,23 @@ TEST_F(LmreportRun, TimeOutsideTheDateRangeShowsZeros) {
         set_mtime(put(folder + "/OLD.LM", module), c.mtime);
         taken.push_back(&c);
         runs.push_back({"OLD.LM"});
+        runs.push_back({"--json", "OLD.LM"});
+        folders.push_back(folder);
         folders.push_back(folder);
     }
     const std::vector<RunResult> results = run_in(runs, folders);
     for (size_t i = 0; i < taken.size(); i++) {
         const Case& c = *taken[i];
         SCOPED_TRACE(c.mtime);
-        const RunResult& r = results[i];
+        const RunResult& r = results[2 * i];
         EXPECT_EQ(r.out.substr(kBanner.size(), 46),
                   std::string("\nFile OLD.LM last modified at ") + c.stamp + "\n\n");
+        const std::string& document = results[2 * i + 1].out;
+        const std::string key = "\n  \"last_modified\": ";
+        const size_t at = document.find(key);
+        ASSERT_NE(at, std::string::npos) << document;
+        EXPECT_EQ(document.substr(at + key.size(), strlen(c.last_modified) + 2),
+                  std::string(c.last_modified) + ",\n");
     }
 }
 

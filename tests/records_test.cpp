@@ -16,10 +16,19 @@
 namespace {
 
 std::vector<std::string> calls;
+InputStamp stamp_seen;
 LoadModuleHeader header_seen;
 std::vector<CodeSectionEntry> sections_seen;
 std::vector<::DirectoryEntry> entries_seen;
 std::vector<SymbolRecord> symbols_seen;
+
+// A decoded time's or date's fields, in the order of its struct.
+std::vector<unsigned> fields(const PackedTime& t) {
+    return {t.hour, t.minute, t.second};
+}
+std::vector<unsigned> fields(const PackedDate& d) {
+    return {d.year, d.month, d.day};
+}
 
 class Keeper final : public ReportRenderer {
   public:
@@ -30,6 +39,7 @@ class Keeper final : public ReportRenderer {
     }
     void input_stamp(const InputStamp& stamp) override {
         calls.push_back(std::string("stamp ") + stamp.name);
+        stamp_seen = stamp;
     }
     void not_load_module() override { calls.push_back("not a load module"); }
     void header(const LoadModuleHeader& h) override {
@@ -77,7 +87,8 @@ TEST(Records, ARendererIsGivenEachRecordDecodedOnce) {
         memory_platform::reset();
         memory_platform::set_read_ahead(size);
         memory_platform::new_streams();
-        memory_platform::add_file("P.LM", fixture::build(example_module()));
+        memory_platform::add_file("P.LM", fixture::build(example_module()),
+                                  fixture::dos_date(2024, 6, 13), fixture::dos_time(9, 41, 58));
         char program[] = "lmreport", name[] = "P", d[] = "d", s[] = "s";
         char* argv[] = {program, name, d, s, nullptr};
         ReportOutput output;
@@ -114,7 +125,11 @@ TEST(Records, ARendererIsGivenEachRecordDecodedOnce) {
         EXPECT_EQ(header_seen.format_version.major, 1);
         EXPECT_EQ(header_seen.format_version.minor, 11u);
         EXPECT_TRUE(header_seen.latest_format);
-        EXPECT_EQ(header_seen.link_time, fixture::dos_time(14, 5, 36));
+        using Fields = std::vector<unsigned>;
+        EXPECT_EQ(fields(stamp_seen.date), (Fields{2024, 6, 13}));
+        EXPECT_EQ(fields(stamp_seen.time), (Fields{9, 41, 58}));
+        EXPECT_EQ(fields(header_seen.link_time), (Fields{14, 5, 36}));
+        EXPECT_EQ(fields(header_seen.link_date), (Fields{1989, 6, 21}));
         EXPECT_EQ(header_seen.attribute_flags, 0x41);
         ASSERT_EQ(sections_seen.size(), 2u);
         EXPECT_EQ(sections_seen[0].section_placement, 0x80000000u);
@@ -123,7 +138,8 @@ TEST(Records, ARendererIsGivenEachRecordDecodedOnce) {
         EXPECT_STREQ(entries_seen[1].mod_name, "TAXCALC");
         EXPECT_EQ(entries_seen[1].d_len, 3584);
         EXPECT_EQ(entries_seen[0].ver, 0x0411);
-        EXPECT_EQ(entries_seen[2].mod_date, fixture::dos_date(1988, 11, 30));
+        EXPECT_EQ(fields(entries_seen[0].mod_time), (Fields{13, 58, 0}));
+        EXPECT_EQ(fields(entries_seen[2].mod_date), (Fields{1988, 11, 30}));
         ASSERT_EQ(symbols_seen.size(), 3u);
         EXPECT_STREQ(symbols_seen[1].symbol_name, "COMPUTE_TAX");
         EXPECT_EQ(symbols_seen[1].name_length, 11);
