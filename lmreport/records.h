@@ -69,6 +69,7 @@ struct InputStamp {
 
 // The header's attribute flags, in the order the report tests them: each
 // bit, its name in the JSON document and what the text report says of it.
+// The page's table is written from this one (web/attribute_flags_module.cpp).
 struct AttributeFlag {
     uint8_t bit;
     const char* name;

@@ -1,8 +1,10 @@
 // Makes lmreport.html, one self-contained page: the template page.html with
 // page.css inline and the page's ES modules joined into one inline module
-// script, the .wasm among them as base64. The same inputs give the same
-// bytes.
-//   node build_page.mjs --wasm lmreport.wasm --version 1.2.0 --out lmreport.html
+// script, the .wasm among them as base64 and the attribute flags' table as
+// the build wrote it from lmreport's (attribute_flags_module.cpp). The same
+// inputs give the same bytes.
+//   node build_page.mjs --wasm lmreport.wasm --flags attribute_flags.mjs --version 1.2.0 \
+//     --out lmreport.html
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -12,13 +14,14 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 function option(name) {
   const at = process.argv.indexOf(`--${name}`);
   if (at < 0 || at + 1 >= process.argv.length) {
-    console.error(`build_page.mjs: --${name} is missing\nusage: node build_page.mjs --wasm FILE --version X.Y.Z --out FILE`);
+    console.error(`build_page.mjs: --${name} is missing\nusage: node build_page.mjs --wasm FILE --flags FILE --version X.Y.Z --out FILE`);
     process.exit(2);
   }
   return process.argv[at + 1];
 }
 
 const wasm = fs.readFileSync(option("wasm"));
+const flags = fs.readFileSync(option("flags"), "utf8");
 const version = option("version");
 const out = option("out");
 
@@ -28,6 +31,7 @@ const sources = {
   lmreport: fs.readFileSync(path.join(here, "lmreport.mjs"), "utf8"),
   file_map: fs.readFileSync(path.join(here, "file_map.mjs"), "utf8"),
   wasm: `export const kWasmBase64 = "${wasm.toString("base64")}";\n`,
+  attribute_flags: flags,
   page: fs.readFileSync(path.join(here, "page.mjs"), "utf8"),
 };
 

@@ -4,6 +4,7 @@
 import { loadLmreport, listingWords, displayText } from "./lmreport.mjs";
 import { fileMap, kKindMeanings } from "./file_map.mjs";
 import { kWasmBase64 } from "./wasm.mjs";
+import { kAttributeFlags } from "./attribute_flags.mjs";
 
 const $ = (id) => document.getElementById(id);
 const hex = (n, width = 0) => `0x${n.toString(16).toUpperCase().padStart(width, "0")}`;
@@ -389,17 +390,6 @@ const time = (t) => `${pad2(t.hour)}:${pad2(t.minute)}:${pad2(t.second)}`;
 const date = (d) => `${d.year}-${pad2(d.month)}-${pad2(d.day)}`;
 const version = (v) => `${v.major}.${v.minor}`;
 
-const kFlagBits = [
-  [0x80, "undefined_0x80", "?? 0x80 bit shouldn't be set"],
-  [0x40, "call_trace_tables", "has call trace tables"],
-  [0x20, "data_section_segment_fixups", "has data section segment fixups"],
-  [0x10, "undefined_0x10", "?? 0x10 bit shouldn't be set"],
-  [0x08, "undefined_0x08", "?? 0x08 bit shouldn't be set"],
-  [0x04, "data_section_non_swappable", "data section is non-swappable"],
-  [0x02, "system_load_module", "is a system load module"],
-  [0x01, "main_load_module", "is the main load module"],
-];
-
 function headerRows(h) {
   const rows = [
     ["module_name", "module name", h.module_name],
@@ -412,7 +402,7 @@ function headerRows(h) {
     ["init_pointer_count", "initialized data pointers", h.init_pointer_count],
     ["attribute_flags", "attribute flags", hex(h.attribute_flags, 2)],
   ];
-  for (const [bit, name, meaning] of kFlagBits) {
+  for (const [bit, name, meaning] of kAttributeFlags) {
     const set = (h.attribute_flags & bit) !== 0;
     rows.push([name, `flag ${hex(bit, 2)}: ${meaning}`, set ? "set" : "clear"]);
   }

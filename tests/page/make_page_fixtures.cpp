@@ -7,6 +7,7 @@
 //   BADEND.LM    the end mark is not 0xEEEE
 //   NAME31.LM    a symbol name of 31 characters, the longest there is
 //   NAME32.LM    a symbol name of 32 characters, one too long
+//   FLAGS.LM     every attribute flag set
 //   LARGEST.LM   32,767 code sections, directory entries and symbols
 // Every truncation of the example is cut by the tests themselves.
 #include <cstdio>
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
     bad_sym.symbols->mark = 0xCCCD;
     Module bad_end = example_module();
     bad_end.symbols->end_mark = 0xEEEF;
+    Module flags = example_module();
+    flags.header.attribute_flags = 0xFF;
 
     bool ok = write_module(folder + "BADHEAD.LM", bad_head) &&
               write_module(folder + "BADDIR.LM", bad_dir) &&
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
               write_module(folder + "BADEND.LM", bad_end) &&
               write_module(folder + "NAME31.LM", with_symbol_name(std::string(31, 'N'))) &&
               write_module(folder + "NAME32.LM", with_symbol_name(std::string(32, 'M'))) &&
+              write_module(folder + "FLAGS.LM", flags) &&
               write_module(folder + "LARGEST.LM", largest());
     return ok ? 0 : 1;
 }

@@ -425,6 +425,32 @@ test("every truncation of the example, and a bad mark in each table, then the ex
   noProblems();
 });
 
+// The header table's flags are the program's own table: with every bit set,
+// its rows are the document's names, in order, each with the line the
+// report prints for it.
+test("the attribute flags: named and explained as the program does", async () => {
+  await setWords({ directory: false, symbols: false });
+  const bytes = fs.readFileSync(path.join(fixtureFolder(), "FLAGS.LM"));
+  await pick("FLAGS.LM", bytes);
+  const c = { title: "every flag set", name: "FLAGS.LM", bytes, words: [], mtime: kStamp };
+  const natives = runNativeMany([{ ...c, json: false }, { ...c, json: true }]);
+  const doc = await compareWithNative(c, { natives });
+  assert.equal(doc.header.attribute_flags, 0xff);
+  assert.equal(doc.header.attribute_flag_names.length, 8);
+  const lines = natives[0].stdout.toString("latin1").split("\n");
+  const first = lines.indexOf(" - attribute flags are 0xFF") + 1;
+  const meanings = lines.slice(first, first + 8);
+  assert.ok(first > 0 && meanings.every((l) => l.startsWith("     ")), meanings.join("\n"));
+  await showTab("header");
+  const rows = (await tableRows("table-header", 30)).filter((r) => r[2].startsWith("flag "));
+  assert.deepEqual(rows.map((r) => r[1]), doc.header.attribute_flag_names);
+  assert.deepEqual(rows.map((r) => r[2]), ["0x80", "0x40", "0x20", "0x10", "0x08", "0x04", "0x02", "0x01"]
+    .map((bit, i) => `flag ${bit}: ${meanings[i].slice(5)}`));
+  assert.deepEqual(rows.map((r) => r[3]), Array(8).fill("set"));
+  await showTab("report");
+  noProblems();
+});
+
 test("symbol names of 31 and 32 characters", async () => {
   await setWords({ directory: true, symbols: true });
   for (const [name, status] of [["NAME31.LM", 0], ["NAME32.LM", 215]]) {
