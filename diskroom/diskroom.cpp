@@ -3,8 +3,7 @@
 
 #include <cstring>
 
-#include "format.h"
-#include "json_text.h"
+#include "json_writer.h"
 #include "usage.h"
 #include "words.h"
 
@@ -14,30 +13,6 @@ namespace {
 // 137 to 141 and 160 of the system's original code page.
 bool is_skipped_space(unsigned char c) {
     return (c >= 9 && c <= 13) || c == 32 || (c >= 137 && c <= 141) || c == 160;
-}
-
-// Formatted text on a stream, through a buffer that holds a format's room.
-struct FileSink {
-    FormatSink sink;  // first, so that a drain finds its stream
-    FILE* file;
-    char buffer[256];
-};
-
-bool write_to_file(FormatSink* sink) {
-    FileSink* to = reinterpret_cast<FileSink*>(sink);
-    fwrite(to->buffer, 1, static_cast<size_t>(sink->at - to->buffer), to->file);
-    sink->at = to->buffer;
-    return true;
-}
-
-// Writes the format with its values on out; the stream makes its line ends.
-template <Format F, typename... Values>
-void print(FILE* out, Values... values) {
-    FileSink to;
-    to.sink = {to.buffer, to.buffer + sizeof to.buffer, false, write_to_file};
-    to.file = out;
-    format_into<F>(&to.sink, values...);
-    write_to_file(&to.sink);
 }
 
 }  // namespace
@@ -124,10 +99,10 @@ RoomCheck check_room(int argc, char** argv, const DriveQueries& drives) {
 
 // The text the batch files read: "some error" without a line end when the
 // current directory was not had, the line when the free space was.
-void print_text(const RoomCheck& check, FILE* out) {
-    if (check.has_required && !check.directory_known) fputs("some error", out);
+void print_text(const RoomCheck& check, OutputStream* out) {
+    if (check.has_required && !check.directory_known) output_print<"some error">(out);
     if (check.free_known)
-        print<" Total disk space available on drive %s: %lld bytes.\n">(
+        output_print<" Total disk space available on drive %s: %lld bytes.\n">(
             out, check.drive_argument, static_cast<long long>(check.free_bytes));
 }
 
@@ -142,40 +117,42 @@ const char* failure_message(const RoomCheck& check) {
     return check.has_required ? "The drive's free space cannot be had" : "Fewer than two arguments";
 }
 
-// Writes text as a JSON string, its quotes included.
-void put_json_string(FILE* out, const char* text) {
-    fputs("\"", out);
-    json_put_text(text, [out](const char* piece, unsigned n) { fwrite(piece, 1, n, out); });
-    fputs("\"", out);
+// The document's members are of two kinds, a text and a number (64 bits,
+// the statuses too), each one format whose key is a value: the DOS image
+// holds one expansion of each and no writer of 32-bit numbers.
+void text_member(JsonDocument& document, const char* key, const char* text) {
+    json_member<"\"%s\": %s">(document, key, JsonText{text});
+}
+
+void number_member(JsonDocument& document, const char* key, long long number) {
+    json_member<"\"%s\": %lld">(document, key, number);
 }
 
 // The same check as one JSON object, a key to a line.
-void print_json(const RoomCheck& check, FILE* out) {
-    fputs("{\n  \"program\": \"diskroom\",\n  \"version\": ", out);
-    put_json_string(out, diskroom_version());
-    if (check.drive_argument) {
-        fputs(",\n  \"drive\": ", out);
-        put_json_string(out, check.drive_argument);
-    }
-    if (check.has_required)
-        print<",\n  \"required_bytes\": %lld">(out, static_cast<long long>(check.required));
-    if (check.directory_known) {
-        fputs(",\n  \"current_directory\": ", out);
-        put_json_string(out, check.directory_path);
-    }
-    if (check.free_known)
-        print<",\n  \"free_bytes\": %lld">(out, static_cast<long long>(check.free_bytes));
+void print_json(const RoomCheck& check, OutputStream* out) {
+    JsonDocument document;
+    document.sink = &out->sink;
+    json_open<"{">(document, true);
+    text_member(document, "program", "diskroom");
+    text_member(document, "version", diskroom_version());
+    if (check.drive_argument) text_member(document, "drive", check.drive_argument);
+    if (check.has_required) number_member(document, "required_bytes", check.required);
+    if (check.directory_known) text_member(document, "current_directory", check.directory_path);
+    if (check.free_known) number_member(document, "free_bytes", check.free_bytes);
     if (const char* message = failure_message(check)) {
-        print<",\n  \"error\": {\"number\": %d, \"message\": ">(out, check.status);
-        put_json_string(out, message);
-        fputs("}", out);
+        json_open<"\"error\": {">(document, false);
+        number_member(document, "number", check.status);
+        text_member(document, "message", message);
+        json_close(document);
     }
-    print<",\n  \"status\": %d\n}\n">(out, check.status);
+    number_member(document, "status", check.status);
+    json_close(document);
+    format_into<"\n">(document.sink);
 }
 
 }  // namespace
 
-int diskroom_run(int argc, char** argv, const DriveQueries& drives, FILE* out) {
+int diskroom_run(int argc, char** argv, const DriveQueries& drives, OutputStream* out) {
     bool json = take_json_word(&argc, &argv);
     if (!json && print_usage_if_asked(argc, argv, out)) return kRoomEnough;
     RoomCheck check = check_room(argc, argv, drives);

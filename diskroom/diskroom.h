@@ -4,9 +4,9 @@
 #define DISKROOM_DISKROOM_H
 
 #include <cstdint>
-#include <cstdio>
 
 #include "drives.h"
+#include "output.h"
 
 // Exit statuses.
 constexpr int kRoomEnough = 0;      // more free bytes than required
@@ -14,11 +14,12 @@ constexpr int kDotDirectory = 1;    // the current directory's last component ha
 constexpr int kRoomShort = 2;       // free bytes equal to or below the required
 constexpr int kUsageOrFailure = 3;  // too few arguments, or the free-space query failed
 
-// One run over argv (argv[0] is the program); writes to out and returns the
-// exit status. The words --help, -h, /? and --version alone print the usage
-// text or the version instead, with status 0. With --json as the first word
-// the run is that of the words after it, written as one JSON object.
-int diskroom_run(int argc, char** argv, const DriveQueries& drives, FILE* out);
+// One run over argv (argv[0] is the program); writes into out, which the
+// caller writes out and closes, and returns the exit status. The words
+// --help, -h, /? and --version alone print the usage text or the version
+// instead, with status 0. With --json as the first word the run is that of
+// the words after it, written as one JSON object.
+int diskroom_run(int argc, char** argv, const DriveQueries& drives, OutputStream* out);
 
 // The required bytes: leading blanks skipped, an optional sign, decimal digits
 // up to the first other character. Saturates at the 64-bit limits.

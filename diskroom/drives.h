@@ -31,13 +31,17 @@ struct DriveQueries {
 // The usage text's lines on DRIVE: what an argument names on this platform.
 extern const char kDriveHelp[];
 
+struct OutputSystem;
+
 // Prepares the process before its first write: a write to a pipe whose reader
 // has gone fails (unnoticed, like any failed write) instead of ending the
 // process, so the exit status stays the answer. Where the system hands the
 // command line over in another form (Windows: wide characters), replaces the
 // words with their UTF-8 text, the encoding the run reads and prints, and
-// makes a console on standard output show that text as UTF-8.
-void platform_prepare_process(int* argc, char*** argv);
+// makes a console on standard output show that text as UTF-8. Returns the
+// system side that standard output is written through (output.h): the
+// system's own, or on Windows for that console the same with bare line feeds.
+const OutputSystem* platform_prepare_process(int* argc, char*** argv);
 
 // The queries of this platform. drive_root is where lettered drives live: the
 // folder that holds one folder per drive letter.

@@ -6,6 +6,7 @@
 #include "dos.h"
 #include "drives.h"
 #include "drives_letters.h"
+#include "output.h"
 
 // The status of a start in a memory block too small for the program: 3, the
 // status of every other failure to get an answer.
@@ -84,4 +85,6 @@ bool letter_free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes
 }
 
 // DOS has no signals: a failed write is a failed write.
-void platform_prepare_process(int*, char***) {}
+const OutputSystem* platform_prepare_process(int*, char***) {
+    return output_system();
+}

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "drives.h"
+#include "output.h"
 
 namespace {
 
@@ -98,8 +99,9 @@ bool free_bytes(const void* context, unsigned drive, const char* folder_argument
 
 }  // namespace
 
-void platform_prepare_process(int*, char***) {
+const OutputSystem* platform_prepare_process(int*, char***) {
     signal(SIGPIPE, SIG_IGN);
+    return output_system();
 }
 
 const char kDriveHelp[] =

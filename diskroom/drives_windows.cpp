@@ -4,26 +4,16 @@
 // characters and are handed on as UTF-8: the ANSI forms of the same calls
 // would give a look-alike for every character the code page lacks (an "O"
 // for an omega, a "." for a fullwidth full stop, "12" for fullwidth digits).
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "command_line.h"
 #include "drives.h"
 #include "drives_letters.h"
+#include "output.h"
 
 namespace {
-
-// The line shows the drive argument as UTF-8 on standard output; a console
-// must get the text whole and as it is: the C library's text mode hands a
-// console each byte as a character of the ANSI code page (Wine's does), and
-// an unbuffered stream writes a character's bytes apart. So when standard
-// output is a console that shows UTF-8 its text is gathered and written at
-// the exit, its line feeds as they are (a console begins a new line at each).
-unsigned char console_buffer[65536];
 
 // Wide text as UTF-8 into text; false when it does not fit. A lone surrogate,
 // which UTF-8 cannot hold, becomes U+FFFD.
@@ -106,9 +96,14 @@ bool letter_free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes
 }
 
 // The words come as wide characters and are replaced by their UTF-8 text;
-// the C library's own words would be in the ANSI code page.
-void platform_prepare_process(int* argc, char*** argv) {
-    if (!prepare_windows_process(argc, argv, Utf8Console::kStandardOutput)) return;
-    _setmode(_fileno(stdout), _O_BINARY);
-    setvbuf(stdout, reinterpret_cast<char*>(console_buffer), _IOFBF, sizeof console_buffer);
+// the C library's own words would be in the ANSI code page. The line shows
+// the drive argument as UTF-8 on standard output, which the stream writes
+// with the system's own calls, bytes as they are: a file or a pipe gets CR LF,
+// as Windows text files have; a console that shows UTF-8 gets bare line
+// feeds, at each of which it begins a new line.
+const OutputSystem* platform_prepare_process(int* argc, char*** argv) {
+    if (!prepare_windows_process(argc, argv, Utf8Console::kStandardOutput)) return output_system();
+    static OutputSystem console;
+    console = {false, output_system()->write, output_system()->close};
+    return &console;
 }

@@ -32,16 +32,14 @@ const char kUsageTail[] =
 
 }  // namespace
 
-bool print_usage_if_asked(int argc, char** argv, FILE* out) {
+bool print_usage_if_asked(int argc, char** argv, OutputStream* out) {
     if (argc != 2) return false;
     if (is_help_word(argv[1])) {
-        fputs(kUsageHead, out);
-        fputs(kDriveHelp, out);
-        fputs(kUsageTail, out);
+        output_print<"%s%s%s">(out, kUsageHead, kDriveHelp, kUsageTail);
         return true;
     }
     if (is_version_word(argv[1])) {
-        fputs("diskroom " DISKROOM_VERSION "\n", out);
+        output_print<"diskroom " DISKROOM_VERSION "\n">(out);
         return true;
     }
     return false;

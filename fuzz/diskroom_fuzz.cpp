@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "diskroom.h"
+#include "diskroom_in_process.h"
 #include "fuzz_target.h"
 #include "json_value.h"
 
@@ -62,25 +63,14 @@ bool fake_free(const void* context, unsigned drive, const char*, uint64_t* bytes
     return fake->free_works;
 }
 
-struct Run {
-    int status;
-    std::string out;
-};
+using Run = Outcome;
 
 Run run(FakeDrives& fake, std::vector<char*> argv) {
     fake.drives.clear();
     int argc = static_cast<int>(argv.size());
     argv.push_back(nullptr);
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&text, &size);
-    if (out == nullptr) abort();
-    int status = diskroom_run(
-        argc, argv.data(), DriveQueries{fake_names_folder, fake_directory, fake_free, &fake}, out);
-    fclose(out);
-    Run r{status, std::string(text, size)};
-    free(text);
-    return r;
+    return run_in_process(argc, argv.data(),
+                          DriveQueries{fake_names_folder, fake_directory, fake_free, &fake});
 }
 
 [[noreturn]] void fail(const char* what, const Run& run) {
