@@ -63,8 +63,10 @@ bool fake_free(const void* context, unsigned drive, const char* folder, uint64_t
     return fake->free_works;
 }
 
-Outcome run(FakeDrives& fake, const std::vector<std::string>& args) {
-    return run_queries(DriveQueries{fake_names_folder, fake_directory, fake_free, &fake}, args);
+Outcome run(FakeDrives& fake, const std::vector<std::string>& args,
+            const OutputDouble& output = {}) {
+    return run_queries(DriveQueries{fake_names_folder, fake_directory, fake_free, &fake}, args,
+                       output);
 }
 
 TEST(DiskroomRun, ExitStatuses) {
@@ -134,6 +136,88 @@ TEST(DiskroomRun, HelpAndVersionWordsAloneAnswerWithZero) {
     // With a second word they are drive arguments like any other.
     EXPECT_EQ(run(fake, {"--help", "0"}).out,
               " Total disk space available on drive --help: 1000 bytes.\n");
+}
+
+// A failure to write the output is not reported: the status is the check's
+// answer whether or not its text could be written, for every outcome, text
+// and JSON, with the output gathered whole or written out as it goes; after
+// the first failed write nothing more is asked of the system.
+TEST(DiskroomRun, AFailedWriteKeepsTheStatus) {
+    struct Case {
+        const char* what;
+        FakeDrives fake;
+        std::vector<std::string> args;
+        int status;       // of the text run
+        int json_status;  // of the same words after --json
+    };
+    FakeDrives plain;
+    plain.directory = "TOOLS";
+    plain.path = "C:\\TOOLS";
+    FakeDrives dotted;
+    dotted.directory = "TOOLS.OLD";
+    FakeDrives no_free = plain;
+    no_free.free_works = false;
+    FakeDrives no_directory;
+    no_directory.directory_works = false;
+    const Case cases[] = {
+        {"more than asked", plain, {"C", "999"}, 0, 0},
+        {"exactly as asked", plain, {"C", "1000"}, 2, 2},
+        {"dot in the last component", dotted, {"C", "0"}, 1, 1},
+        {"free-space query fails", no_free, {"C", "0"}, 3, 3},
+        {"directory query fails, run goes on", no_directory, {"C", "0"}, 0, 0},
+        {"one argument", plain, {"C"}, 3, 3},
+        {"help", plain, {"--help"}, 0, 3},
+        {"version", plain, {"--version"}, 0, 3},
+    };
+    for (const Case& c : cases) {
+        for (bool json : {false, true}) {
+            std::vector<std::string> words = c.args;
+            if (json) words.insert(words.begin(), "--json");
+            FakeDrives fake = c.fake;
+            const Outcome written = run(fake, words);
+            EXPECT_EQ(written.status, json ? c.json_status : c.status) << c.what;
+            for (unsigned capacity : {4096u, 16u}) {
+                SCOPED_TRACE(std::string(c.what) + (json ? ", JSON, " : ", text, ") +
+                             std::to_string(capacity));
+                fake = c.fake;
+                const Outcome lost = run(fake, words, OutputDouble{false, capacity, true});
+                EXPECT_EQ(lost.status, written.status);
+                EXPECT_EQ(lost.writes, written.out.empty() ? 0 : 1);
+                EXPECT_EQ(lost.out, "");
+                EXPECT_EQ(lost.closed, written.out.empty());
+            }
+        }
+    }
+}
+
+// Every line end is the system's, and so is a "\n" inside a word that the
+// line shows, as the C library's text mode made them: the bytes with CR LF
+// are those with LF, a CR before each LF. The bytes are the same whether
+// the output is gathered whole or written out a few bytes at a time.
+TEST(DiskroomRun, LineEndsAreTheSystemsWhateverTheBuffer) {
+    FakeDrives fake;
+    fake.directory = "TOOLS";
+    fake.path = "C:\\TOOLS";
+    const std::vector<std::string> runs[] = {
+        {"C", "999"},           {"C\nD", "0"},           {"--help"},      {"--version"},
+        {"--json", "C", "999"}, {"--json", "C\nD", "0"}, {"--json", "C"}, {"--json"},
+        {"--json", "--help"},
+    };
+    for (const std::vector<std::string>& words : runs) {
+        std::string shown;
+        for (const std::string& word : words) shown += " " + word;
+        SCOPED_TRACE(shown);
+        const Outcome lf = run(fake, words);
+        ASSERT_NE(lf.out.find('\n'), std::string::npos);
+        std::string with_cr;
+        for (char c : lf.out) with_cr += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        for (unsigned capacity : {4096u, 64u, 2u}) {
+            EXPECT_EQ(run(fake, words, OutputDouble{false, capacity, false}).out, lf.out)
+                << capacity;
+            EXPECT_EQ(run(fake, words, OutputDouble{true, capacity, false}).out, with_cr)
+                << capacity;
+        }
+    }
 }
 
 TEST(DiskroomRun, AnArgumentThePlatformCallsAFolderIsAskedAsOne) {
@@ -517,16 +601,29 @@ TEST_F(PosixDrives, BuiltProgramOnAFolder) {
     }
 }
 
-// A closed pipe on standard output changes no answer: the status is what the
-// drive decides, whether or not the line could be written.
-TEST_F(PosixDrives, ClosedPipeKeepsTheStatus) {
-    RunOptions options;
-    options.output = Output::BrokenPipe;
-    options.directory = root + "/c";
-    EXPECT_EQ(run_program(DISKROOM_PATH, {".", "-1"}, options).status, 0);
-    EXPECT_EQ(run_program(DISKROOM_PATH, {".", "9223372036854775807"}, options).status, 2);
-    options.directory = root + "/c/tools.old";
-    EXPECT_EQ(run_program(DISKROOM_PATH, {".", "-1"}, options).status, 1);
+// A closed pipe or a full device on standard output changes no answer: the
+// status is what the drive decides, whether or not the line or the document
+// could be written, and nothing goes to standard error.
+TEST_F(PosixDrives, AnUnwritableOutputKeepsTheStatus) {
+    for (Output output : {Output::BrokenPipe, Output::DevFull}) {
+        for (const char* json : {"", "--json"}) {
+            SCOPED_TRACE(std::string(output == Output::DevFull ? "/dev/full " : "pipe ") + json);
+            RunOptions options;
+            options.output = output;
+            options.directory = root + "/c";
+            auto run_words = [&](std::vector<std::string> words) {
+                if (*json) words.insert(words.begin(), json);
+                RunResult r = run_program(DISKROOM_PATH, words, options);
+                EXPECT_EQ(r.err, "");
+                return r.status;
+            };
+            EXPECT_EQ(run_words({".", "-1"}), 0);
+            EXPECT_EQ(run_words({".", "9223372036854775807"}), 2);
+            EXPECT_EQ(run_words({"./nosuch", "0"}), 3);
+            options.directory = root + "/c/tools.old";
+            EXPECT_EQ(run_words({".", "-1"}), 1);
+        }
+    }
 }
 
 // The diskroom under test for the tests below, which hold on every system: the
