@@ -9,7 +9,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "drives.h"
@@ -19,9 +18,14 @@ namespace {
 
 // The folder of a lettered drive, resolved, or false when there is none.
 bool drive_folder(const char* drive_root, unsigned drive, char (&folder)[PATH_MAX]) {
+    // <drive_root>/<letter>
     char path[PATH_MAX];
-    int n = snprintf(path, sizeof path, "%s/%c", drive_root, static_cast<char>('a' + drive - 1));
-    if (n < 0 || static_cast<size_t>(n) >= sizeof path) return false;
+    size_t length = strlen(drive_root);
+    if (length + 3 > sizeof path) return false;
+    memcpy(path, drive_root, length);
+    path[length] = '/';
+    path[length + 1] = static_cast<char>('a' + drive - 1);
+    path[length + 2] = '\0';
     struct stat status;
     if (stat(path, &status) != 0 || !S_ISDIR(status.st_mode)) return false;
     return realpath(path, folder) != nullptr;
