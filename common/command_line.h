@@ -13,8 +13,8 @@ enum class Utf8Console {
 // Windows: prepares the process before its first write. Windows has no signal
 // for a closed pipe: a write to it simply fails. The console, when use asks
 // for it, shows the program's UTF-8 text while the run lasts and gets its own
-// output code page back at the exit, after the C library's standard output
-// is written out. Then the words are taken as take_utf8_command_line says.
+// output code page back at the exit, after the program's output streams are
+// written out. Then the words are taken as take_utf8_command_line says.
 // Returns whether the console now shows UTF-8: false when there is none (for
 // kStandardOutput, when standard output is not the console) or its code page
 // cannot be set.

@@ -5,7 +5,6 @@
 // more than halves the start of a short run.
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "command_line.h"
@@ -14,11 +13,9 @@ namespace {
 
 UINT console_code_page = 0;  // the console's output code page before the run, or 0
 
-// Exit handlers run before the streams are written out: the text a program
-// gathered in standard output goes first, while the console still reads
-// UTF-8.
+// At the exit, after main has returned: both programs have written out and
+// closed their output streams by then, while the console still read UTF-8.
 void restore_console_code_page() {
-    fflush(stdout);
     SetConsoleOutputCP(console_code_page);
 }
 
