@@ -14,7 +14,6 @@
 // program's or this helper's own (249 to 254), is also written as a decimal
 // line to RC.TXT beside ERRFILE, where a batch file cannot read it exactly.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "dos.h"

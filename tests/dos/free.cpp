@@ -5,10 +5,9 @@
 // its figures from the emulator at hand instead of from constants.
 //   FREE LETTER
 #include <cstdint>
-#include <cstdio>
 
 #include "dos.h"
-#include "format.h"
+#include "output.h"
 
 namespace {
 
@@ -17,32 +16,23 @@ uint32_t u32(const unsigned char* p) {
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool cannot_drain(FormatSink*) {
-    return false;
-}
-
-// Writes the format with its values on standard output.
-template <Format F, typename... Values>
-void print(Values... values) {
-    char text[64];
-    FormatSink sink = {text, text + sizeof text, false, cannot_drain};
-    format_into<F>(&sink, values...);
-    fwrite(text, 1, static_cast<size_t>(sink.at - text), stdout);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
+    static char buffer[64];
+    OutputStream out;
+    output_start(&out, output_system(), kStandardOutput, buffer, sizeof buffer);
     char letter = static_cast<char>(argv[1][0] & ~0x20);
     DosRegisters r = {};
     r.ax = 0x3600;
     r.dx = static_cast<uint16_t>(letter - 'A' + 1);
     dos_call(&r);
     if (r.ax == 0xFFFF) {
-        fputs("- ", stdout);
+        output_print<"- ">(&out);
     } else {
-        print<"%lld ">(static_cast<long long>(static_cast<uint64_t>(r.bx) * r.ax * r.cx));
+        output_print<"%lld ">(&out,
+                              static_cast<long long>(static_cast<uint64_t>(r.bx) * r.ax * r.cx));
     }
     char root[4] = {letter, ':', '\\', '\0'};
     unsigned char answer[44] = {};
@@ -54,10 +44,12 @@ int main(int argc, char** argv) {
     r.di = dos_offset(answer);
     dos_call(&r);
     if (r.carry || (r.ax & 0xFF) == 0x00) {
-        fputs("-\n", stdout);
+        output_print<"-\n">(&out);
     } else {
-        print<"%lld\n">(static_cast<long long>(static_cast<uint64_t>(u32(answer + 0x0C)) *
-                                               u32(answer + 0x04) * u32(answer + 0x08)));
+        output_print<"%lld\n">(&out,
+                               static_cast<long long>(static_cast<uint64_t>(u32(answer + 0x0C)) *
+                                                      u32(answer + 0x04) * u32(answer + 0x08)));
     }
+    output_close(&out);
     return 0;
 }
