@@ -7,8 +7,8 @@
 // and ends with the program's dos_no_memory_status; a block beyond 64 KiB is
 // shrunk to 64 KiB, the most the program can use. Only then does it clear
 // .bss (DOS does not), run the global constructors, split the command tail
-// into words, call main and exit with its status after every stream is
-// written out and closed.
+// into words, call main and exit with its status; each program writes out and
+// closes its own output streams before main returns.
 #include <cstdint>
 
 #include "dos.h"
@@ -26,10 +26,6 @@ extern Constructor __init_array_start[], __init_array_end[];
 // The exit status of a start in too small a block; each program defines it.
 extern const uint8_t dos_no_memory_status;
 }
-
-// Writes out and closes the streams of the runtime's stdio, where a program
-// uses them; a program that writes through its own calls links none.
-__attribute__((weak)) void dos_close_streams();
 
 extern "C" char __stack_room[];  // its address is the linker script's STACK_ROOM
 
@@ -147,7 +143,5 @@ void dos_start() {
     argv_table[0] = program_name;
     int argc = 1 + split_tail(argv_table + 1);
     argv_table[argc] = nullptr;
-    int status = main(argc, argv_table);
-    if (dos_close_streams) dos_close_streams();
-    dos_exit(status);
+    dos_exit(main(argc, argv_table));
 }
