@@ -260,9 +260,12 @@ constexpr unsigned kFormatJsonNameMost = 6 * kFormatNameMost + 2;
 
 // %s of a module's name as a JSON string: escaped straight into the line
 // where the room holds its longest form.
-inline char* format_json_name_field(FormatSink* sink, char* at, JsonName name, unsigned room) {
-    unsigned n = name.length < kFormatNameMost ? name.length : kFormatNameMost;
-    if (static_cast<unsigned>(sink->end - at) < kFormatJsonNameMost + room)
+template <unsigned Size>
+inline char* format_json_name_field(FormatSink* sink, char* at, JsonName<Size> name,
+                                    unsigned room) {
+    unsigned n = name.length;
+    if (n >= Size) __builtin_unreachable();  // the text lies in its array
+    if (static_cast<unsigned>(sink->end - at) < 6 * Size + 2 + room)
         return format_json_name_with_care(sink, at, name.bytes, n, room);
     *at = '"';
     if (json_plain(reinterpret_cast<const unsigned char*>(name.bytes), n)) {
@@ -636,11 +639,11 @@ struct Writer<NameText<Size>> {
     }
 };
 
-template <>
-struct Writer<JsonName> {
+template <unsigned Size>
+struct Writer<JsonName<Size>> {
     static constexpr bool takes(Conversion c) { return c.letter == 's' && c.width == 0; }
     template <Conversion C, unsigned Room, FieldCode Code>
-    static char* put(FormatSink* sink, char* at, JsonName value) {
+    static char* put(FormatSink* sink, char* at, JsonName<Size> value) {
         if constexpr (Code == FieldCode::kCalls)
             return format_json_name_with_care(sink, at, value.bytes, value.length, Room);
         return format_json_name_field(sink, at, value, Room);

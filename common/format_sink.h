@@ -49,13 +49,20 @@ inline NameText<Size> name_text(const char (&bytes)[Size], unsigned length) {
     return {bytes, length};
 }
 
-// A value of %s that is a module's name (8-bit bytes, at most
-// kFormatNameMost of them) written as a JSON string, quotes included, with
-// the shared escaping (json_text.h).
+// A value of %s that is a module's name held in an array of Size bytes (at
+// most kFormatNameMost), its text the first length of them, written as a
+// JSON string, quotes included, with the shared escaping (json_text.h).
+// json_name takes the size from the array.
+template <unsigned Size>
 struct JsonName {
-    const char* bytes;
-    unsigned length;
+    const char* bytes;  // Size bytes
+    unsigned length;    // below Size
 };
+template <unsigned Size>
+inline JsonName<Size> json_name(const char (&bytes)[Size], unsigned length) {
+    static_assert(Size <= kFormatNameMost, "a name of at most kFormatNameMost bytes");
+    return {bytes, length};
+}
 
 // The flags of a conversion.
 enum FormatFlags : unsigned {

@@ -35,6 +35,19 @@ inline bool plain_word(const unsigned char* p) {
 // The widest word the processor tests at once.
 using Word = uintptr_t;
 
+// Whether none of 16 bytes at p is special, tested as one vector: on a
+// processor of 64-bit words, whose vector unit does it in a few steps.
+inline bool plain_sixteen(const unsigned char* p) {
+    typedef unsigned char Bytes __attribute__((vector_size(16)));
+    Bytes v;
+    __builtin_memcpy(&v, p, sizeof v);
+    auto special = (v < 0x20) | (v >= 0x80) | (v == '"') | (v == '\\');
+    uint64_t halves[2];
+    __builtin_memcpy(halves, &special, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
+}
+constexpr bool kSixteenAtOnce = sizeof(Word) >= 8;
+
 }  // namespace json_text_parts
 
 // Whether each of count bytes stands for itself in a JSON string, tested a
@@ -43,6 +56,12 @@ using Word = uintptr_t;
 inline bool json_plain(const unsigned char* bytes, unsigned count) {
     using json_text_parts::plain_word;
     using json_text_parts::Word;
+    if (json_text_parts::kSixteenAtOnce && count >= 16) {
+        unsigned last = count - 16;
+        for (unsigned i = 0; i < last; i += 16)
+            if (!json_text_parts::plain_sixteen(bytes + i)) return false;
+        return json_text_parts::plain_sixteen(bytes + last);
+    }
     if (count < sizeof(Word)) {
         if (count >= 4)
             return plain_word<uint32_t>(bytes) && plain_word<uint32_t>(bytes + count - 4);

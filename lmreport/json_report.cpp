@@ -88,7 +88,7 @@ void JsonReport::header(const LoadModuleHeader& h) {
         "\"data_segment_size\": %u\n"
         "\"init_pointer_count\": %u\n"
         "\"attribute_flags\": %u">(
-        document_, JsonName{h.module_name, h.module_name_length}, h.linker_version.major,
+        document_, json_name(h.module_name, h.module_name_length), h.linker_version.major,
         h.linker_version.minor, h.format_version.major, h.format_version.minor,
         JsonBool{h.latest_format}, h.link_time.hour, h.link_time.minute, h.link_time.second,
         h.link_date.year, h.link_date.month, h.link_date.day, unsigned{h.version_number},
@@ -133,7 +133,7 @@ void JsonReport::code_section(const CodeSectionEntry& e) {
     json_element<
         "{\"number\": %d, \"section_name\": %s, \"section_length\": %u, "
         "\"resident\": %s, \"nocache\": %s}">(
-        document_, static_cast<int16_t>(e.number), JsonName{e.section_name, e.section_name_length},
+        document_, static_cast<int16_t>(e.number), json_name(e.section_name, e.section_name_length),
         e.section_length, JsonBool{e.resident}, JsonBool{e.nocache});
     report_document_done(output_);
 }
@@ -168,7 +168,7 @@ void JsonReport::directory_entry(const DirectoryEntry& e) {
         "{\"sect\": %d, \"mod_name\": %s, \"fl\": %u, \"c_len\": %u, \"d_len\": %u, "
         "\"mod_time\": {\"hour\": %u, \"minute\": %u, \"second\": %u}, "
         "\"mod_date\": {\"year\": %u, \"month\": %u, \"day\": %u}, \"ver\": %s}">(
-        document_, e.sect, JsonName{e.mod_name, e.mod_name_length}, e.fl, e.c_len, e.d_len,
+        document_, e.sect, json_name(e.mod_name, e.mod_name_length), e.fl, e.c_len, e.d_len,
         e.mod_time.hour, e.mod_time.minute, e.mod_time.second, e.mod_date.year, e.mod_date.month,
         e.mod_date.day, JsonVersion{e.has_version, e.version_major, e.version_minor});
     report_document_done(output_);
@@ -188,7 +188,7 @@ void JsonReport::symbol(const SymbolRecord& r) {
     json_element<
         "{\"fl\": %u, \"iC\": %u, \"sect\": %u, \"offs\": %u, \"ownx\": %u, "
         "\"symbol_name\": %s}">(document_, r.fl, r.iC, r.sect, r.offs, r.ownx,
-                                JsonName{r.symbol_name, r.symbol_name_text_length});
+                                json_name(r.symbol_name, r.symbol_name_text_length));
     report_document_done(output_);
 }
 

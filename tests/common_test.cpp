@@ -2,6 +2,7 @@
 // of the command line.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,34 @@ TEST(JsonText, ATextTakesTheFormsOfItsBytes) {
                                                length, to.data());
                 EXPECT_EQ(std::string(to.data(), n), want)
                     << length << " " << at << " " << +special;
+            }
+        }
+    }
+}
+
+// The plain test goes a word or sixteen bytes at a time, the last piece
+// overlapping the ones before: at every length up to past two pieces, one
+// special byte at any place makes the text not plain, as a byte-wise test
+// says; around it the text is plain.
+TEST(JsonText, APlainTextIsOneWithoutASpecialByteAnywhere) {
+    const unsigned char specials[] = {0x00, 0x01, 0x1F, '"', '\\', 0x80, 0xC3, 0xFF};
+    const unsigned char plains[] = {0x20, 'A', '~', 0x7F, '/'};
+    unsigned char text[40];
+    for (unsigned length = 0; length <= sizeof text; length++) {
+        for (unsigned char plain : plains) {
+            memset(text, plain, sizeof text);
+            EXPECT_TRUE(json_plain(text, length)) << length << " " << int{plain};
+            for (unsigned at = 0; at < length; at++) {
+                for (unsigned char special : specials) {
+                    text[at] = special;
+                    EXPECT_FALSE(json_plain(text, length)) << length << " " << at;
+                    text[at] = plain;
+                }
+            }
+            // A special byte past the length does not count.
+            if (length < sizeof text) {
+                text[length] = '"';
+                EXPECT_TRUE(json_plain(text, length)) << length;
             }
         }
     }
