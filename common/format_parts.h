@@ -263,16 +263,17 @@ constexpr unsigned kFormatJsonNameMost = 6 * kFormatNameMost + 2;
 template <unsigned Size>
 inline char* format_json_name_field(FormatSink* sink, char* at, JsonName<Size> name,
                                     unsigned room) {
-    unsigned n = name.length;
+    const char* bytes = name.name.bytes;
+    unsigned n = name.name.length;
     if (n >= Size) __builtin_unreachable();  // the text lies in its array
     if (static_cast<unsigned>(sink->end - at) < 6 * Size + 2 + room)
-        return format_json_name_with_care(sink, at, name.bytes, n, room);
+        return format_json_name_with_care(sink, at, bytes, n, room);
     *at = '"';
-    if (json_plain(reinterpret_cast<const unsigned char*>(name.bytes), n)) {
-        format_copy_bytes(at + 1, name.bytes, n);
+    if (json_plain(reinterpret_cast<const unsigned char*>(bytes), n)) {
+        format_copy_bytes(at + 1, bytes, n);
         at += n + 1;
     } else {
-        at = format_json_name_bytes(at + 1, name.bytes, n);
+        at = format_json_name_bytes(at + 1, bytes, n);
     }
     *at = '"';
     return at + 1;
@@ -540,40 +541,36 @@ struct Writer<unsigned> {
     }
 };
 
-// The 16-bit values of the records: the same conversions, the unpadded
-// ones through the writer of five digits at most.
-template <>
-struct Writer<uint16_t> {
-    static constexpr bool takes(Conversion c) { return Writer<unsigned>::takes(c); }
-    static char* call(FormatSink*, char* at, uint16_t value, const CallPiece* piece) {
-        return call_unsigned(at, value, piece);
+// The 8- and 16-bit values of the records: the conversions and calls of
+// their wide type, the unpadded decimal ones in line through the writer of
+// five digits at most.
+template <typename Small, typename Wide>
+struct SmallWriter {
+    static constexpr bool takes(Conversion c) { return Writer<Wide>::takes(c); }
+    static char* call(FormatSink* sink, char* at, Small value, const CallPiece* piece) {
+        return Writer<Wide>::call(sink, at, value, piece);
     }
     template <Conversion C, unsigned Room, FieldCode Code>
-    static char* put(FormatSink* sink, char* at, uint16_t value) {
-        if constexpr (Code == FieldCode::kInline && C.letter == 'u' && C.flags == 0 && C.width == 0)
-            return put_decimal16(at, value);
-        return Writer<unsigned>::put<C, Room, Code>(sink, at, value);
-    }
-};
-template <>
-struct Writer<uint8_t> : Writer<uint16_t> {};
-
-template <>
-struct Writer<int16_t> {
-    static constexpr bool takes(Conversion c) { return Writer<int>::takes(c); }
-    static char* call(FormatSink*, char* at, int16_t value, const CallPiece* piece) {
-        return call_signed(at, value, piece);
-    }
-    template <Conversion C, unsigned Room, FieldCode Code>
-    static char* put(FormatSink* sink, char* at, int16_t value) {
-        if constexpr (Code == FieldCode::kInline && C.flags == 0 && C.width == 0) {
-            if (value < 0) *at++ = '-';
-            return put_decimal16(
-                at, value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value));
+    static char* put(FormatSink* sink, char* at, Small value) {
+        if constexpr (Code == FieldCode::kInline && C.letter != 'X' && C.flags == 0 &&
+                      C.width == 0) {
+            if constexpr (static_cast<Small>(-1) < 0) {
+                if (value < 0) {
+                    *at++ = '-';
+                    return put_decimal16(at, 0u - static_cast<unsigned>(value));
+                }
+            }
+            return put_decimal16(at, static_cast<unsigned>(value));
         }
-        return Writer<int>::put<C, Room, Code>(sink, at, value);
+        return Writer<Wide>::template put<C, Room, Code>(sink, at, value);
     }
 };
+template <>
+struct Writer<uint16_t> : SmallWriter<uint16_t, unsigned> {};
+template <>
+struct Writer<uint8_t> : SmallWriter<uint8_t, unsigned> {};
+template <>
+struct Writer<int16_t> : SmallWriter<int16_t, int> {};
 
 template <>
 struct Writer<long long> {
@@ -645,7 +642,7 @@ struct Writer<JsonName<Size>> {
     template <Conversion C, unsigned Room, FieldCode Code>
     static char* put(FormatSink* sink, char* at, JsonName<Size> value) {
         if constexpr (Code == FieldCode::kCalls)
-            return format_json_name_with_care(sink, at, value.bytes, value.length, Room);
+            return format_json_name_with_care(sink, at, value.name.bytes, value.name.length, Room);
         return format_json_name_field(sink, at, value, Room);
     }
 };

@@ -49,19 +49,15 @@ inline NameText<Size> name_text(const char (&bytes)[Size], unsigned length) {
     return {bytes, length};
 }
 
-// A value of %s that is a module's name held in an array of Size bytes (at
-// most kFormatNameMost), its text the first length of them, written as a
+// A value of %s that is a module's name, held as a NameText is, written as a
 // JSON string, quotes included, with the shared escaping (json_text.h).
-// json_name takes the size from the array.
 template <unsigned Size>
 struct JsonName {
-    const char* bytes;  // Size bytes
-    unsigned length;    // below Size
+    NameText<Size> name;
 };
 template <unsigned Size>
 inline JsonName<Size> json_name(const char (&bytes)[Size], unsigned length) {
-    static_assert(Size <= kFormatNameMost, "a name of at most kFormatNameMost bytes");
-    return {bytes, length};
+    return {name_text(bytes, length)};
 }
 
 // The flags of a conversion.
