@@ -66,5 +66,5 @@ printf 'BIOS ticks, int 21h calls, mean of %d rounds\n' "$rounds"
 printf '%-28s %8s %8s %8s %8s %s\n' '' lmreport calls floor calls goal
 row 'largest module, full report' LA FL '<= 2.0 ticks'
 row '100 MiB filler' LF FF '<= 8 ticks'
-row 'largest, against hand loop' LA HA '-'
+row 'largest, against hand loop' LA HA '<= 1.3 times'
 echo "report bytes: $(stat -c %s "$work/e/LA01/OUT.TXT")"

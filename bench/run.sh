@@ -88,9 +88,9 @@ pair 'largest / memory floor, to a file on tmpfs' '<=1.2' "$out/run.txt" \
 pair 'largest / memory floor, to /dev/null' '<=1.3' /dev/null \
   "$lmreport" "$out/largest.LM" d s -- \
   "$bin/bench/bench_floor" memory "$out/largest.LM" "$text_bytes"
-pair 'largest / hand loop, to a file on tmpfs' '<=1.05' "$out/run.txt" \
+pair 'largest / hand loop, to a file on tmpfs' '<=1.0' "$out/run.txt" \
   "$lmreport" "$out/largest.LM" d s -- "$hand_loop" text "$out/largest.LM"
-pair 'largest / hand loop, to /dev/null' '<=1.10' /dev/null \
+pair 'largest / hand loop, to /dev/null' '<=1.0' /dev/null \
   "$lmreport" "$out/largest.LM" d s -- "$hand_loop" text "$out/largest.LM"
 pair 'hand loop / memory floor, to a file on tmpfs' '-' "$out/run.txt" \
   "$hand_loop" text "$out/largest.LM" -- \
@@ -104,7 +104,7 @@ pair '100 MiB filler / cat of it to /dev/null' '<=1.1' /dev/null \
   "$lmreport" "$out/filler.LM" d s -- cat "$out/filler.LM"
 pair '100 MiB filler / md5sum of it' '<=0.2' /dev/null \
   "$lmreport" "$out/filler.LM" d s -- md5sum "$out/filler.LM"
-pair '100 MiB written filler / cat of it to /dev/null' '<=1.1' /dev/null \
+pair '100 MiB written filler / cat of it to /dev/null' '<=1.05' /dev/null \
   "$lmreport" "$out/dense.LM" d s -- cat "$out/dense.LM"
 pair 'tiny module / one printed line' '<=1.1' "$out/run.txt" \
   "$lmreport" "$out/tiny.LM" d s -- "$bin/bench/bench_hello"
@@ -146,13 +146,13 @@ per_byte() {  # NAME GOAL COMMAND...
   instructions=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$out/callgrind.txt")
   bytes=$(stat -c %s "$out/run.txt")
   row "$name" "$instructions" "$bytes" \
-    "$(awk -v i="$instructions" -v b="$bytes" 'BEGIN { printf "%.1f", i / b }')" "$goal"
+    "$(awk -v i="$instructions" -v b="$bytes" 'BEGIN { printf "%.2f", i / b }')" "$goal"
 }
 if command -v valgrind >/dev/null; then
   row 'instructions per output byte' instructions bytes 'per byte' goal
-  per_byte 'largest, text' '<=4.0' "$lmreport" "$out/largest.LM" d s
+  per_byte 'largest, text' '<=3.8' "$lmreport" "$out/largest.LM" d s
   per_byte 'largest, text: the hand loop' '-' "$hand_loop" text "$out/largest.LM"
-  per_byte 'largest, --json' '<=3.0' "$lmreport" --json "$out/largest.LM" d s
+  per_byte 'largest, --json' '<=2.4' "$lmreport" --json "$out/largest.LM" d s
   per_byte 'largest, --json: the JSON hand loop' '-' "$hand_loop" json "$out/largest.LM"
 else
   echo 'instructions per output byte: valgrind is not installed'
