@@ -134,27 +134,17 @@ void format_parts::stage_hand_over(FormatSink* stage_sink) {
     stage_sink->at = stage->buffer;
 }
 
-__attribute__((noinline)) char* format_parts::copy_literal(char* to, const char* text, unsigned n) {
-    memcpy(to, text, n);
-    return to + n;
-}
-
-namespace {
-
-// The piece's literal run at at; returns its end.
-char* put_piece_text(char* at, const format_parts::CallPiece* piece) {
+__attribute__((noinline)) char* format_parts::copy_piece(char* at, const CallPiece* piece) {
     static_assert(offsetof(format_parts::CallPieceText<8>, text) == sizeof(format_parts::CallPiece),
                   "a piece's run right after it");
-    memcpy(at, format_parts::piece_text(piece), piece->length);
+    memcpy(at, piece_text(piece), piece->length);
     return at + piece->length;
 }
-
-}  // namespace
 
 char* format_parts::call_unsigned(char* at, uint32_t value, const CallPiece* piece) {
     unsigned spec = piece->spec;
     unsigned flags = spec & (kFormatLeft | kFormatZeros);
-    at = put_piece_text(at, piece);
+    at = copy_piece(at, piece);
     if ((spec & kSpecHex) != 0) return format_hex_number(at, flags, spec >> 8, value);
     return format_decimal_number(at, flags, spec >> 8, value, false);
 }
@@ -163,14 +153,14 @@ char* format_parts::call_signed(char* at, int32_t value, const CallPiece* piece)
     unsigned spec = piece->spec;
     uint32_t magnitude =
         value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    return format_decimal_number(put_piece_text(at, piece), spec & (kFormatLeft | kFormatZeros),
+    return format_decimal_number(copy_piece(at, piece), spec & (kFormatLeft | kFormatZeros),
                                  spec >> 8, magnitude, value < 0);
 }
 
 char* format_parts::call_text(FormatSink* sink, char* at, const Text* text,
                               const CallPiece* piece) {
     unsigned spec = piece->spec;
-    return format_string_with_care(sink, put_piece_text(at, piece), text->bytes, text->length,
+    return format_string_with_care(sink, copy_piece(at, piece), text->bytes, text->length,
                                    spec & (kFormatLeft | kFormatZeros), spec >> 8, piece->room);
 }
 

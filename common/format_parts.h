@@ -400,58 +400,6 @@ constexpr unsigned next_conversion(const char* f, unsigned at) {
     }
 }
 
-// The literal run from At to End, its "%%" each one "%".
-// Copies n bytes of a format's literal text at to; returns their end. One
-// call, for the lines whose writers are calls.
-char* copy_literal(char* to, const char* text, unsigned n);
-
-template <Format F, unsigned At, unsigned End, FieldCode Code>
-inline char* put_literal_run(char* at) {
-    constexpr unsigned percent = [] {
-        for (unsigned p = At; p < End; p++)
-            if (F.text[p] == '%') return p;
-        return End;
-    }();
-    if constexpr (Code == FieldCode::kCalls && percent - At > 4) {
-        at = copy_literal(at, F.text + At, percent - At);
-    } else if constexpr (percent > At) {
-        __builtin_memcpy(at, F.text + At, percent - At);
-        at += percent - At;
-    }
-    if constexpr (percent < End) {
-        *at++ = '%';
-        return put_literal_run<F, percent + 2, End, Code>(at);
-    }
-    return at;
-}
-
-// The literal runs and line ends from At to the next conversion.
-template <Format F, unsigned At, FieldCode Code>
-inline char* put_literal(FormatSink* sink, char* at) {
-    constexpr unsigned end = literal_end(F.text, At);
-    at = put_literal_run<F, At, end, Code>(at);
-    if constexpr (F.text[end] == '\n') {
-        return put_literal<F, end + 1, Code>(sink, format_line_end(sink->crlf, at));
-    }
-    return at;
-}
-
-template <typename A, typename B>
-inline constexpr bool kSame = false;
-template <typename A>
-inline constexpr bool kSame<A, A> = true;
-template <typename A, typename B>
-concept SameAs = kSame<A, B>;
-
-// A value of %s that is a field of its own: a type with a put(char*) that
-// writes at most kMost bytes (at most kFormatNameMost) and returns their
-// end; a width pads it with blanks.
-template <typename V>
-concept Field = requires(const V& v, char* at) {
-    { v.put(at) } -> SameAs<char*>;
-    V::kMost;
-};
-
 // For the lines whose writers are calls: a conversion and the literal run
 // before it, written by one call of its value's writer. The piece is data
 // the compiler makes, the run's bytes right after it, so that a call site
@@ -489,6 +437,63 @@ template <Format F, unsigned At, unsigned End, Conversion C, unsigned Room>
 inline constexpr CallPieceText<End - At> kPiece = make_piece<F, At, End, C, Room>();
 template <Conversion C, unsigned Room>
 inline constexpr CallPieceText<0> kBarePiece = make_piece<"", 0, 0, C, Room>();
+// A literal run alone, as a piece without a conversion.
+template <Format F, unsigned At, unsigned End>
+inline constexpr CallPieceText<End - At> kRunPiece = make_piece<F, At, End, Conversion{}, 0>();
+
+// Copies a piece's literal run at to; returns its end.
+char* copy_piece(char* to, const CallPiece* piece);
+
+// The literal run from At to End, its "%%" each one "%": for the lines
+// whose writers are calls, one call that copies it from a piece of its own,
+// so that the format's text itself takes no room in the program.
+
+template <Format F, unsigned At, unsigned End, FieldCode Code>
+inline char* put_literal_run(char* at) {
+    constexpr unsigned percent = [] {
+        for (unsigned p = At; p < End; p++)
+            if (F.text[p] == '%') return p;
+        return End;
+    }();
+    if constexpr (Code == FieldCode::kCalls && percent - At > 4) {
+        at = copy_piece(at, &kRunPiece<F, At, percent>.piece);
+    } else if constexpr (percent > At) {
+        __builtin_memcpy(at, F.text + At, percent - At);
+        at += percent - At;
+    }
+    if constexpr (percent < End) {
+        *at++ = '%';
+        return put_literal_run<F, percent + 2, End, Code>(at);
+    }
+    return at;
+}
+
+// The literal runs and line ends from At to the next conversion.
+template <Format F, unsigned At, FieldCode Code>
+inline char* put_literal(FormatSink* sink, char* at) {
+    constexpr unsigned end = literal_end(F.text, At);
+    at = put_literal_run<F, At, end, Code>(at);
+    if constexpr (F.text[end] == '\n') {
+        return put_literal<F, end + 1, Code>(sink, format_line_end(sink->crlf, at));
+    }
+    return at;
+}
+
+template <typename A, typename B>
+inline constexpr bool kSame = false;
+template <typename A>
+inline constexpr bool kSame<A, A> = true;
+template <typename A, typename B>
+concept SameAs = kSame<A, B>;
+
+// A value of %s that is a field of its own: a type with a put(char*) that
+// writes at most kMost bytes (at most kFormatNameMost) and returns their
+// end; a width pads it with blanks.
+template <typename V>
+concept Field = requires(const V& v, char* at) {
+    { v.put(at) } -> SameAs<char*>;
+    V::kMost;
+};
 
 // The piece's literal run, then the value by its conversion.
 char* call_unsigned(char* at, uint32_t value, const CallPiece* piece);
