@@ -53,6 +53,7 @@ namespace {
 // What one check found, for either rendering.
 struct RoomCheck {
     const char* drive_argument = nullptr;  // as typed; null when not given
+    bool names_folder = false;             // the argument names a folder, not a drive
     int64_t required = 0;
     bool has_required = false;
     bool directory_known = false;     // the current-directory query answered
@@ -72,6 +73,7 @@ RoomCheck check_room(int argc, char** argv, const DriveQueries& drives) {
     unsigned drive = drive_number(drive_argument);
     const char* folder =
         drives.names_folder && drives.names_folder(drive_argument) ? drive_argument : nullptr;
+    check.names_folder = folder != nullptr;
     check.required = parse_bytes(argv[2]);
     check.has_required = true;
 
@@ -106,11 +108,15 @@ void print_text(const RoomCheck& check, OutputStream* out) {
             out, check.drive_argument, static_cast<long long>(check.free_bytes));
 }
 
-// The message of a failing run's error: the text the plain run prints, or,
-// where it prints none, a short description of the cause; null when there is
-// no failure to name. The text "some error" comes whatever the status.
+// The message of a failing run's error, a short description of its cause;
+// null when there is no failure to name. Where the plain run prints "some
+// error", the document says which query failed: the current directory's
+// alone (the run went on), or both, when the drive or folder is not there.
 const char* failure_message(const RoomCheck& check) {
-    if (check.has_required && !check.directory_known) return "some error";
+    if (check.has_required && !check.directory_known) {
+        if (check.free_known) return "The drive's current directory cannot be had";
+        return check.names_folder ? "No such folder" : "No such drive";
+    }
     if (check.status == kDotDirectory)
         return "The drive's current directory ends in a component with a dot";
     if (check.status != kUsageOrFailure) return nullptr;

@@ -781,8 +781,9 @@ TEST(DiskroomProgram, AFullwidthFullStopInTheCurrentDirectoryIsNoDot) {
 
 // --json: every outcome as one object, keys in their order, valid under the
 // shipped schema, the status that of the plain run. The current directory is
-// the path as the platform's user types it; a failing status, and the text
-// "some error", come as an error with the status and the message.
+// the path as the platform's user types it; a failing status, and a failed
+// query of the current directory (the text's "some error"), come as an error
+// with the status and a message that names what failed.
 TEST(DiskroomJson, EveryOutcomeAsOneObject) {
     struct Case {
         const char* what;
@@ -835,18 +836,23 @@ TEST(DiskroomJson, EveryOutcomeAsOneObject) {
          no_directory,
          {"C", "0"},
          R"("drive":"C","required_bytes":0,"free_bytes":1000,)"
-         R"("error":{"number":0,"message":"some error"})",
+         R"("error":{"number":0,"message":"The drive's current directory cannot be had"})",
          0},
         {"directory query fails, too little room",
          no_directory,
          {"C", "1000"},
          R"("drive":"C","required_bytes":1000,"free_bytes":1000,)"
-         R"("error":{"number":2,"message":"some error"})",
+         R"("error":{"number":2,"message":"The drive's current directory cannot be had"})",
          2},
         {"both fail",
          neither,
          {"C", "0"},
-         R"("drive":"C","required_bytes":0,"error":{"number":3,"message":"some error"})",
+         R"("drive":"C","required_bytes":0,"error":{"number":3,"message":"No such drive"})",
+         3},
+        {"both fail for a folder",
+         neither,
+         {"./gone", "0"},
+         R"("drive":"./gone","required_bytes":0,"error":{"number":3,"message":"No such folder"})",
          3},
         {"one argument",
          plain,
@@ -999,7 +1005,7 @@ TEST_F(PosixDrives, BuiltProgramGivesAFolderAsItsPath) {
         {root + "/backup/dir.d", "/backup/dir.d", 1, dot.c_str()},
         {"./backup/dir.d/", "/backup/dir.d", 1, dot.c_str()},
         {"backup/dir.d/sub", "/backup/dir.d/sub", 0, nullptr},
-        {"./backup/nosuch", nullptr, 3, "some error"},
+        {"./backup/nosuch", nullptr, 3, "No such folder"},
     };
     RunOptions options;
     options.directory = root;

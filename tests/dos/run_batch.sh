@@ -110,7 +110,7 @@ $(printf '  "error": {"number": 1, "message": "%s"},\r' "The drive's current dir
 $(printf '  "status": 1\r\n}\r')
 "
     expect "$work/e/R_NONE.JSN" "$json_head
-$(printf '  "drive": "R",\r\n  "required_bytes": 0,\r\n  "error": {"number": 3, "message": "some error"},\r')
+$(printf '  "drive": "R",\r\n  "required_bytes": 0,\r\n  "error": {"number": 3, "message": "No such drive"},\r')
 $(printf '  "status": 3\r\n}\r')
 "
     /usr/bin/python3 "$here/../validate_json.py" "$here/../../schema/diskroom.schema.json" \

@@ -116,5 +116,6 @@ CD /D Q:\
 CD /D Q:\BUILD.OLD
 %DISKROOM% --json Q 0 > Q:\dotted.jsn
 CD /D Q:\
+%DISKROOM% --json R 0 > nodrive.jsn
 
 EXIT %FAILED%

@@ -24,24 +24,25 @@ cd "$work"
 # shellcheck disable=SC2086
 status=0
 "$wine" cmd /c "$batch" $args || status=$?
-# diskroom.bat leaves two JSON documents: CR LF line ends, valid under the
-# schema, and the drive, directory and status of their runs.
+# diskroom.bat leaves three JSON documents: CR LF line ends, valid under the
+# schema, and the drive, directory, error and status of their runs.
 case $batch in
   *diskroom.bat)
     here=$(cd "$(dirname "$0")" && pwd)
-    for f in room.jsn dotted.jsn; do
+    for f in room.jsn dotted.jsn nodrive.jsn; do
       [ "$(tr -cd '\r' <"$f" | wc -c)" = "$(tr -cd '\n' <"$f" | wc -c)" ] ||
         { echo "FAIL: $f has a bare LF"; status=1; }
     done
     /usr/bin/python3 "$here/../validate_json.py" "$here/../../schema/diskroom.schema.json" \
-      room.jsn dotted.jsn || status=1
-    /usr/bin/python3 - room.jsn dotted.jsn <<'CHECK' || status=1
+      room.jsn dotted.jsn nodrive.jsn || status=1
+    /usr/bin/python3 - room.jsn dotted.jsn nodrive.jsn <<'CHECK' || status=1
 import json, sys
 dot = {"number": 1, "message": "The drive's current directory ends in a component with a dot"}
-want = [("Q", "Q:\\", -1, None, 0), ("Q", "Q:\\BUILD.OLD", 0, dot, 1)]
+none = {"number": 3, "message": "No such drive"}
+want = [("Q", "Q:\\", -1, None, 0), ("Q", "Q:\\BUILD.OLD", 0, dot, 1), ("R", None, 0, none, 3)]
 for name, expected in zip(sys.argv[1:], want):
     d = json.load(open(name, encoding="utf-8"))
-    got = (d["drive"], d["current_directory"], d["required_bytes"], d.get("error"), d["status"])
+    got = (d["drive"], d.get("current_directory"), d["required_bytes"], d.get("error"), d["status"])
     if got != expected:
         print(f"FAIL: {name} holds {got}")
         sys.exit(1)
