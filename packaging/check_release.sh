@@ -69,22 +69,24 @@ crlf_only() {
   [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$1 does not end with CR LF"
 }
 # The Windows zip's files, all in one folder named after the package and
-# version.
-top=lmreport-tools-$version
+# version, without a dot (the dot rule of diskroom, which the read-me's batch
+# example meets where the zip is unpacked).
+top=lmreport-tools-${version//./_}
 unpack "$windows" "$work/windows-zip" "$(printf "$top/%s " lmreport.exe diskroom.exe README.txt \
   lmreport.txt diskroom.txt lmreport.schema.json diskroom.schema.json LICENSE.txt PAYROLL.LM |
   sed 's/ $//')"
 [ "$(ls "$work/windows-zip")" = "$top" ] || fail "the Windows zip unpacks to: $(ls "$work/windows-zip")"
-mv "$work/windows-zip/$top" "$work/windows"
+win=$work/windows-zip/$top
 for schema in lmreport diskroom; do
-  cmp -s schema/$schema.schema.json "$work/windows/$schema.schema.json" ||
+  cmp -s schema/$schema.schema.json "$win/$schema.schema.json" ||
     fail "the Windows zip's $schema.schema.json is not the schema"
 done
-for f in README.txt lmreport.txt diskroom.txt LICENSE.txt; do crlf_only "$work/windows/$f"; done
+for f in README.txt lmreport.txt diskroom.txt LICENSE.txt; do crlf_only "$win/$f"; done
 # README.txt, read in Notepad or typed in an 80-column console, fits there.
 awk '{ sub(/\r$/, "") } length > 79 { print FILENAME ":" FNR ": " length " columns"; bad = 1 }
-     END { exit bad }' "$work/windows/README.txt" >&2 || fail "README.txt is wider than 80 columns"
+     END { exit bad }' "$win/README.txt" >&2 || fail "README.txt is wider than 80 columns"
 # The web zip's files, in one folder as well.
+top=lmreport-tools-$version
 unpack "$webzip" "$work/web-zip" "$top/lmreport.html $top/README.txt $top/LICENSE.txt $top/PAYROLL.LM"
 [ "$(ls "$work/web-zip")" = "$top" ] || fail "the web zip unpacks to: $(ls "$work/web-zip")"
 mv "$work/web-zip/$top" "$work/web"
@@ -93,18 +95,19 @@ awk '{ sub(/\r$/, "") } length > 79 { print FILENAME ":" FNR ": " length " colum
      END { exit bad }' "$work/web/README.txt" >&2 || fail "the web zip's README.txt is wider than 80 columns"
 grep -q "version $version" "$work/web/README.txt" || fail "the web zip's README.txt does not name the version"
 grep -q "lmreport $version" "$work/web/lmreport.html" || fail "lmreport.html does not name the version"
-for zip in windows web; do
-  cmp -s examples/PAYROLL.LM "$work/$zip/PAYROLL.LM" || fail "the $zip zip's PAYROLL.LM is not the example"
+for unpacked in "$win" "$work/web"; do
+  cmp -s examples/PAYROLL.LM "$unpacked/PAYROLL.LM" || fail "$unpacked/PAYROLL.LM is not the example"
 done
-grep -q "lmreport-tools $version" "$work/windows/lmreport.txt" ||
+grep -q "lmreport-tools $version" "$win/lmreport.txt" ||
   fail "lmreport.txt does not name the package and its version"
-grep -q "version $version" "$work/windows/README.txt" || fail "README.txt does not name the version"
+grep -q "version $version" "$win/README.txt" || fail "README.txt does not name the version"
+grep -q "$top" "$win/README.txt" || fail "README.txt does not name the folder $top"
 
 # The .exe files say what they are: a resource section whose version
 # information names the product and this version, and a manifest that runs
 # them as invoker.
 for exe in lmreport diskroom; do
-  file=$work/windows/$exe.exe
+  file=$win/$exe.exe
   # Captured first, then matched, so that no writer dies of SIGPIPE.
   x86_64-w64-mingw32-objdump -h "$file" >"$work/$exe.sections"
   grep -q ' \.rsrc ' "$work/$exe.sections" || fail "$exe.exe has no resources"
@@ -139,13 +142,15 @@ node tests/page/check_page.mjs "$work/web/lmreport.html" "$work/web-module/PAYRO
 
 # The .exe files under Wine.
 wine=$PWD/tests/windows/wine.sh
-(cd "$work/module" && TZ=UTC WINEDEBUG=-all "$wine" "$work/windows/lmreport.exe" PAYROLL d s \
+(cd "$work/module" && TZ=UTC WINEDEBUG=-all "$wine" "$win/lmreport.exe" PAYROLL d s \
   >"$work/windows-report.txt" 2>/dev/null) || fail "lmreport.exe did not complete"
 cmp -s "$work/expected.txt" "$work/windows-report.txt" || fail "lmreport.exe reports otherwise"
 status=0
-(cd "$work/module" && WINEDEBUG=-all "$wine" "$work/windows/diskroom.exe" . -1 >"$work/windows-room.txt") ||
+# diskroom.exe in the folder as the zip unpacks it: its name passes the dot
+# rule, so the current drive's line comes.
+(cd "$win" && WINEDEBUG=-all "$wine" "$win/diskroom.exe" . -1 >"$work/windows-room.txt") ||
   status=$?
-[ $status = 0 ] || fail "diskroom.exe . -1 ended with $status"
+[ $status = 0 ] || fail "diskroom.exe . -1 in the unpacked folder ended with $status"
 grep -q $'^ Total disk space available on drive .: [0-9]* bytes.\r$' "$work/windows-room.txt" ||
   fail "diskroom.exe printed: $(cat "$work/windows-room.txt")"
 

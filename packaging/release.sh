@@ -7,7 +7,8 @@
 #                                          unless DEB_BUILD_OPTIONS has
 #                                          nocheck; beside it the -dbgsym
 #                                          package, .changes and .buildinfo
-#   lmreport-tools-<version>-windows.zip   in lmreport-tools-<version>\,
+#   lmreport-tools-<version>-windows.zip   in lmreport-tools-<version with
+#                                          "_" for ".">\ (lmreport-tools-1_2_0\),
 #                                          lmreport.exe, diskroom.exe,
 #                                          README.txt, the manual pages as
 #                                          lmreport.txt and diskroom.txt, the
@@ -95,10 +96,18 @@ cp "$builds/deb/${name}_${version}_amd64.deb" "$builds/deb/${name}_${version}_am
   "$builds/deb/${name}_${version}_amd64.buildinfo" \
   "$builds/deb/${name}-dbgsym_${version}_amd64.deb" "$dist/"
 
-# Text for Notepad and DOS's TYPE: CR LF line ends, the version and the
-# release's date filled in.
+# The Windows zip's one folder: the package and version without a dot, since
+# diskroom answers 1 (the dot rule) in a folder whose name holds one, and the
+# read-me's batch example runs where the zip was unpacked.
+windows_top=$name-${version//./_}
+
+# Text for Notepad and DOS's TYPE: CR LF line ends, the version, the Windows
+# zip's folder and the release's date filled in.
 day=$(date -u -d "@$epoch" +%Y-%m-%d)
-dos_text() { sed -e "s/@VERSION@/$version/g" -e "s/@DATE@/$day/g" -e 's/$/\r/' "$1"; }
+dos_text() {
+  sed -e "s/@VERSION@/$version/g" -e "s/@FOLDER@/$windows_top/g" -e "s/@DATE@/$day/g" \
+    -e 's/$/\r/' "$1"
+}
 # A manual page as plain text, as the build renders it (man/CMakeLists.txt);
 # the pages name the package and its version themselves.
 page_text() { sed 's/$/\r/' "$1"; }
@@ -128,7 +137,7 @@ zip_folder() {
 # The Windows zip holds one folder named after the package and version, so
 # that unpacking it puts nothing loose beside what is already there.
 stage=$builds/windows-zip
-top=$name-$version
+top=$windows_top
 win=$stage/$top
 mkdir -p "$win"
 cp "$builds/windows/lmreport/lmreport.exe" "$builds/windows/diskroom/diskroom.exe" "$win/"
@@ -167,6 +176,7 @@ zip_folder -k "$dist/LMREPORT.ZIP" APPINFO/LMREPORT.LSM BIN/LMREPORT.COM BIN/DIS
 # after the package and version, with its read-me, the licence and the
 # example to open.
 stage=$builds/web-zip
+top=$name-$version
 web=$stage/$top
 mkdir -p "$web"
 cp "$builds/web/lmreport.html" "$web/"
