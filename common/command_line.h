@@ -20,11 +20,13 @@ enum class Utf8Console {
 // cannot be set.
 bool prepare_windows_process(int* argc, char*** argv, Utf8Console use);
 
-// Windows: replaces the words with the UTF-8 text of the process's wide
-// command line, whose every character reaches the program as it is; the C
-// library's own words are in the ANSI code page, with look-alikes for the
-// characters it lacks. A lone surrogate becomes U+FFFD. The words stay as
-// they were when the wide ones cannot be had.
+// Windows: replaces the words with the WTF-8 text of the process's wide
+// command line (wtf8.h), whose every unit reaches the program as it is: its
+// characters as UTF-8, and a lone surrogate, which a Windows name may hold,
+// as the three bytes of its code point, so that a name converted back is
+// the very name given. The C library's own words are in the ANSI code page,
+// with look-alikes for the characters it lacks. The words stay as they were
+// when the wide ones cannot be had.
 void take_utf8_command_line(int* argc, char*** argv);
 
 // Windows' split of a wide command line into words, as the system's own

@@ -1,5 +1,6 @@
 // The command line as wide characters, split into words and handed on as
-// UTF-8, and the console's code page for the run. The split is this file's
+// WTF-8 (UTF-8, lone surrogates too), and the console's code page for the
+// run. The split is this file's
 // own, by the system's rules (those of CommandLineToArgvW), so that neither
 // program loads shell32, which brings the windowing libraries with it and
 // more than halves the start of a short run.
@@ -8,6 +9,7 @@
 #include <cstdlib>
 
 #include "command_line.h"
+#include "wtf8.h"
 
 namespace {
 
@@ -33,8 +35,8 @@ bool console_in_utf8(Utf8Console use) {
     return true;
 }
 
-// The words as UTF-8, in fixed room: a command line holds at most 32767 wide
-// characters, each at most 3 bytes of UTF-8 (a surrogate pair, two
+// The words as WTF-8, in fixed room: a command line holds at most 32767 wide
+// characters, each at most 3 bytes of WTF-8 (a surrogate pair, two
 // characters, makes 4), and at most one word a character.
 constexpr unsigned kCommandLineLength = 32768;
 char word_text[3 * kCommandLineLength + kCommandLineLength];
@@ -115,12 +117,10 @@ void take_utf8_command_line(int* argc, char*** argv) {
     int n = 0;
     for (; n < static_cast<int>(kCommandLineLength); n++) {
         if (next_wide_word(&split, wide_word) < 0) break;
-        int room = static_cast<int>(sizeof word_text - used);
-        int length = WideCharToMultiByte(CP_UTF8, 0, wide_word, -1, word_text + used, room, nullptr,
-                                         nullptr);
-        if (length <= 0) return;  // not all fit: the C library's words stay
+        int length = wtf8_of_units(wide_word, word_text + used, sizeof word_text - used);
+        if (length < 0) return;  // not all fit: the C library's words stay
         words[n] = word_text + used;
-        used += static_cast<unsigned>(length);
+        used += static_cast<unsigned>(length) + 1;
     }
     if (next_wide_word(&split, wide_word) >= 0) return;
     words[n] = nullptr;

@@ -4,10 +4,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "wtf8.h"
+
 namespace {
 
 // The bytes with an escape of two characters, each followed by its letter.
 const char kNamedEscapes[] = "\"\"\\\\\nn\rr\tt";
+
+// Whether texts are WTF-8, which the build tells: 1 on Windows, else 0.
+constexpr bool kTextsAreWtf8 = JSON_TEXT_WTF8;
 
 }  // namespace
 
@@ -78,5 +83,24 @@ unsigned json_text_form(const unsigned char** p, const char** piece, char* form)
         return length;
     }
     *piece = form;
+    if (kTextsAreWtf8) {
+        length = json_surrogate_escape(*p, form);
+        if (length != 0) {
+            *p += 3;
+            return length;
+        }
+    }
     return json_escape_byte(*(*p)++, form);
+}
+
+unsigned json_surrogate_escape(const unsigned char* p, char* form) {
+    unsigned unit = wtf8_surrogate(p);
+    if (unit == 0 || (unit < 0xDC00 && wtf8_surrogate(p + 3) >= 0xDC00)) return 0;
+    form[0] = '\\';
+    form[1] = 'u';
+    for (unsigned i = 0; i < 4; i++) {
+        unsigned digit = (unit >> (12 - 4 * i)) & 15;
+        form[2 + i] = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
+    }
+    return 6;
 }

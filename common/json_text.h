@@ -88,8 +88,18 @@ unsigned utf8_sequence(const unsigned char* p);
 // The form of the character at *p in a text (not at its NUL): its bytes
 // where they are valid UTF-8, else the byte's JSON form, written into form
 // (kJsonByteRoom bytes). Sets *piece to the form, moves *p past the
-// character and returns the form's length.
+// character and returns the form's length. Where the build's texts are
+// WTF-8 (Windows, whose words and paths are its wide units: wtf8.h), a lone
+// surrogate's three bytes are one character, whose form is
+// json_surrogate_escape's.
 unsigned json_text_form(const unsigned char** p, const char** piece, char* form);
+
+// The escape of the lone surrogate whose WTF-8 bytes are at p, "\ud800" for
+// U+D800, which a reader of JSON takes for that code unit, written into form
+// (kJsonByteRoom bytes); returns its length, or 0 when p holds no lone
+// surrogate. A high surrogate's bytes directly before a low one's are none:
+// their escapes would be read as one character.
+unsigned json_surrogate_escape(const unsigned char* p, char* form);
 
 // Writes text, up to its NUL, as the inside of a JSON string (without its
 // quotes), a piece at a time through put(const char*, unsigned): the

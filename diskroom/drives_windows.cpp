@@ -1,9 +1,10 @@
 // The Windows drive queries: a letter is the drive of that letter, drive 0 the
 // current drive; the current directory is the system's own for each drive.
 // The command line and the current directory come from the system as wide
-// characters and are handed on as UTF-8: the ANSI forms of the same calls
-// would give a look-alike for every character the code page lacks (an "O"
-// for an omega, a "." for a fullwidth full stop, "12" for fullwidth digits).
+// characters and are handed on as WTF-8 (UTF-8, and lone surrogates as
+// their code points' bytes: wtf8.h): the ANSI forms of the same calls would
+// give a look-alike for every character the code page lacks (an "O" for an
+// omega, a "." for a fullwidth full stop, "12" for fullwidth digits).
 #include <windows.h>
 
 #include <cstring>
@@ -12,15 +13,9 @@
 #include "drives.h"
 #include "drives_letters.h"
 #include "output.h"
+#include "wtf8.h"
 
 namespace {
-
-// Wide text as UTF-8 into text; false when it does not fit. A lone surrogate,
-// which UTF-8 cannot hold, becomes U+FFFD.
-bool utf8_of(const wchar_t* wide, char* text, unsigned capacity) {
-    return WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, static_cast<int>(capacity), nullptr,
-                               nullptr) > 0;
-}
 
 // Puts a full path ("C:\DIR\SUB", or "\\server\share\DIR") into text without
 // its drive or share, without the leading backslash and without a trailing
@@ -81,9 +76,9 @@ bool letter_current_directory(const void*, unsigned drive, const char*, char* te
         length = GetFullPathNameW(relative, kDirectoryCapacity, path, nullptr);
     }
     if (length == 0 || length >= kDirectoryCapacity) return false;
-    char utf8[3 * kDirectoryCapacity];
-    return utf8_of(path, utf8, sizeof utf8) && put_directory_text(utf8, text, capacity) &&
-           put_user_path(utf8, user_path, capacity);
+    char wtf8[3 * kDirectoryCapacity];
+    return wtf8_of_units(path, wtf8, sizeof wtf8) >= 0 &&
+           put_directory_text(wtf8, text, capacity) && put_user_path(wtf8, user_path, capacity);
 }
 
 bool letter_free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes) {
@@ -95,7 +90,7 @@ bool letter_free_bytes(const void*, unsigned drive, const char*, uint64_t* bytes
     return true;
 }
 
-// The words come as wide characters and are replaced by their UTF-8 text;
+// The words come as wide characters and are replaced by their WTF-8 text;
 // the C library's own words would be in the ANSI code page. The line shows
 // the drive argument as UTF-8 on standard output, which the stream writes
 // with the system's own calls, bytes as they are: a file or a pipe gets CR LF,

@@ -9,6 +9,7 @@
 
 #include "command_line.h"
 #include "platform.h"
+#include "wtf8.h"
 
 namespace {
 
@@ -30,21 +31,20 @@ const char* platform_path_separators() {
     return "\\:";
 }
 
-// The report prints names as UTF-8, on either stream: a console shows them
-// so while the run lasts. The command line comes as wide characters, so that
-// every name the file system holds reaches the open exactly; the C library's
-// own words would be in the ANSI code page, with look-alikes for the
-// characters it lacks.
+// The report prints names as UTF-8 (WTF-8 where a name holds a lone
+// surrogate), on either stream: a console shows them so while the run lasts. The command line comes
+// as wide characters, so that every name the file system holds reaches the open exactly; the C
+// library's own words would be in the ANSI code page, with look-alikes for the characters it lacks.
 void platform_prepare_process(int* argc, char*** argv) {
     prepare_windows_process(argc, argv, Utf8Console::kAnyStream);
 }
 
 int platform_open_input(const char* name, ReadAheadRoom* room) {
-    // The name is UTF-8. One that is not, or that holds what no Windows name
-    // can, opens nothing.
+    // The name is WTF-8, as the words are: converted back unit for unit, lone
+    // surrogates and all, it is the name given. One that is not WTF-8 opens
+    // nothing.
     static wchar_t wide_name[kPathCapacity];
-    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide_name, kPathCapacity) <= 0)
-        return -1;
+    if (units_of_wtf8(name, wide_name, kPathCapacity) < 0) return -1;
     int fd = _wopen(wide_name, _O_RDONLY | _O_BINARY);
     if (fd < 0) return -1;
     input = fd;

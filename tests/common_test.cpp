@@ -1,5 +1,5 @@
-// The library both programs share: the text of JSON strings and the words
-// of the command line.
+// The library both programs share: the text of JSON strings, the words of
+// the command line and the WTF-8 that carries Windows' wide units.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +8,7 @@
 
 #include "json_text.h"
 #include "words.h"
+#include "wtf8.h"
 
 namespace {
 
@@ -131,6 +132,83 @@ TEST(JsonText, TextKeepsValidUtf8AndEscapesTheRest) {
                       [&written](const char* piece, unsigned n) { written.append(piece, n); });
         EXPECT_EQ(written, c.inside) << c.text;
     }
+}
+
+// Where texts are WTF-8 (Windows), a lone surrogate's bytes are written as
+// its escape; a high one's before a low one's would read as one character,
+// so they are no lone surrogate.
+TEST(JsonText, ALoneSurrogateOfWtf8TakesItsEscape) {
+    struct Case {
+        const char* bytes;
+        const char* escape;  // empty: none
+    };
+    const Case cases[] = {
+        {"\xED\xA0\x80", "\\ud800"},
+        {"\xED\xAF\xBFX", "\\udbff"},
+        {"\xED\xB0\x80", "\\udc00"},
+        {"\xED\xBF\xBF", "\\udfff"},
+        {"\xED\xB0\x80\xED\xA0\x80", "\\udc00"},  // a low one before a high one: lone
+        {"\xED\xA0\x80\xED\xB0\x80", ""},         // a pair's halves
+        {"\xED\xA0\x80\xED\xA0\x80", "\\ud800"},  // two high ones: lone
+        {"\xED\x9F\xBF", ""},                     // U+D7FF, valid UTF-8
+        {"\xED\xA0", ""},                         // cut short
+        {"\xEF\xBF\xBD", ""},                     // U+FFFD
+        {"A", ""},
+    };
+    for (const Case& c : cases) {
+        char form[kJsonByteRoom];
+        unsigned length =
+            json_surrogate_escape(reinterpret_cast<const unsigned char*>(c.bytes), form);
+        EXPECT_EQ(std::string(form, length), c.escape) << c.bytes;
+    }
+}
+
+// Windows' wide units, as WTF-8 and back: characters as UTF-8, a pair as its
+// character's four bytes, a lone surrogate as its code point's three.
+TEST(Wtf8, UnitsAndTextGoBothWaysExactly) {
+    struct Case {
+        std::u16string units;
+        const char* text;
+    };
+    const Case cases[] = {
+        {u"", ""},
+        {u"PAYROLL", "PAYROLL"},
+        {u"\u00E9\u03A9\u20AC", "\xC3\xA9\xCE\xA9\xE2\x82\xAC"},
+        {u"\uFFFD\uFFFF", "\xEF\xBF\xBD\xEF\xBF\xBF"},
+        {{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},  // U+1F600
+        {{0xDBFF, 0xDFFF}, "\xF4\x8F\xBF\xBF"},  // U+10FFFF
+        {{0xD800, u'X'}, "\xED\xA0\x80X"},
+        {{u'X', 0xDFFF}, "X\xED\xBF\xBF"},
+        {{0xDBFF, 0xD800}, "\xED\xAF\xBF\xED\xA0\x80"},  // two high ones
+        {{0xDC00, 0xD800}, "\xED\xB0\x80\xED\xA0\x80"},  // a low one, then a high one
+        {{0xD83D, 0xD83D, 0xDE00}, "\xED\xA0\xBD\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        char text[32];
+        int length = wtf8_of_units(c.units.c_str(), text, sizeof text);
+        EXPECT_EQ(std::string(text, length < 0 ? 0 : length), c.text);
+        char16_t units[16];
+        int count = units_of_wtf8(c.text, units, 16);
+        EXPECT_EQ(std::u16string(units, count < 0 ? 0 : count), c.units);
+    }
+}
+
+// A text that is not WTF-8 has no units, and what does not fit is not cut.
+TEST(Wtf8, OnlyWtf8TextHasUnitsAndNothingIsCut) {
+    for (const char* text : {"\xED\xA0\x80\xED\xB0\x80",  // a pair's halves, not its four bytes
+                             "\xE9", "caf\xE9", "\xC3", "\xC0\x80", "\xE0\x80\x80",
+                             "\xF4\x90\x80\x80", "\xED\xA0", "\x80"}) {
+        char16_t units[16];
+        EXPECT_EQ(units_of_wtf8(text, units, 16), -1) << text;
+    }
+    const std::u16string units = {u'A', 0xD800, u'B'};  // 5 bytes of text
+    char text[6];
+    EXPECT_EQ(wtf8_of_units(units.c_str(), text, 6), 5);
+    EXPECT_EQ(wtf8_of_units(units.c_str(), text, 5), -1);
+    char16_t back[4];
+    EXPECT_EQ(units_of_wtf8("A\xF0\x9F\x98\x80", back, 4), 3);
+    EXPECT_EQ(units_of_wtf8("A\xF0\x9F\x98\x80", back, 3), -1);
 }
 
 TEST(Words, HelpAndVersionWords) {

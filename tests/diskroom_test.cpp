@@ -683,6 +683,40 @@ TEST(DiskroomProgram, ADriveWordOutsideAsciiIsTheCurrentDrive) {
     }
 }
 
+// A drive word with a lone surrogate, which only a Windows process can pass
+// under Wine (tests/windows/wide_run.exe, which spells it \uD800): no letter,
+// so the current drive; the line shows the word's WTF-8 bytes as typed, and
+// the document its escape.
+TEST(DiskroomProgram, ALoneSurrogateInAWindowsDriveWordIsShownExactly) {
+    if (!testing_windows_build()) GTEST_SKIP() << "a lone surrogate is a Windows word's";
+    const char* wide_run = getenv("TEST_WIDE_RUN");
+    ASSERT_TRUE(wide_run != nullptr && *wide_run != '\0') << "TEST_WIDE_RUN names no wide_run.exe";
+    const std::string work = make_temp_dir() + "/room";
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    RunOptions options;
+    options.directory = work;
+    RunResult text = run_program(wide_run, {diskroom_program(), "\\uD800", "-1"}, options);
+    const std::string start = " Total disk space available on drive \xED\xA0\x80: ";
+    EXPECT_EQ(text.out.substr(0, start.size()), start);
+    EXPECT_TRUE(ends_with(text.out, " bytes.\n")) << text.out;
+    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(text.status, 0);
+
+    RunResult json =
+        run_program(wide_run, {diskroom_program(), "--json", "\\uD800", "-1"}, options);
+    RunResult dot = run_diskroom(work, {"--json", ".", "-1"});
+    EXPECT_NE(json.out.find("\n  \"drive\": \"\\ud800\",\n"), std::string::npos) << json.out;
+    auto directory_line = [](const std::string& document) {
+        size_t at = document.find("\n  \"current_directory\": ");
+        return at == std::string::npos ? "" : document.substr(at, document.find('\n', at + 1) - at);
+    };
+    EXPECT_NE(directory_line(dot.out), "");
+    EXPECT_EQ(directory_line(json.out), directory_line(dot.out));
+    EXPECT_EQ(json.err, "");
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(schema_faults("diskroom", json.out), "");
+}
+
 // On a terminal (a console, under Wine) the word shows as typed too: the
 // console reads UTF-8 while the program runs. Wine's console draws its screen
 // on the terminal with control sequences and cursor moves of its own, so the

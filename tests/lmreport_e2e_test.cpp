@@ -15,6 +15,7 @@
 
 #include "errors.h"
 #include "example_module.h"
+#include "json_check.h"
 #include "module_run.h"
 
 using namespace fixture;
@@ -328,6 +329,75 @@ TEST_F(LmreportRun, ANameOutsideAsciiOpensTheFileItNames) {
     RunResult missing = run({"\xCE\xA9"});
     EXPECT_EQ(missing.out, kBanner + open_failure("\xCE\xA9.LM") + error_line(kErrorOpen));
     EXPECT_EQ(missing.status, 19);
+}
+
+// A Windows name may hold a lone surrogate, which no Unix word gives a Wine
+// program (Wine makes such bytes U+FFFD): tests/windows/wide_run.exe passes
+// it, spelt \uXXXX. The name opened is the name given, never the U+FFFD
+// look-alike beside it, which a lone surrogate turned into UTF-8 would name;
+// the text prints the name's WTF-8 bytes, and the document its escapes. Wine
+// opens no file of such a name, so each of them is reported as not opened.
+TEST_F(LmreportRun, ALoneSurrogateInAWindowsNameIsTheNameGiven) {
+    if (!testing_windows_build()) GTEST_SKIP() << "a lone surrogate is a Windows name's";
+    const char* wide_run = getenv("TEST_WIDE_RUN");
+    ASSERT_TRUE(wide_run != nullptr && *wide_run != '\0') << "TEST_WIDE_RUN names no wide_run.exe";
+    struct Case {
+        const char* word;       // as wide_run.exe spells it
+        const char* name;       // as printed, with its extension
+        const char* json_name;  // inside the document's quotes
+        const char* module;     // the module opened; null: none
+    };
+    const Case cases[] = {
+        {"\\uD800X", "\xED\xA0\x80X.LM", "\\ud800X.LM", nullptr},
+        {"\\uDC00X", "\xED\xB0\x80X.LM", "\\udc00X.LM", nullptr},
+        {"X\\uDBFF\\uD800", "X\xED\xAF\xBF\xED\xA0\x80.LM", "X\\udbff\\ud800.LM", nullptr},
+        {"\\uD83D\\uDE00X", "\xF0\x9F\x98\x80X.LM", "\xF0\x9F\x98\x80X.LM", "PAIR"},  // U+1F600
+        {"\\uFFFDX", "\xEF\xBF\xBDX.LM", "\xEF\xBF\xBDX.LM", "LOOKALIK"},
+    };
+    for (const Case& c : cases) {
+        if (c.module == nullptr) continue;
+        Module m;
+        m.header.module_name = c.module;
+        put(c.name, build(m));
+    }
+    RunOptions options;
+    options.directory = dir;
+    auto run_wide = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), lmreport_program());
+        return run_program(wide_run, words, options);
+    };
+    // A name without a file, as the document of a name not opened is made.
+    const RunResult missing = run_wide({"--json", "QX"});
+    ASSERT_EQ(missing.status, kErrorOpen) << missing.out;
+    std::vector<std::string> documents;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        RunResult text = run_wide({c.word});
+        RunResult json = run_wide({"--json", c.word});
+        if (c.module != nullptr) {
+            EXPECT_EQ(text.out,
+                      kBanner + stamp(c.name) + default_header(c.module) + section_heading("no"));
+            EXPECT_EQ(text.err, kBanner);
+            EXPECT_EQ(text.status, 0);
+            EXPECT_NE(json.out.find("\n  \"file\": \"" + std::string(c.json_name) + "\",\n"),
+                      std::string::npos)
+                << json.out;
+            EXPECT_EQ(json.status, 0);
+        } else {
+            const std::string failed = open_failure(c.name) + error_line(kErrorOpen);
+            EXPECT_EQ(text.out, kBanner + failed);
+            EXPECT_EQ(text.err, kBanner + failed);
+            EXPECT_EQ(text.status, kErrorOpen);
+            std::string want = missing.out;
+            for (size_t at; (at = want.find("QX.LM")) != std::string::npos;)
+                want.replace(at, 5, c.json_name);
+            EXPECT_EQ(json.out, want);
+            EXPECT_EQ(json.err, failed);  // the text run's, less the banner
+            EXPECT_EQ(json.status, kErrorOpen);
+        }
+        documents.push_back(json.out);
+    }
+    EXPECT_EQ(schema_faults("lmreport", documents), "");
 }
 
 TEST_F(LmreportRun, DosProgramLivesInsideTheMemoryBlockItIsGiven) {
