@@ -87,6 +87,54 @@ int64_t platform_find_data(int64_t, int64_t*) {
     return -1;
 }
 
+namespace {
+
+// The first and last year of the zone's rules by year, where the system
+// tells them (Windows 8 and later; Wine).
+bool zone_years(const DYNAMIC_TIME_ZONE_INFORMATION& zone, DWORD* first, DWORD* last) {
+    using Years = DWORD(WINAPI*)(const DYNAMIC_TIME_ZONE_INFORMATION*, DWORD*, DWORD*);
+    HMODULE kernelbase = GetModuleHandleW(L"kernelbase.dll");
+    FARPROC found = kernelbase
+                        ? GetProcAddress(kernelbase, "GetDynamicTimeZoneInformationEffectiveYears")
+                        : nullptr;
+    if (found == nullptr) return false;
+    Years years;
+    memcpy(&years, &found, sizeof years);
+    return years(&zone, first, last) == ERROR_SUCCESS;
+}
+
+// The local time of a moment by the daylight rule of its own year, where the
+// system keeps the zone's rules by year; a year outside those the zone lists
+// takes the nearest listed year's, as Windows itself does (Wine would take
+// the present rule). Where it keeps none, or daylight saving time is set to
+// be ignored, the system's present rule, as it stands.
+bool local_time_of(const SYSTEMTIME& universal, SYSTEMTIME* local) {
+    DYNAMIC_TIME_ZONE_INFORMATION zone;
+    if (GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID ||
+        zone.DynamicDaylightTimeDisabled)
+        return SystemTimeToTzSpecificLocalTime(nullptr, &universal, local);
+    DWORD first = 0;
+    DWORD last = 0;
+    bool listed = zone_years(zone, &first, &last);
+    // The year is the local time's: where the moment's year ends or begins
+    // between the two times, the rule of the year it gives is taken again.
+    USHORT year = universal.wYear;
+    for (int pass = 0; pass < 2; pass++) {
+        USHORT rule_year = year;
+        if (listed && rule_year < first) rule_year = static_cast<USHORT>(first);
+        if (listed && rule_year > last) rule_year = static_cast<USHORT>(last);
+        TIME_ZONE_INFORMATION rule;
+        if (!GetTimeZoneInformationForYear(rule_year, &zone, &rule))
+            return SystemTimeToTzSpecificLocalTime(nullptr, &universal, local);
+        if (!SystemTimeToTzSpecificLocalTime(&rule, &universal, local)) return false;
+        if (local->wYear == year) break;
+        year = local->wYear;
+    }
+    return true;
+}
+
+}  // namespace
+
 void platform_input_stamp(uint16_t* date, uint16_t* time) {
     *date = 0;
     *time = 0;
@@ -97,13 +145,11 @@ void platform_input_stamp(uint16_t* date, uint16_t* time) {
     FILETIME local_time;
     WORD packed_date;
     WORD packed_time;
-    // The local time of the moment itself, with the daylight rule of that date.
     // A year the date word cannot hold stays 0: the conversion's own check
     // is not relied on, since some implementations pack 2108 as 1980.
     if (h == INVALID_HANDLE_VALUE || !GetFileTime(h, nullptr, nullptr, &written) ||
-        !FileTimeToSystemTime(&written, &universal) ||
-        !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local) || local.wYear < 1980 ||
-        local.wYear > 2107 || !SystemTimeToFileTime(&local, &local_time) ||
+        !FileTimeToSystemTime(&written, &universal) || !local_time_of(universal, &local) ||
+        local.wYear < 1980 || local.wYear > 2107 || !SystemTimeToFileTime(&local, &local_time) ||
         !FileTimeToDosDateTime(&local_time, &packed_date, &packed_time))
         return;
     *date = packed_date;

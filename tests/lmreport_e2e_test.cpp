@@ -762,22 +762,36 @@ TEST_F(LmreportRun, DateStampIsInLocalTime) {
 TEST_F(LmreportRun, DateStampTakesTheOffsetInForceAtTheFilesTime) {
     // Not the offset of the moment of the run: the last second before each
     // change of daylight saving time and the first after it, a year before
-    // and after a change of the rules, and a summer beyond 2038.
+    // and after a change of the rules, and a summer beyond 2038. Windows
+    // keeps a zone's rules by year for the years it lists alone (Wine: New
+    // York's 2000 to 2007, Berlin's none), and takes the first listed year's
+    // rule for the years before, the present rule for a zone with none.
     const Bytes module = build(Module());
     struct Case {
         const char* zone;
         long long mtime;
         const char* stamp;
-        bool under_wine;  // Wine keeps a zone's present rules, for every year
+        const char* windows_stamp;  // where Windows's rules do not reach the year; null: stamp
     };
     const Case cases[] = {
-        {"Europe/Berlin", 1711846799, "01:59 03/31/24", true},      // 2024-03-31 00:59:59 UTC
-        {"Europe/Berlin", 1711846800, "03:00 03/31/24", true},      // summer time begins
-        {"Europe/Berlin", 1729990799, "02:59 10/27/24", true},      // 2024-10-27 00:59:59 UTC
-        {"Europe/Berlin", 1729990800, "02:00 10/27/24", true},      // summer time ends
-        {"Europe/Berlin", 4118126400, "14:00 07/01/00", true},      // 2100-07-01 12:00 UTC
-        {"America/New_York", 1142164800, "07:00 03/12/06", false},  // 2006-03-12 12:00 UTC
-        {"America/New_York", 1173700800, "08:00 03/12/07", true},   // from 2007 in March
+        {"Europe/Berlin", 1711846799, "01:59 03/31/24", nullptr},  // 2024-03-31 00:59:59 UTC
+        {"Europe/Berlin", 1711846800, "03:00 03/31/24", nullptr},  // summer time begins
+        {"Europe/Berlin", 1729990799, "02:59 10/27/24", nullptr},  // 2024-10-27 00:59:59 UTC
+        {"Europe/Berlin", 1729990800, "02:00 10/27/24", nullptr},  // summer time ends
+        {"Europe/Berlin", 4118126400, "14:00 07/01/00", nullptr},  // 2100-07-01 12:00 UTC
+        // 1990-10-15 12:00 UTC: summer time had ended on the last Sunday of
+        // September; the present rule ends it in October.
+        {"Europe/Berlin", 655992000, "13:00 10/15/90", "14:00 10/15/90"},
+        {"America/New_York", 1142164800, "07:00 03/12/06", nullptr},  // 2006-03-12 12:00 UTC
+        {"America/New_York", 1142856000, "07:00 03/20/06", nullptr},  // 2006-03-20 12:00 UTC
+        {"America/New_York", 1173700800, "08:00 03/12/07", nullptr},  // from 2007 in March
+        {"America/New_York", 954658799, "01:59 04/02/00", nullptr},   // 2000-04-02 06:59:59 UTC
+        {"America/New_York", 954658800, "03:00 04/02/00", nullptr},   // daylight time begins
+        {"America/New_York", 606398400, "07:00 03/20/89", nullptr},   // 1989-03-20 12:00 UTC
+        // 1985-04-20 12:00 UTC: daylight time began on the last Sunday of
+        // April until 1986, in the first week of April in the first year
+        // that Windows lists.
+        {"America/New_York", 482846400, "07:00 04/20/85", "08:00 04/20/85"},
     };
     // Each case's file in a folder of its own, Z<n>; the runs of one zone
     // all at once where the emulator allows it.
@@ -789,7 +803,6 @@ TEST_F(LmreportRun, DateStampTakesTheOffsetInForceAtTheFilesTime) {
         for (size_t n = 0; n < std::size(cases); n++) {
             const Case& c = cases[n];
             if (std::string(c.zone) != zone) continue;
-            if (testing_windows_build() && !c.under_wine) continue;
             std::string folder = "Z" + std::to_string(n);
             mkdir((dir + "/" + folder).c_str(), 0755);
             put(folder + "/DST.LM", module);
@@ -807,10 +820,10 @@ TEST_F(LmreportRun, DateStampTakesTheOffsetInForceAtTheFilesTime) {
     for (size_t n = 0; n < std::size(cases); n++) {
         const Case& c = cases[n];
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.mtime));
-        if (testing_windows_build() && !c.under_wine) continue;
         ASSERT_TRUE(results[n].has_value()) << "no run of its zone";
         const RunResult& r = *results[n];
-        const std::string line = std::string("\nFile DST.LM last modified at ") + c.stamp + "\n\n";
+        const char* stamp = testing_windows_build() && c.windows_stamp ? c.windows_stamp : c.stamp;
+        const std::string line = std::string("\nFile DST.LM last modified at ") + stamp + "\n\n";
         EXPECT_EQ(r.out.substr(kBanner.size(), line.size()), line);
     }
 }
