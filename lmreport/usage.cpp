@@ -13,7 +13,7 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: lmreport NAME [WORD [WORD]] [~TAG]\n"
+    "Usage: lmreport [--json] NAME [WORD [WORD]] [~TAG]\n"
     "Prints the report of the load module NAME: its header and its code sections.\n"
     "\".LM\" is added to NAME when its last path component has no \".\".\n"
     "  WORD       one more word, of any content, lists the object module directory;\n"
@@ -21,6 +21,8 @@ const char kUsage[] =
     "  ~TAG       puts the word's first nine characters, the ~ among them,\n"
     "             padded with blanks to ten, in front of every report line and\n"
     "             prints counts in fixed width: ~PAYROLL-1 gives \"~PAYROLL- \"\n"
+    "             Quote it in a POSIX shell ('~TAG'), where a bare ~ becomes the\n"
+    "             home folder, a listing word; in cmd and COMMAND.COM write it bare.\n"
     "  --json     as the first word: the same report as one JSON document\n"
     "  --help, -h, /?  prints this text; --version prints the version\n"
     "Exit status: 0 when the report is complete; otherwise the number of the\n"

@@ -245,7 +245,12 @@ TEST_F(LmreportRun, HelpAndVersionWordsAloneAnswerOnStandardOutput) {
         const RunResult& r = results[n];
         SCOPED_TRACE(c.words[0]);
         if (c.help) {
-            EXPECT_EQ(r.out.rfind("Usage: lmreport NAME [WORD [WORD]] [~TAG]\n", 0), 0u) << r.out;
+            EXPECT_EQ(r.out.rfind("Usage: lmreport [--json] NAME [WORD [WORD]] [~TAG]\n", 0), 0u)
+                << r.out;
+            // Unquoted in a POSIX shell, the tag would be the home folder.
+            EXPECT_NE(r.out.find(" Quote it in a POSIX shell ('~TAG'), where a bare ~ becomes"),
+                      std::string::npos)
+                << r.out;
             EXPECT_NE(r.out.find("\nExit status: "), std::string::npos);
             // The document that this platform's package ships.
             const std::string manual = testing_dos_build() ? "\nLMREPORT.TXT explains"
