@@ -29,6 +29,14 @@ struct JsonVersion {
     }
 };
 
+// The year of the input's stamp: 0 for a date word of 0, which is no date
+// (month 0, day 0 of 1980, shown as 00/00/80) but the system's answer that
+// it could give none, so that such a stamp has every field of its date 0,
+// and every field 0 where the system could give no time either.
+unsigned stamp_year(const PackedDate& date) {
+    return date.year == 1980 && date.month == 0 && date.day == 0 ? 0u : date.year;
+}
+
 void open_listing_key(JsonDocument& document, JsonReport::Listing listing) {
     if (listing == JsonReport::LISTING_CODE_SECTIONS) {
         json_open<"\"code_sections\": [">(document, true);
@@ -64,10 +72,9 @@ void JsonReport::input_stamp(const InputStamp& stamp) {
     json_member<"\"file\": %s">(document_, JsonText{stamp.name});
     if (stamp.line_tag_length != 0)
         json_member<"\"line_tag\": %s">(document_, JsonText{stamp.line_tag});
-    // A stamp the platform could not give is its words 0, decoded.
     json_member<
         "\"last_modified\": {\"year\": %u, \"month\": %u, \"day\": %u, \"hour\": %u, "
-        "\"minute\": %u, \"second\": %u}">(document_, stamp.date.year, stamp.date.month,
+        "\"minute\": %u, \"second\": %u}">(document_, stamp_year(stamp.date), stamp.date.month,
                                            stamp.date.day, stamp.time.hour, stamp.time.minute,
                                            stamp.time.second);
     report_document_done(output_);

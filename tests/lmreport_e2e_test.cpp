@@ -852,7 +852,7 @@ TEST_F(LmreportRun, ClosedPipesLoseNoReportAndEndWithTwenty) {
 }
 
 // A time the packed words cannot hold is given as both words 0: 00:00 on
-// month 0, day 0 of 1980 in the text and in the document alike.
+// month 0, day 0 of 1980 in the text, every field 0 in the document.
 TEST_F(LmreportRun, TimeOutsideTheDateRangeShowsZeros) {
     const Bytes module = build(Module());
     struct Case {
@@ -862,7 +862,7 @@ TEST_F(LmreportRun, TimeOutsideTheDateRangeShowsZeros) {
         bool on_dos;                // DOSBox itself packs a year outside the range as it comes
     };
     const char* const zeros =
-        "{\"year\": 1980, \"month\": 0, \"day\": 0, \"hour\": 0, \"minute\": 0, \"second\": 0}";
+        "{\"year\": 0, \"month\": 0, \"day\": 0, \"hour\": 0, \"minute\": 0, \"second\": 0}";
     const Case cases[] = {
         {157766400, "00:00 00/00/80", zeros, false},  // 1975-01-01
         {315532799, "00:00 00/00/80", zeros, false},  // 1979-12-31 23:59:59

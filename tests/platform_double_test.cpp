@@ -265,15 +265,49 @@ TEST_F(PlatformDouble, ABadRegionFailsTheReadThatTouchesIt) {
     }
 }
 
+// The stamp as the text shows it and as the document gives it. A date word
+// of 0 is no date (month 0, day 0 of 1980): the system could not give one,
+// so the document's year is 0 too; the words of a stamp the system could not
+// give at all are both 0, every field 0. Any other date is as stored.
 TEST_F(PlatformDouble, TheStampLineShowsTheFilesDateAndTime) {
-    memory_platform::add_file("S.LM", build(two_sections()), fixture::dos_date(2026, 12, 22),
-                              fixture::dos_time(10, 15));
-    char name[] = "S";
-    char program[] = "lmreport";
-    char* argv[] = {program, name, nullptr};
-    EXPECT_EQ(lmreport_run(2, argv), 0);
-    const std::string line = stamp("S.LM", "", "10:15 12/22/26");
-    EXPECT_EQ(memory_platform::written(1).substr(kBanner.size(), line.size()), line);
+    struct Case {
+        uint16_t date;
+        uint16_t time;
+        const char* text;
+        const char* document;
+    };
+    const Case cases[] = {
+        {fixture::dos_date(2026, 12, 22), fixture::dos_time(10, 15), "10:15 12/22/26",
+         "{\"year\": 2026, \"month\": 12, \"day\": 22, \"hour\": 10, \"minute\": 15, "
+         "\"second\": 0}"},
+        {0, 0, "00:00 00/00/80",
+         "{\"year\": 0, \"month\": 0, \"day\": 0, \"hour\": 0, \"minute\": 0, \"second\": 0}"},
+        // DOS hands over the words of the file's entry, a time with no date.
+        {0, fixture::dos_time(10, 15), "10:15 00/00/80",
+         "{\"year\": 0, \"month\": 0, \"day\": 0, \"hour\": 10, \"minute\": 15, \"second\": 0}"},
+        {fixture::dos_date(1981, 0, 0), 1, "00:00 00/00/81",
+         "{\"year\": 1981, \"month\": 0, \"day\": 0, \"hour\": 0, \"minute\": 0, \"second\": 2}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        memory_platform::reset();
+        memory_platform::add_file("S.LM", build(two_sections()), c.date, c.time);
+        memory_platform::new_streams();
+        char name[] = "S";
+        char json[] = "--json";
+        char program[] = "lmreport";
+        char* argv[] = {program, name, nullptr};
+        EXPECT_EQ(lmreport_run(2, argv), 0);
+        const std::string line = stamp("S.LM", "", c.text);
+        EXPECT_EQ(memory_platform::written(1).substr(kBanner.size(), line.size()), line);
+
+        memory_platform::new_streams();
+        char* json_argv[] = {program, json, name, nullptr};
+        EXPECT_EQ(lmreport_run(3, json_argv), 0);
+        const std::string member = std::string("\n  \"last_modified\": ") + c.document + ",\n";
+        EXPECT_NE(memory_platform::written(1).find(member), std::string::npos)
+            << memory_platform::written(1);
+    }
 }
 
 // Standard output goes out in whole 64 KiB blocks to a file and to a device
