@@ -5,9 +5,10 @@
 // check_report_runs says; the runs at the DOS size must write the same bytes
 // and end with the same statuses. The module is held under the name the run
 // opens, found by the rule of the separators the input chooses (the DOS
-// rule, "\\" and ":", or POSIX's, "/" as well), unless the input says the
-// name is only tried. The open itself is the double's; the POSIX target
-// (posix_fuzz.cpp) takes the name through the real one.
+// rule, "\\" and ":", or POSIX's, "/" as well, where a name that opens
+// nothing so is tried bare too), unless the input says the name is only
+// tried. The open itself is the double's; the POSIX target (posix_fuzz.cpp)
+// takes the name through the real one.
 #include "fuzz_target.h"
 
 #include <string>
@@ -35,6 +36,7 @@ void fuzz_input(const uint8_t* data, size_t size) {
         memory_platform::reset();
         memory_platform::set_read_ahead(read_ahead);
         memory_platform::set_path_separators(separators);
+        memory_platform::set_bare_names(input.posix_separators);
         bool name_opens = false;
         if (!input.words.empty() && input.make_file) {
             std::string name = with_default_extension(input.words[0].data(), separators);

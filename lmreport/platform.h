@@ -20,6 +20,13 @@ constexpr unsigned kPathCapacity = LMREPORT_PATH_CAPACITY;
 // own separator.
 const char* platform_path_separators();
 
+// Whether a name that does not open as the default extension's rule makes
+// it is tried bare: as typed where its last path component has no ".", or
+// without the "." that ends that component where it is its only one. On
+// POSIX, where a trailing "." is a byte of the name, nothing else opens a
+// file whose name has no "."; Windows and DOS open "NAME." as NAME.
+bool platform_tries_bare_name();
+
 // Prepares the process before its first write: a write to a pipe whose reader
 // has gone fails like any other write instead of ending the process. Where
 // the system hands the command line over in another form (Windows: wide

@@ -66,6 +66,11 @@ const char* platform_path_separators() {
     return "\\:";
 }
 
+// DOS itself opens "NAME." as NAME.
+bool platform_tries_bare_name() {
+    return false;
+}
+
 // DOS has no signals: a failed write is a failed write.
 void platform_prepare_process(int*, char***) {}
 

@@ -31,6 +31,10 @@ const char* platform_path_separators() {
     return "\\:/";
 }
 
+bool platform_tries_bare_name() {
+    return true;
+}
+
 int platform_open_input(const char* name, ReadAheadRoom* room) {
     // Without O_NONBLOCK a FIFO with no writer would hold the open for good.
     int fd;

@@ -31,10 +31,16 @@ const char* platform_path_separators() {
     return "\\:";
 }
 
+// The system itself opens "NAME." as NAME.
+bool platform_tries_bare_name() {
+    return false;
+}
+
 // The report prints names as UTF-8 (WTF-8 where a name holds a lone
-// surrogate), on either stream: a console shows them so while the run lasts. The command line comes
-// as wide characters, so that every name the file system holds reaches the open exactly; the C
-// library's own words would be in the ANSI code page, with look-alikes for the characters it lacks.
+// surrogate), on either stream: a console shows them so while the run lasts.
+// The command line comes as wide characters, so that every name the file
+// system holds reaches the open exactly; the C library's own words would be
+// in the ANSI code page, with look-alikes for the characters it lacks.
 void platform_prepare_process(int* argc, char*** argv) {
     prepare_windows_process(argc, argv, Utf8Console::kAnyStream);
 }

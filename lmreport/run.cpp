@@ -43,23 +43,33 @@ bool has_extension(const char* name) {
     return false;
 }
 
+// Opens the input by the run's input name.
+bool open_named(RunState& run) {
+    run.opened = input_open(run.input_name) == 0;
+    return run.opened;
+}
+
 // Copies the first word into the run's input name with the default
-// extension and opens it. A name too long for any path the system accepts
-// cannot be opened: it is reported whole, as it would have been tried,
-// without an attempt.
+// extension and opens it; where that fails and the platform says so
+// (POSIX), opens it bare: as typed where its last component has no ".", or
+// without the "." that ends that component where it is its only one. So
+// only a name that opened nothing before opens a file now. A name too long
+// for any path the system accepts cannot be opened: none is tried. A name
+// that opens neither way is reported as the rule makes it.
 int open_input(RunState& run, ReportRenderer& renderer, const char* word) {
     const char* extension = has_extension(word) ? "" : kDefaultExtension;
-    if (strlen(word) + strlen(extension) >= sizeof run.input_name) {
-        renderer.open_failure(word, extension);
-        return kErrorOpen;
+    size_t length = strlen(word);
+    if (length + strlen(extension) < sizeof run.input_name) {
+        memcpy(run.input_name, word, length + 1);
+        add_default_extension(run.input_name, sizeof run.input_name, kDefaultExtension);
+        if (open_named(run)) return 0;
     }
-    strcpy(run.input_name, word);
-    add_default_extension(run.input_name, sizeof run.input_name, kDefaultExtension);
-    if (input_open(run.input_name) == 0) {
-        run.opened = true;
-        return 0;
+    if (length < sizeof run.input_name && platform_tries_bare_name()) {
+        memcpy(run.input_name, word, length + 1);
+        if (length > 0 && word[length - 1] == '.') run.input_name[length - 1] = '\0';
+        if (!has_extension(run.input_name) && open_named(run)) return 0;
     }
-    renderer.open_failure(run.input_name, "");
+    renderer.open_failure(word, extension);
     return kErrorOpen;
 }
 

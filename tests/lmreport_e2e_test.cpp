@@ -458,9 +458,13 @@ TEST_F(LmreportRun, CommandLineAndOpenFailuresAreNeverTagged) {
     EXPECT_EQ(missing.status, 19);
 }
 
+// On POSIX "/" ends a path component too; Windows and DOS keep the rule
+// their users know, where only "\\" and ":" do. On POSIX a name that opens
+// nothing as the rule makes it is opened bare: as typed where its last
+// component has no ".", or without the "." that ends that component where
+// it is its only one; a name that opened a file before opens the same.
+// Windows and DOS take "NAME." as NAME themselves and try nothing more.
 TEST_F(LmreportRun, NameIsOpenedWithTheDefaultExtensionOnlyWhenItHasNone) {
-    // On POSIX "/" ends a path component too; Windows and DOS keep the rule
-    // their users know, where only "\\" and ":" do.
     const bool posix = !testing_windows_build() && !testing_dos_build();
     Bytes bytes = build(Module());
     put("PROG.LM", bytes);
@@ -474,19 +478,41 @@ TEST_F(LmreportRun, NameIsOpenedWithTheDefaultExtensionOnlyWhenItHasNone) {
     put("x/PROG", bytes);
     put("x/PROG.LM", bytes);
     mkdir((dir + "/SUB").c_str(), 0755);
+    const std::pair<const char*, const char*> bare_files[] = {
+        {"NOEXT", "BARE"}, {"BOTH", "BOTHBARE"}, {"BOTH.LM", "WITHLM"}};
+    for (const auto& [file, module_name] : bare_files) {
+        Module m;
+        m.header.module_name = module_name;
+        put(file, build(m));
+    }
+    const std::string absolute = dir + "/NOEXT";
+    const std::string absolute_opened = "=" + absolute;
+    // Each outcome: "=" and the name opened, or "!" and the name that the
+    // failure line shows; null where the case does not hold there.
     struct Case {
-        const char* word;
+        std::string word;
         const char* in;  // the working folder below the test's, or ""
-        const char* posix_opened;
-        const char* dos_opened;
+        const char* posix;
+        const char* other;  // Windows and DOS
+        const char* module_name;
     };
     const Case cases[] = {
-        {"PROG", "", "PROG.LM", "PROG.LM"},
-        {"PROG.", "", "PROG.", "PROG."},
-        {"~T", "", "~T.LM", "~T.LM"},
-        {"OLD.DIR/PROG", "", "OLD.DIR/PROG.LM", "OLD.DIR/PROG"},
-        {"./PROG", "", "./PROG.LM", "./PROG"},
-        {"../x/PROG", "SUB", "../x/PROG.LM", "../x/PROG"},
+        {"PROG", "", "=PROG.LM", "=PROG.LM", "TEST"},
+        {"PROG.", "", "=PROG.", "=PROG.", "TEST"},
+        {"~T", "", "=~T.LM", "=~T.LM", "TEST"},
+        {"OLD.DIR/PROG", "", "=OLD.DIR/PROG.LM", "=OLD.DIR/PROG", "TEST"},
+        {"./PROG", "", "=./PROG.LM", "=./PROG", "TEST"},
+        {"../x/PROG", "SUB", "=../x/PROG.LM", "=../x/PROG", "TEST"},
+        {"NOEXT", "", "=NOEXT", "!NOEXT.LM", "BARE"},
+        {"NOEXT.", "", "=NOEXT", "=NOEXT.", "BARE"},
+        {"./NOEXT", "", "=./NOEXT", "=./NOEXT", "BARE"},
+        {"../NOEXT", "SUB", "=../NOEXT", nullptr, "BARE"},
+        {absolute, "", absolute_opened.c_str(), nullptr, "BARE"},
+        {"./NOEXT/", "", "!./NOEXT/.LM", nullptr, ""},
+        {"BOTH", "", "=BOTH.LM", "=BOTH.LM", "WITHLM"},
+        {"BOTH.", "", "=BOTH", "=BOTH.", "BOTHBARE"},
+        {"NOSUCH", "", "!NOSUCH.LM", "!NOSUCH.LM", ""},
+        {"NOSUCH.", "", "!NOSUCH.", "!NOSUCH.", ""},
     };
     // All at once where the emulator allows it. DOSBox runs the program at
     // the root of the mounted folder, whose parent is out of its reach.
@@ -494,6 +520,7 @@ TEST_F(LmreportRun, NameIsOpenedWithTheDefaultExtensionOnlyWhenItHasNone) {
     std::vector<std::vector<std::string>> runs;
     std::vector<std::string> folders;
     for (const Case& c : cases) {
+        if ((posix ? c.posix : c.other) == nullptr) continue;
         if (testing_dos_build() && c.in[0] != '\0') continue;
         taken.push_back(&c);
         runs.push_back({c.word});
@@ -504,9 +531,16 @@ TEST_F(LmreportRun, NameIsOpenedWithTheDefaultExtensionOnlyWhenItHasNone) {
         const Case& c = *taken[i];
         SCOPED_TRACE(c.word);
         const RunResult& r = results[i];
-        const std::string opened = posix ? c.posix_opened : c.dos_opened;
-        EXPECT_EQ(r.out.substr(0, kBanner.size() + stamp(opened).size()), kBanner + stamp(opened));
-        EXPECT_EQ(r.status, 0);
+        const std::string outcome = posix ? c.posix : c.other;
+        const std::string name = outcome.substr(1);
+        if (outcome[0] == '=') {
+            EXPECT_EQ(r.out, kBanner + stamp(name) + default_header(c.module_name) +
+                                 section_heading("no"));
+            EXPECT_EQ(r.status, 0);
+        } else {
+            EXPECT_EQ(r.out, kBanner + open_failure(name) + error_line(kErrorOpen));
+            EXPECT_EQ(r.status, 19);
+        }
     }
 }
 

@@ -35,6 +35,7 @@ struct State {
     bool crlf = false;
     unsigned output_capacity = 65536;
     std::string separators = "\\:";
+    bool bare_names = false;
     struct Stream {
         std::string bytes;
         int writes = 0;
@@ -81,6 +82,10 @@ void fail_bytes(int64_t from, int64_t to) {
 
 void set_path_separators(const char* separators) {
     state().separators = separators;
+}
+
+void set_bare_names(bool tried) {
+    state().bare_names = tried;
 }
 
 void set_device(bool query_works, bool is_device, int error_code) {
@@ -164,6 +169,10 @@ long read_file(unsigned char* buffer, unsigned count) {
 
 const char* platform_path_separators() {
     return state().separators.c_str();
+}
+
+bool platform_tries_bare_name() {
+    return state().bare_names;
 }
 
 int platform_open_input(const char* name, ReadAheadRoom* room) {

@@ -46,6 +46,10 @@ void fail_bytes(int64_t from, int64_t to);
 // The characters that end a path component; "\\:" (the DOS rule) unless set.
 void set_path_separators(const char* separators);
 
+// Whether a name that does not open as the default extension's rule makes
+// it is tried bare, as POSIX does; not unless set, as on DOS.
+void set_bare_names(bool tried);
+
 // What the device test of standard output answers, and whether it is a
 // terminal.
 void set_device(bool query_works, bool is_device, int error_code = 0);

@@ -310,6 +310,67 @@ TEST_F(PlatformDouble, TheStampLineShowsTheFilesDateAndTime) {
     }
 }
 
+// A name that opens nothing as the default extension's rule makes it is
+// tried bare where the platform says so (POSIX): as typed where its last
+// component has no ".", or without the "." that ends that component where
+// it is its only one. A name that opens a file with the rule opens the
+// same; one that opens neither way is reported as the rule makes it.
+TEST_F(PlatformDouble, ANameThatOpensNothingIsTriedBareOnPosix) {
+    struct Case {
+        const char* word;
+        const char* posix_opened;  // or null: 19
+        const char* dos_opened;
+        const char* module_name;  // of the file opened
+        const char* failure;      // the name that the failure line shows
+    };
+    const Case cases[] = {
+        {"NOEXT", "NOEXT", nullptr, "BARE", "NOEXT.LM"},
+        {"NOEXT.", "NOEXT", nullptr, "BARE", "NOEXT."},
+        {"dir/NOEXT", "dir/NOEXT", nullptr, "DIRBARE", "dir/NOEXT.LM"},
+        {"BOTH", "BOTH.LM", "BOTH.LM", "WITHLM", ""},
+        {"BOTH.", "BOTH", nullptr, "BOTHBARE", "BOTH."},
+        {"DOT.", "DOT.", "DOT.", "DOTTED", ""},
+        {"A.B.", nullptr, nullptr, "", "A.B."},
+        {"NOSUCH", nullptr, nullptr, "", "NOSUCH.LM"},
+        {"", nullptr, nullptr, "", ".LM"},
+        {".", nullptr, nullptr, "", "."},
+    };
+    const std::pair<const char*, const char*> files[] = {
+        {"NOEXT", "BARE"},     {"dir/NOEXT", "DIRBARE"}, {"BOTH", "BOTHBARE"},
+        {"BOTH.LM", "WITHLM"}, {"DOT.", "DOTTED"},       {"A.B", "AB"}};
+    for (bool posix : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(posix ? "POSIX: " : "DOS: ") + c.word);
+            memory_platform::reset();
+            if (posix) {
+                memory_platform::set_path_separators("\\:/");
+                memory_platform::set_bare_names(true);
+            }
+            for (const auto& [file, module_name] : files) {
+                Module m;
+                m.header.module_name = module_name;
+                memory_platform::add_file(file, build(m));
+            }
+            memory_platform::new_streams();
+            std::string word = c.word;
+            char program[] = "lmreport";
+            char* argv[] = {program, &word[0], nullptr};
+            int status = lmreport_run(2, argv);
+            const char* opened = posix ? c.posix_opened : c.dos_opened;
+            if (opened != nullptr) {
+                EXPECT_EQ(memory_platform::written(1), kBanner + stamp(opened, "", kNoTime) +
+                                                           default_header(c.module_name) +
+                                                           section_heading("no"));
+                EXPECT_EQ(status, 0);
+            } else {
+                EXPECT_EQ(memory_platform::written(1),
+                          kBanner + open_failure(c.failure) + error_line(19));
+                EXPECT_EQ(status, 19);
+            }
+        }
+    }
+}
+
 // Standard output goes out in whole 64 KiB blocks to a file and to a device
 // that is no terminal (the null device); a terminal gets each call's text at
 // its end. The bytes are the same every way.

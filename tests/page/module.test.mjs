@@ -22,7 +22,7 @@ const kZones = ["UTC", "Asia/Kolkata", "America/New_York"];
 function compare(c, zone, native = null) {
   process.env.TZ = zone;
   native ??= runNative(c);
-  const page = lm.run({ name: c.name, bytes: c.bytes, lastModified: c.mtime * 1000, words: c.words, json: c.json });
+  const page = lm.run({ name: c.name, fileName: c.fileName, bytes: c.bytes, lastModified: c.mtime * 1000, words: c.words, json: c.json });
   const what = `${c.title} (${[c.json ? "--json" : "", c.name, ...c.words].join(" ").trim()}, TZ=${zone})`;
   assert.equal(page.status, native.status, `status of ${what}`);
   assert.equal(Buffer.from(page.stdout).toString("latin1"), native.stdout.toString("latin1"), `stdout of ${what}`);
@@ -75,12 +75,16 @@ test("the stamp is local time, in zones east and west, summer and winter", () =>
   for (const zone of kZones) compare({ ...example, words: ["d", "s"], json: true, mtime: stamps[1] }, zone);
 });
 
-test("a name the run cannot open: no extension, other names", () => {
+test("a name without an extension, a name the run cannot open, other names", () => {
   const [example] = cases().filter((c) => c.title === "example");
-  // A name without an extension opens NAME.LM, which the folder does not hold.
-  const page = compare({ ...example, name: "PAYROLL", words: ["d"], json: false }, "UTC");
+  // A name without an extension opens NAME.LM; where the folder holds none,
+  // the file of the name itself, as on POSIX.
+  const bare = compare({ ...example, name: "PAYROLL", words: ["d"], json: false }, "UTC");
+  assert.equal(bare.status, 0);
+  // Where it holds neither, the run cannot open it.
+  const page = compare({ ...example, name: "PAYROLL", fileName: "OTHER.LM", words: ["d"], json: false }, "UTC");
   assert.equal(page.status, 19);
-  compare({ ...example, name: "PAYROLL", words: [], json: true }, "UTC");
+  compare({ ...example, name: "PAYROLL", fileName: "OTHER.LM", words: [], json: true }, "UTC");
   compare({ ...example, name: "payroll.lm", words: ["d", "s"], json: false }, "UTC");
   compare({ ...example, name: "Löhne 1989.LM", words: ["d", "s"], json: true }, "UTC");
 });
