@@ -1,5 +1,6 @@
 // The output streams' system side on POSIX and WASI: descriptors 1 and 2,
 // lines ending with LF.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,10 +9,24 @@
 
 namespace {
 
+// Waits until the stream takes more. A pipe whose description is
+// non-blocking (set by a parent, or shared with another process that set
+// it) refuses a write while it is full instead of waiting for its reader.
+// False when the system cannot wait.
+bool wait_for_room(int stream) {
+    struct pollfd want = {stream, POLLOUT, 0};
+    for (;;) {
+        int ready = poll(&want, 1, -1);
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
 bool write_stream(int stream, const char* bytes, unsigned count) {
     while (count > 0) {
         ssize_t put = write(stream, bytes, count);
         if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_for_room(stream)) continue;
         if (put <= 0) return false;
         bytes += put;
         count -= static_cast<unsigned>(put);

@@ -3,11 +3,18 @@
 // standard error and the exit status compared byte for byte.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -24,6 +31,15 @@ using namespace expected;
 namespace {
 
 class LmreportRun : public ModuleRun {};
+
+// A module whose directory holds count entries, a line of the report each.
+Module big_directory(int count) {
+    Module m;
+    Directory d;
+    for (int i = 0; i < count; i++) d.entries.push_back(entry(1, "MODULE", 0, 0, 0, 0, 0, 0));
+    m.directory = d;
+    return m;
+}
 
 TEST_F(LmreportRun, ReportsHeaderAndCodeSectionsOfTheExampleModule) {
     put("PAYROLL.LM", build(example_module()));
@@ -272,10 +288,7 @@ TEST_F(LmreportRun, HelpAndVersionWordsAloneAnswerOnStandardOutput) {
 TEST_F(LmreportRun, AMergedLogHoldsEveryLineOnce) {
     if (testing_dos_build()) GTEST_SKIP() << "DOS cannot tell which file a handle writes to";
     // More than 64 KiB of report before the last line, passing and failing.
-    Module big;
-    Directory d;
-    for (int i = 0; i < 1300; i++) d.entries.push_back(entry(1, "MODULE", 0, 0, 0, 0, 0, 0));
-    big.directory = d;
+    Module big = big_directory(1300);
     SymbolTable t;
     t.symbols = {symbol(0, 0, 0, 0, 0, "S")};
     big.symbols = t;
@@ -305,6 +318,125 @@ TEST_F(LmreportRun, AMergedLogHoldsEveryLineOnce) {
             EXPECT_EQ(merged.status, c.status);
         }
     }
+}
+
+// Standard output a pipe whose description is non-blocking, as a parent
+// may leave it or another process that shares it may set it, and a reader
+// that takes nothing until the program has had to wait: until the pipe is
+// full and the program sleeps, where nothing else makes it sleep (a program
+// that took a refused write for a failure has ended by then), then all of
+// it. Every byte of the report arrives, with status 0.
+TEST_F(LmreportRun, ANonBlockingPipeGetsTheWholeReportFromASlowReader) {
+    if (testing_dos_build()) GTEST_SKIP() << "DOS runs no program into a pipe of the host";
+    put("BIG.LM", build(big_directory(6000)));
+    const std::vector<std::string> words = {"BIG", "d"};
+    RunResult alone = run(words, Output::Pipe);
+    ASSERT_EQ(alone.status, 0);
+
+    int out[2];
+    int err[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    ASSERT_EQ(fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK), 0);
+    const int capacity = fcntl(out[0], F_GETPIPE_SZ);
+    ASSERT_GT(alone.out.size(), 4u * static_cast<unsigned>(capacity));
+    std::vector<std::string> argv_text;
+    const char* emulator = getenv("TEST_EMULATOR");
+    if (emulator != nullptr && *emulator != '\0') argv_text.push_back(emulator);
+    argv_text.push_back(lmreport_program());
+    argv_text.insert(argv_text.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& word : argv_text) argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    std::vector<std::string> environment_text = {"TZ=UTC"};
+    for (char** variable = environ; *variable != nullptr; variable++)
+        if (strncmp(*variable, "TZ=", 3) != 0) environment_text.push_back(*variable);
+    std::vector<char*> environment;
+    for (std::string& variable : environment_text) environment.push_back(&variable[0]);
+    environment.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    pid_t pid = -1;
+    int spawned =
+        posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(out[1]);
+    close(err[1]);
+    ASSERT_EQ(spawned, 0) << argv[0];
+
+    // A bound far above any run's time, for a program that never ends.
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    auto overdue = [&start] {
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return now.tv_sec - start.tv_sec > 300;
+    };
+    int wait_status = 0;
+    bool ended = false;
+    auto ends = [&] {
+        if (!ended) ended = waitpid(pid, &wait_status, WNOHANG) == pid;
+        return ended;
+    };
+    auto sleeps = [pid] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        size_t after_name = text.rfind(") ");
+        return after_name != std::string::npos && text.compare(after_name + 2, 1, "S") == 0;
+    };
+    // Full as far as a writer can tell: the pipe takes its bytes a page at
+    // a time, so a write may find no room with part of the last page free.
+    auto full = [&out, capacity] {
+        int held = 0;
+        return ioctl(out[0], FIONREAD, &held) == 0 && held > capacity / 2;
+    };
+    while (!ends() && !(full() && sleeps()) && !overdue()) {
+        struct timespec pause = {0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    // Then every byte, until the program has ended and the pipes are empty.
+    std::string report;
+    std::string errors;
+    for (;;) {
+        struct pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+        bool had_ended = ends();
+        int ready = poll(fds, 2, had_ended ? 0 : 10);
+        bool read_some = false;
+        for (int i = 0; ready > 0 && i < 2; i++) {
+            if ((fds[i].revents & (POLLIN | POLLHUP)) == 0) continue;
+            char buffer[65536];
+            ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) (i == 0 ? report : errors).append(buffer, static_cast<size_t>(got));
+            read_some = read_some || got > 0;
+        }
+        if (had_ended && !read_some) break;
+        if (overdue()) {
+            kill(-pid, SIGKILL);
+            ADD_FAILURE() << "the run did not end within 300 s";
+            break;
+        }
+    }
+    if (!ends()) waitpid(pid, &wait_status, 0);
+    close(out[0]);
+    close(err[0]);
+    if (testing_windows_build()) {
+        for (std::string* text : {&report, &errors})
+            for (size_t at = text->find("\r\n"); at != std::string::npos;
+                 at = text->find("\r\n", at))
+                text->erase(at, 1);
+    }
+    EXPECT_EQ(report.size(), alone.out.size());
+    EXPECT_TRUE(report == alone.out);
+    EXPECT_EQ(errors, alone.err);
+    ASSERT_TRUE(WIFEXITED(wait_status));
+    EXPECT_EQ(WEXITSTATUS(wait_status), 0);
 }
 
 TEST_F(LmreportRun, ANameOutsideAsciiOpensTheFileItNames) {
