@@ -75,6 +75,16 @@ unsigned utf8_sequence(const unsigned char* p) {
     return 0;
 }
 
+bool utf8_text(const char* text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        unsigned length = *p >= 0x80 ? utf8_sequence(p) : 1;
+        if (length == 0) return false;
+        p += length;
+    }
+    return true;
+}
+
 unsigned json_text_form(const unsigned char** p, const char** piece, char* form) {
     unsigned length = **p >= 0x80 ? utf8_sequence(*p) : 0;
     if (length != 0) {

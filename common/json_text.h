@@ -1,8 +1,15 @@
-// The text of JSON strings, as both programs write it: valid UTF-8 passes as
-// it stands; each other byte of 0x80 or more becomes the character of the same
-// code point (0xE9 becomes U+00E9), so the output is always valid UTF-8 and a
-// script gets the bytes back; quotes, backslashes and control bytes take
-// JSON's escapes.
+// The text of JSON strings, as both programs write it, always valid UTF-8,
+// with JSON's escapes for quotes, backslashes and control bytes, in two
+// forms:
+// - a byte string (a module's names): each byte is the character of the
+//   same code point (0xE9 becomes U+00E9), so that a script gets every byte
+//   back from any string;
+// - a text (the words of the command line): valid UTF-8 passes as it
+//   stands, and each other byte of 0x80 or more becomes the character of
+//   its code point. The bytes come back from the string where the text is
+//   valid UTF-8 (utf8_text); elsewhere two texts can give one string (C3 A9
+//   and E9 both give U+00E9), so lmreport gives such a text's byte string
+//   as well.
 #ifndef COMMON_JSON_TEXT_H
 #define COMMON_JSON_TEXT_H
 
@@ -84,6 +91,10 @@ unsigned json_escape_bytes(const unsigned char* bytes, unsigned count, char* to)
 // there are none: overlong forms, surrogates and code points above U+10FFFF
 // are not valid.
 unsigned utf8_sequence(const unsigned char* p);
+
+// Whether text, up to its NUL, is valid UTF-8: its JSON string as a text is
+// then its bytes.
+bool utf8_text(const char* text);
 
 // The form of the character at *p in a text (not at its NUL): its bytes
 // where they are valid UTF-8, else the byte's JSON form, written into form

@@ -22,13 +22,22 @@ void json_close(JsonDocument& document) {
     format_into<"%s">(document.sink, json_parts::Closing{&document});
 }
 
-char* json_parts::put_json_text(FormatSink* sink, char* at, const JsonText& text, unsigned room) {
+char* json_parts::put_json_text(FormatSink* sink, char* at, const JsonText& text, unsigned room,
+                                bool as_bytes) {
     sink->at = at;
     format_put_bytes(sink, "\"", 1);
     const char* const parts[] = {text.first, text.second, text.third, text.fourth};
-    for (const char* part : parts)
-        json_put_text(part,
-                      [sink](const char* piece, unsigned n) { format_put_bytes(sink, piece, n); });
+    auto put = [sink](const char* piece, unsigned n) { format_put_bytes(sink, piece, n); };
+    for (const char* part : parts) {
+        if (!as_bytes) {
+            json_put_text(part, put);
+            continue;
+        }
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(part); *p != 0; p++) {
+            char form[kJsonByteRoom];
+            put(form, json_escape_byte(*p, form));
+        }
+    }
     format_put_bytes(sink, "\"", 1);
     format_parts::has_room(sink, room);
     return sink->at;

@@ -205,10 +205,17 @@ struct JsonText {
     const char* fourth = "";
 };
 
+// A value of %s that is the same texts as a JSON byte string: each byte the
+// character of its own code point, as a module's names are (json_text.h).
+struct JsonBytes {
+    JsonText text;
+};
+
 namespace json_parts {
 
-// A JsonText written with the sink's own tests, then room bytes made.
-char* put_json_text(FormatSink* sink, char* at, const JsonText& text, unsigned room);
+// A JsonText written with the sink's own tests, then room bytes made: as a
+// text, or as a byte string.
+char* put_json_text(FormatSink* sink, char* at, const JsonText& text, unsigned room, bool as_bytes);
 
 }  // namespace json_parts
 
@@ -219,7 +226,16 @@ struct Writer<JsonText> {
     static constexpr bool takes(Conversion c) { return c.letter == 's' && c.width == 0; }
     template <Conversion C, unsigned Room, FieldCode>
     static char* put(FormatSink* sink, char* at, const JsonText& value) {
-        return json_parts::put_json_text(sink, at, value, Room);
+        return json_parts::put_json_text(sink, at, value, Room, false);
+    }
+};
+
+template <>
+struct Writer<JsonBytes> {
+    static constexpr bool takes(Conversion c) { return c.letter == 's' && c.width == 0; }
+    template <Conversion C, unsigned Room, FieldCode>
+    static char* put(FormatSink* sink, char* at, const JsonBytes& value) {
+        return json_parts::put_json_text(sink, at, value.text, Room, true);
     }
 };
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "errors.h"
+#include "json_text.h"
 #include "report_fields.h"
 
 namespace {
@@ -35,6 +36,17 @@ struct JsonVersion {
 // and every field 0 where the system could give no time either.
 unsigned stamp_year(const PackedDate& date) {
     return date.year == 1980 && date.month == 0 && date.day == 0 ? 0u : date.year;
+}
+
+// A text of the command line (and an extension, which is ASCII) as the
+// member key, and where the text is not valid UTF-8, so that its string does
+// not give its bytes back, its byte string as well as the member key_bytes.
+// The keys are values, so that the program holds one format of each kind.
+void command_line_text(JsonDocument& document, const char* key, const char* text,
+                       const char* extension = "") {
+    json_member<"\"%s\": %s">(document, key, JsonText{text, extension});
+    if (!utf8_text(text))
+        json_member<"\"%s_bytes\": %s">(document, key, JsonBytes{{text, extension}});
 }
 
 void open_listing_key(JsonDocument& document, JsonReport::Listing listing) {
@@ -69,9 +81,8 @@ void JsonReport::open_failure(const char* name, const char* extension) {
 }
 
 void JsonReport::input_stamp(const InputStamp& stamp) {
-    json_member<"\"file\": %s">(document_, JsonText{stamp.name});
-    if (stamp.line_tag_length != 0)
-        json_member<"\"line_tag\": %s">(document_, JsonText{stamp.line_tag});
+    command_line_text(document_, "file", stamp.name);
+    if (stamp.line_tag_length != 0) command_line_text(document_, "line_tag", stamp.line_tag);
     json_member<
         "\"last_modified\": {\"year\": %u, \"month\": %u, \"day\": %u, \"hour\": %u, "
         "\"minute\": %u, \"second\": %u}">(document_, stamp_year(stamp.date), stamp.date.month,
@@ -216,7 +227,7 @@ void JsonReport::end(int error_number) {
         close_array();
     }
     if (failed_name_ != nullptr)
-        json_member<"\"file\": %s">(document_, JsonText{failed_name_, failed_extension_});
+        command_line_text(document_, "file", failed_name_, failed_extension_);
     if (error_number == 0) {
         json_member<
             "\"error\": null\n"

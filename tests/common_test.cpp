@@ -111,26 +111,30 @@ TEST(JsonText, Utf8SequencesAreThoseOfValidCodePoints) {
             << c.bytes;
 }
 
+// A text's string is its bytes exactly where the text is valid UTF-8.
 TEST(JsonText, TextKeepsValidUtf8AndEscapesTheRest) {
     struct Case {
         const char* text;
         const char* inside;
+        bool utf8;
     };
     const Case cases[] = {
-        {"", ""},
-        {"C:\\TOOLS", "C:\\\\TOOLS"},
-        {"say \"hi\"\n", "say \\\"hi\\\"\\n"},
-        {"caf\xC3\xA9", "caf\xC3\xA9"},                // UTF-8 as it stands
-        {"caf\xE9", "caf\xC3\xA9"},                    // a lone byte as its code point
-        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},  // a surrogate's bytes one by one
-        {"\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80!"},
-        {"\x01\x7F", "\\u0001\x7F"},
+        {"", "", true},
+        {"C:\\TOOLS", "C:\\\\TOOLS", true},
+        {"say \"hi\"\n", "say \\\"hi\\\"\\n", true},
+        {"caf\xC3\xA9", "caf\xC3\xA9", true},                 // UTF-8 as it stands
+        {"caf\xE9", "caf\xC3\xA9", false},                    // a lone byte as its code point
+        {"caf\xC3", "caf\xC3\x83", false},                    // a sequence cut short
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80", false},  // a surrogate's bytes one by one
+        {"\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80!", true},
+        {"\x01\x7F", "\\u0001\x7F", true},
     };
     for (const Case& c : cases) {
         std::string written;
         json_put_text(c.text,
                       [&written](const char* piece, unsigned n) { written.append(piece, n); });
         EXPECT_EQ(written, c.inside) << c.text;
+        EXPECT_EQ(utf8_text(c.text), c.utf8) << c.text;
     }
 }
 

@@ -393,6 +393,71 @@ TEST_F(JsonReport, CommandLineWords) {
     EXPECT_EQ(schema_faults("lmreport", std::vector<std::string>{tagged.out, help.out}), "");
 }
 
+// A word of the command line is its bytes where it is valid UTF-8, each
+// other byte the character of its code point; where it is not, so that two
+// words can give one string, its byte string comes as well under the key
+// with "_bytes", from which a script gets the bytes back. A tag can end in
+// the middle of a sequence.
+TEST_F(JsonReport, AWordThatIsNotUtf8ComesAsAByteStringToo) {
+    if (testing_windows_build() || testing_dos_build())
+        GTEST_SKIP() << "Windows and DOS take their words in their own encodings";
+    struct Case {
+        std::string name;  // a file of that name with ".LM" is there, but for NO...
+        std::string tag;
+        const char* file;  // the strings the document gives, or null for none
+        const char* file_bytes;
+        const char* line_tag;
+        const char* line_tag_bytes;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9", "", "\xC3\xA9.LM", nullptr, nullptr, nullptr},
+        {"\xE9", "~\xE9", "\xC3\xA9.LM", "\xC3\xA9.LM", "~\xC3\xA9        ", "~\xC3\xA9        "},
+        {"A\xC3\xA9\xE9", "~\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", "A\xC3\xA9\xC3\xA9.LM",
+         "A\xC3\x83\xC2\xA9\xC3\xA9.LM", "~\xE2\x82\xAC\xE2\x82\xAC\xC3\xA2\xC2\x82 ",
+         "~\xC3\xA2\xC2\x82\xC2\xAC\xC3\xA2\xC2\x82\xC2\xAC\xC3\xA2\xC2\x82 "},
+        {"NO\xE9", "", "NO\xC3\xA9.LM", "NO\xC3\xA9.LM", nullptr, nullptr},
+    };
+    std::vector<std::vector<std::string>> runs;
+    for (const Case& c : cases) {
+        if (c.name.rfind("NO", 0) != 0) put(c.name + ".LM", build(example_module()));
+        runs.push_back({c.name});
+        if (!c.tag.empty()) runs.back().push_back(c.tag);
+    }
+    const std::vector<RunResult> results = json_each(runs);
+    std::vector<std::string> documents;
+    for (size_t i = 0; i < std::size(cases); i++) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        JsonValue doc = JsonValue::parse(results[i].out);
+        const std::pair<const char*, const char*> keys[] = {{"file", c.file},
+                                                            {"file_bytes", c.file_bytes},
+                                                            {"line_tag", c.line_tag},
+                                                            {"line_tag_bytes", c.line_tag_bytes}};
+        for (const auto& [key, value] : keys) {
+            EXPECT_EQ(doc.contains(key), value != nullptr) << key;
+            if (value != nullptr) {
+                EXPECT_EQ(doc[key], value) << key;
+            }
+        }
+        // As a script reads the name back: from file_bytes where it is there,
+        // each character a byte, else from file as UTF-8.
+        std::string name = doc["file"].as_string();
+        if (doc.contains("file_bytes")) {
+            name.clear();
+            const std::string form = doc["file_bytes"].as_string();
+            for (size_t at = 0; at < form.size(); at++) {
+                unsigned char lead = static_cast<unsigned char>(form[at]);
+                name += lead < 0x80 ? form[at]
+                                    : static_cast<char>((lead & 0x03) << 6 | (form[++at] & 0x3F));
+            }
+        }
+        EXPECT_EQ(name, c.name + ".LM");
+        EXPECT_EQ(results[i].status, c.name.rfind("NO", 0) == 0 ? 19 : 0);
+        documents.push_back(results[i].out);
+    }
+    EXPECT_EQ(schema_faults("lmreport", documents), "");
+}
+
 // Standard output holds the document alone, wherever it goes; standard error
 // the failure's lines only when standard output is redirected, and nothing
 // when both are one file, which then holds valid JSON.

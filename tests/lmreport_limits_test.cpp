@@ -344,10 +344,13 @@ TEST_F(NameLimits, NamesThatAreNotUtf8) {
         if (i < words.size()) {
             EXPECT_EQ(texts[i].status, 19);
             EXPECT_EQ(doc["file"], as_code_points(words[i] + ".LM"));
+            EXPECT_EQ(doc["file_bytes"], as_code_points(words[i] + ".LM"));
         } else {
             EXPECT_EQ(texts[i].status, 0);
             std::string tag = tag_word.substr(0, kLineTagSize - 1) + " ";
             EXPECT_EQ(doc["line_tag"], as_code_points(tag));
+            // Control bytes are ASCII, whose string is its bytes.
+            EXPECT_FALSE(doc.contains("line_tag_bytes"));
         }
         documents.push_back(docs[i].out);
     }
