@@ -112,7 +112,7 @@ bool stage_make_room(FormatSink* stage_sink) {
 
 FormatSink* format_parts::stage_start(StageSink* stage, char* buffer, unsigned room,
                                       FormatSink* target) {
-    stage->sink = {buffer, buffer + room, target->crlf, stage_make_room};
+    stage->sink = {buffer, buffer + room, target->crlf, stage_make_room, target->names};
     stage->to = target;
     stage->buffer = buffer;
     return &stage->sink;
@@ -161,7 +161,8 @@ char* format_parts::call_text(FormatSink* sink, char* at, const Text* text,
                               const CallPiece* piece) {
     unsigned spec = piece->spec;
     return format_string_with_care(sink, copy_piece(at, piece), text->bytes, text->length,
-                                   spec & (kFormatLeft | kFormatZeros), spec >> 8, piece->room);
+                                   spec & (kFormatLeft | kFormatZeros | kFormatName), spec >> 8,
+                                   piece->room);
 }
 
 char* put_decimal(char* to, uint32_t value) {
@@ -210,13 +211,34 @@ char* format_number_field64(char* to, unsigned flags, unsigned width, uint64_t m
     });
 }
 
+namespace {
+
+// A name's n bytes, each control byte (below 0x20, and 0x7F) as "?".
+void put_masked(FormatSink* sink, const char* name, size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        char shown = c < 0x20 || c == 0x7F ? '?' : name[i];
+        format_parts::put_bytes(sink, &shown, 1);
+    }
+}
+
+}  // namespace
+
+bool format_name_needs_care(const FormatSink* sink, const char* bytes, size_t n) {
+    return (sink->names & kNamesMasked) != 0 || memchr(bytes, '\n', n) != nullptr;
+}
+
 char* format_string_with_care(FormatSink* sink, char* at, const char* text, size_t n,
                               unsigned flags, unsigned width, unsigned room) {
     sink->at = at;
     unsigned pad = n < width ? width - static_cast<unsigned>(n) : 0;
     bool left = (flags & kFormatLeft) != 0;
     if (!left) put_repeated(sink, ' ', pad);
-    format_parts::put_text(sink, text, n);
+    if ((flags & kFormatName) != 0 && (sink->names & kNamesMasked) != 0) {
+        put_masked(sink, text, n);
+    } else {
+        format_parts::put_text(sink, text, n);
+    }
     if (left) put_repeated(sink, ' ', pad);
     format_parts::has_room(sink, room);
     return sink->at;

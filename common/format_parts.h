@@ -137,10 +137,17 @@ inline char* format_blank_decimal(char* to, unsigned width, uint32_t value) {
 }
 
 // A value of %s at at that is long, or holds a line end that becomes two
-// bytes: written with the sink's own tests, then room bytes made again for
-// the rest of the line. Returns where the line goes on.
+// bytes, or is a name (kFormatName among the flags) whose sink masks names:
+// written with the sink's own tests, then room bytes made again for the
+// rest of the line. Returns where the line goes on.
 char* format_string_with_care(FormatSink* sink, char* at, const char* text, size_t n,
                               unsigned flags, unsigned width, unsigned room);
+
+// Whether n bytes of a name need more than their copy on the sink, whose
+// names are not kNamesAsTheyAre: on a sink that masks names, always; else
+// where a line end in them becomes two bytes. A call, so that the one test
+// of the sink before it stays one instruction.
+bool format_name_needs_care(const FormatSink* sink, const char* bytes, size_t n);
 
 // A module's name as a JSON string where the sink has no room for its
 // longest form: written with the sink's own tests, then room bytes made.
@@ -233,13 +240,15 @@ inline char* format_string_field(FormatSink* sink, char* at, const char* text, s
 // %s of a name, whose array the room holds: the array copied whole, its
 // bytes past the text under the blanks or the rest of the line, all within
 // the conversion's room and the reach of the wide moves. A name that holds
-// a line end to widen is written with care.
+// a line end to widen, and any name on a sink that masks names (a
+// terminal's, where time matters less), is written with care.
 template <unsigned Size>
 inline char* format_name_field(FormatSink* sink, char* at, NameText<Size> name, unsigned flags,
                                unsigned width, unsigned room) {
     unsigned n = name.length;
-    if (width > 16 || (sink->crlf && memchr(name.bytes, '\n', n) != nullptr))
-        return format_string_with_care(sink, at, name.bytes, n, flags, width, room);
+    if (width > 16 ||
+        (sink->names != kNamesAsTheyAre && format_name_needs_care(sink, name.bytes, n)))
+        return format_string_with_care(sink, at, name.bytes, n, flags | kFormatName, width, room);
     if (n >= width) {
         __builtin_memcpy(at, name.bytes, Size);
         return at + n;
@@ -500,6 +509,19 @@ char* call_unsigned(char* at, uint32_t value, const CallPiece* piece);
 char* call_signed(char* at, int32_t value, const CallPiece* piece);
 char* call_text(FormatSink* sink, char* at, const Text* text, const CallPiece* piece);
 
+// The conversion with more flags: a name's piece says it is one
+// (kFormatName), so that one call writes a name and a text alike.
+constexpr Conversion with_flags(Conversion c, unsigned flags) {
+    c.flags |= flags;
+    return c;
+}
+template <typename Value>
+inline constexpr unsigned kNameFlag = 0;
+template <unsigned Size>
+inline constexpr unsigned kNameFlag<NameText<Size>> = kFormatName;
+template <>
+inline constexpr unsigned kNameFlag<NameString> = kFormatName;
+
 // How the value of each type is written: which conversions take it, and
 // its field writer, which writes the value of conversion C at at in a line
 // of Room bytes: with the writers' fast paths in line (kInline), or as one
@@ -636,8 +658,23 @@ struct Writer<NameText<Size>> {
     template <Conversion C, unsigned Room, FieldCode Code>
     static char* put(FormatSink* sink, char* at, NameText<Size> value) {
         if constexpr (Code == FieldCode::kCalls)
-            return call(sink, at, value, &kBarePiece<C, Room>.piece);
+            return call(sink, at, value, &kBarePiece<with_flags(C, kFormatName), Room>.piece);
         return format_name_field(sink, at, value, C.flags, C.width, Room);
+    }
+};
+
+template <>
+struct Writer<NameString> {
+    static constexpr bool takes(Conversion c) { return c.letter == 's'; }
+    static char* call(FormatSink* sink, char* at, NameString value, const CallPiece* piece) {
+        return Writer<Text>::call(sink, at, Text{value.bytes, value.length}, piece);
+    }
+    template <Conversion C, unsigned Room, FieldCode Code>
+    static char* put(FormatSink* sink, char* at, NameString value) {
+        if constexpr (Code == FieldCode::kCalls)
+            return call(sink, at, value, &kBarePiece<with_flags(C, kFormatName), Room>.piece);
+        return format_string_with_care(sink, at, value.bytes, value.length, C.flags | kFormatName,
+                                       C.width, Room);
     }
 };
 
@@ -698,7 +735,8 @@ inline char* put_pieces(FormatSink* sink, char* at, Value value, Rest... rest) {
     static_assert(known_conversion(c), "a conversion the formatter does not know");
     static_assert(Writer<Value>::takes(c), "a value of a type its conversion does not take");
     if constexpr (Code == FieldCode::kCalls && CallWriter<Value> && plain_run(F.text, At, start)) {
-        at = Writer<Value>::call(sink, at, value, &kPiece<F, At, start, c, Room>.piece);
+        constexpr Conversion piece = with_flags(c, kNameFlag<Value>);
+        at = Writer<Value>::call(sink, at, value, &kPiece<F, At, start, piece, Room>.piece);
     } else {
         at = put_literal<F, At, Code>(sink, at);
         at = Writer<Value>::template put<c, Room, Code>(sink, at, value);

@@ -7,6 +7,16 @@
 #include <cstdint>
 #include <cstring>
 
+// What a name of %s (a NameText or a NameString) needs besides its copy,
+// as bits: nothing (0); each "\n" made two bytes, where the sink's line end
+// is CR LF; each control byte, below 0x20 and 0x7F, shown as "?", where the
+// sink is a terminal's, which would act on it.
+enum FormatNames : uint8_t {
+    kNamesAsTheyAre = 0,
+    kNamesLineEnds = 1,
+    kNamesMasked = 2,
+};
+
 // Where formatted bytes go: the room from at to end. When the room runs
 // short, make_room is called (an output stream writes out what it holds);
 // it returns false when it cannot make more, and what does not fit is then
@@ -16,6 +26,10 @@ struct FormatSink {
     char* end;
     bool crlf;  // "\n" goes out as carriage return and line feed
     bool (*make_room)(FormatSink* sink);
+    // FormatNames: one test of it keeps a name's copy as fast as a text's.
+    // Set where the sink is made, as every member is: a line's stage is
+    // made often, and a default would cost each a store.
+    uint8_t names;
 };
 
 // A format text as a template argument: format_line<"%s\n">(...).
@@ -49,6 +63,13 @@ inline NameText<Size> name_text(const char (&bytes)[Size], unsigned length) {
     return {bytes, length};
 }
 
+// A value of %s that is a name of any length (the input's): written as a
+// Text is, as a name.
+struct NameString {
+    const char* bytes;
+    unsigned length;
+};
+
 // A value of %s that is a module's name, held as a NameText is, written as a
 // JSON string, quotes included, with the shared escaping (json_text.h).
 template <unsigned Size>
@@ -64,6 +85,7 @@ inline JsonName<Size> json_name(const char (&bytes)[Size], unsigned length) {
 enum FormatFlags : unsigned {
     kFormatLeft = 1,   // "-": pad on the right
     kFormatZeros = 2,  // "0": pad a number with zeros after its sign
+    kFormatName = 8,   // no flag of a format: the text is a name, its writer says
 };
 
 // How a line's field writers are placed: in line, their fast paths written

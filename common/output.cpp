@@ -13,7 +13,8 @@ bool write_out_for_room(FormatSink* sink) {
 
 void output_start(OutputStream* stream, const OutputSystem* system, int number, char* buffer,
                   unsigned capacity) {
-    stream->sink = {buffer, buffer + capacity, system->crlf, write_out_for_room};
+    static_assert(kNamesLineEnds == 1, "a CR LF stream's names are kNamesLineEnds");
+    stream->sink = {buffer, buffer + capacity, system->crlf, write_out_for_room, system->crlf};
     stream->system = system;
     stream->stream = number;
     stream->buffer = buffer;

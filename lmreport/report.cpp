@@ -15,7 +15,10 @@
 namespace {
 
 // Settles once per run whether standard output is a device or has been
-// redirected.
+// redirected, and which stream is a terminal: there names show each control
+// byte as "?", so that a name cannot act on the terminal, where a file and a
+// pipe get the exact bytes. Standard error is asked only where it gets
+// copies.
 void test_redirection(ReportOutput& o) {
     if (o.redirect_state != -1) return;
     o.redirect_state = 0;
@@ -29,7 +32,13 @@ void test_redirection(ReportOutput& o) {
             o.redirect_state = 1;
             o.merged = platform_same_file();
         }
-        o.immediate = is_device && platform_is_terminal(kStandardOutput);
+        // Standard output where it is a device, else standard error where
+        // it gets the copies.
+        OutputStream* asked = is_device ? &o.out : o.merged ? nullptr : &o.err;
+        if (asked != nullptr && platform_is_terminal(asked->stream)) {
+            asked->sink.names |= kNamesMasked;
+            o.immediate = is_device;
+        }
     }
     if (!o.immediate && o.tag_length == 0) o.line_sink = &o.out.sink;
 }
@@ -48,7 +57,7 @@ void report_begin(ReportOutput& o) {
     o.tag_length = 0;
     o.line_staged = false;
     o.line_copied = false;
-    o.no_room = {nullptr, nullptr, false, nullptr};
+    o.no_room = {nullptr, nullptr, false, nullptr, kNamesAsTheyAre};
     o.line_sink = &o.no_room;
 }
 

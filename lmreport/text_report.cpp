@@ -2,6 +2,7 @@
 #include "text_report.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "banner.h"
 #include "errors.h"
@@ -62,14 +63,22 @@ void TextReport::no_filename() {
 }
 
 void TextReport::open_failure(const char* name, const char* extension) {
-    report<"%s %s%s\n">(output_, message_channel_, error_text(kErrorOpen), name, extension);
+    // On standard output, then its copy formatted for standard error, so
+    // that where only one of them is a terminal the name is masked there
+    // alone.
+    for (int channel = message_channel_ == CHANNEL_ECHO ? CHANNEL_TAGGED : CHANNEL_COPY;;
+         channel = CHANNEL_COPY) {
+        report<"%s %s%s\n">(output_, channel, error_text(kErrorOpen),
+                            NameString{name, static_cast<unsigned>(strlen(name))}, extension);
+        if (channel == CHANNEL_COPY) return;
+    }
 }
 
 void TextReport::input_stamp(const InputStamp& stamp) {
     tagged_ = stamp.line_tag_length != 0;
     report<"\n">(output_, CHANNEL_PLAIN);
     report<"File %s last modified at %s %s\n\n">(output_, CHANNEL_TAGGED,
-                                                 Text{stamp.name, stamp.name_length},
+                                                 NameString{stamp.name, stamp.name_length},
                                                  TimeText{stamp.time}, DateText{stamp.date});
 }
 
@@ -79,7 +88,7 @@ void TextReport::not_load_module() {
 
 void TextReport::header(const LoadModuleHeader& header) {
     report<"Load Module: %s\n\n">(output_, CHANNEL_TAGGED,
-                                  Text{header.module_name, header.module_name_length});
+                                  name_text(header.module_name, header.module_name_length));
     report<" - created by LINKER (V%d.%u) at %s %s\n">(
         output_, CHANNEL_TAGGED, header.linker_version.major, header.linker_version.minor,
         TimeText{header.link_time}, DateText{header.link_date});

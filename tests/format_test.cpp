@@ -80,21 +80,21 @@ bool cannot_drain(FormatSink*) {
     return false;
 }
 
-#define SAME(format, ...)                                                    \
-    do {                                                                     \
-        std::string want = theirs(format __VA_OPT__(, ) __VA_ARGS__);        \
-        for (const Setting& setting : kSettings) {                           \
-            begin(setting);                                                  \
-            report<format>(output, CHANNEL_ECHO __VA_OPT__(, ) __VA_ARGS__); \
-            Written w = end();                                               \
-            std::string lines = with_line_ends(want, setting.crlf);          \
-            EXPECT_EQ(w.first, lines) << setting.buffer;                     \
-            EXPECT_EQ(w.second, lines) << setting.buffer;                    \
-        }                                                                    \
-        char text[2048];                                                     \
-        FormatSink sink = {text, text + sizeof text, false, cannot_drain};   \
-        format_into<format>(&sink __VA_OPT__(, ) __VA_ARGS__);               \
-        EXPECT_EQ(std::string(text, sink.at), want);                         \
+#define SAME(format, ...)                                                                   \
+    do {                                                                                    \
+        std::string want = theirs(format __VA_OPT__(, ) __VA_ARGS__);                       \
+        for (const Setting& setting : kSettings) {                                          \
+            begin(setting);                                                                 \
+            report<format>(output, CHANNEL_ECHO __VA_OPT__(, ) __VA_ARGS__);                \
+            Written w = end();                                                              \
+            std::string lines = with_line_ends(want, setting.crlf);                         \
+            EXPECT_EQ(w.first, lines) << setting.buffer;                                    \
+            EXPECT_EQ(w.second, lines) << setting.buffer;                                   \
+        }                                                                                   \
+        char text[2048];                                                                    \
+        FormatSink sink = {text, text + sizeof text, false, cannot_drain, kNamesAsTheyAre}; \
+        format_into<format>(&sink __VA_OPT__(, ) __VA_ARGS__);                              \
+        EXPECT_EQ(std::string(text, sink.at), want);                                        \
     } while (0)
 
 TEST(Format, EveryReportFormatGivesTheLibrarysBytes) {

@@ -159,7 +159,7 @@ bool cannot_drain(FormatSink*) {
 // The fields are written straight into the line, each in its place.
 TEST(ReportFields, EachIsWrittenInItsPlaceInTheLine) {
     char line[64];
-    FormatSink sink = {line, line + sizeof line, false, cannot_drain};
+    FormatSink sink = {line, line + sizeof line, false, cannot_drain, kNamesAsTheyAre};
     format_into<"%s %s %s item%s">(&sink, TimeText{{9, 30, 0}}, DateText{{2024, 2, 29}},
                                    CountWords{7, false}, PluralSuffix{7, false});
     EXPECT_EQ(std::string(line, sink.at), "09:30 02/29/24 7 items");

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -39,6 +41,43 @@ Module big_directory(int count) {
     for (int i = 0; i < count; i++) d.entries.push_back(entry(1, "MODULE", 0, 0, 0, 0, 0, 0));
     m.directory = d;
     return m;
+}
+
+// Starts the lmreport under test (through the emulator, where one is set)
+// with the words in folder, its standard output and standard error on the
+// descriptors given, with TZ=UTC and in a process group of its own: for the
+// tests that make the streams themselves. Returns its process, or -1.
+pid_t start_lmreport(const std::vector<std::string>& words, const std::string& folder, int out,
+                     int err) {
+    std::vector<std::string> argv_text;
+    const char* emulator = getenv("TEST_EMULATOR");
+    if (emulator != nullptr && *emulator != '\0') argv_text.push_back(emulator);
+    argv_text.push_back(lmreport_program());
+    argv_text.insert(argv_text.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& word : argv_text) argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    std::vector<std::string> environment_text = {"TZ=UTC"};
+    for (char** variable = environ; *variable != nullptr; variable++)
+        if (strncmp(*variable, "TZ=", 3) != 0) environment_text.push_back(*variable);
+    std::vector<char*> environment;
+    for (std::string& variable : environment_text) environment.push_back(&variable[0]);
+    environment.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_adddup2(&actions, err, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    pid_t pid = -1;
+    int spawned =
+        posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) ADD_FAILURE() << argv[0] << " cannot be started: " << strerror(spawned);
+    return spawned == 0 ? pid : -1;
 }
 
 TEST_F(LmreportRun, ReportsHeaderAndCodeSectionsOfTheExampleModule) {
@@ -340,36 +379,10 @@ TEST_F(LmreportRun, ANonBlockingPipeGetsTheWholeReportFromASlowReader) {
     ASSERT_EQ(fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK), 0);
     const int capacity = fcntl(out[0], F_GETPIPE_SZ);
     ASSERT_GT(alone.out.size(), 4u * static_cast<unsigned>(capacity));
-    std::vector<std::string> argv_text;
-    const char* emulator = getenv("TEST_EMULATOR");
-    if (emulator != nullptr && *emulator != '\0') argv_text.push_back(emulator);
-    argv_text.push_back(lmreport_program());
-    argv_text.insert(argv_text.end(), words.begin(), words.end());
-    std::vector<char*> argv;
-    for (std::string& word : argv_text) argv.push_back(&word[0]);
-    argv.push_back(nullptr);
-    std::vector<std::string> environment_text = {"TZ=UTC"};
-    for (char** variable = environ; *variable != nullptr; variable++)
-        if (strncmp(*variable, "TZ=", 3) != 0) environment_text.push_back(*variable);
-    std::vector<char*> environment;
-    for (std::string& variable : environment_text) environment.push_back(&variable[0]);
-    environment.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    pid_t pid = -1;
-    int spawned =
-        posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    pid_t pid = start_lmreport(words, dir, out[1], err[1]);
     close(out[1]);
     close(err[1]);
-    ASSERT_EQ(spawned, 0) << argv[0];
+    ASSERT_GT(pid, 0);
 
     // A bound far above any run's time, for a program that never ends.
     struct timespec start;
@@ -437,6 +450,83 @@ TEST_F(LmreportRun, ANonBlockingPipeGetsTheWholeReportFromASlowReader) {
     EXPECT_EQ(errors, alone.err);
     ASSERT_TRUE(WIFEXITED(wait_status));
     EXPECT_EQ(WEXITSTATUS(wait_status), 0);
+}
+
+// A terminal shows each control byte of a name, the file's or the module's,
+// as "?", as ls does: standard output where it is one, and standard error
+// where it gets the copies and is one. A file keeps the exact bytes. Wine
+// draws a console with sequences of its own, so there the names are looked
+// for; DOSBox shows its console on its own screen, and DOS names no file
+// with a control byte.
+TEST_F(LmreportRun, ATerminalShowsTheControlBytesOfNamesAsMarks) {
+    const bool posix = !testing_windows_build() && !testing_dos_build();
+    Module m;
+    m.header.module_name = "\x1B[31mRED";
+    SymbolTable t;
+    t.symbols = {symbol(0, 0, 0, 0, 0, "S\x1B[0m\x7F")};
+    m.symbols = t;
+    const std::string file = posix ? "F\x1B" : "CTRL";
+    put(file + ".LM", build(m));
+    const std::pair<std::string, std::string> names[] = {{"\x1B[31mRED", "?[31mRED"},
+                                                         {"S\x1B[0m\x7F", "S?[0m?"},
+                                                         {"F\x1B.LM", "F?.LM"},
+                                                         {"NO\x1B[1m.LM", "NO?[1m.LM"}};
+    auto masked = [&names](std::string text) {
+        for (const auto& [bytes, shown] : names)
+            for (size_t at = text.find(bytes); at != std::string::npos; at = text.find(bytes, at))
+                text.replace(at, bytes.size(), shown);
+        return text;
+    };
+    const std::vector<std::string> words = {file, "d", "s"};
+    const std::vector<RunResult> results =
+        run_each({words, words}, {Output::File, Output::Terminal});
+    const RunResult& to_file = results[0];
+    EXPECT_NE(to_file.out.find("\nLoad Module: \x1B[31mRED\n"), std::string::npos) << to_file.out;
+    EXPECT_NE(to_file.out.find(" 0000 S\x1B[0m\x7F\n"), std::string::npos) << to_file.out;
+    EXPECT_EQ(to_file.status, 0);
+    const RunResult& shown = results[1];
+    if (posix) {
+        EXPECT_EQ(shown.out, masked(to_file.out));
+    } else if (testing_windows_build()) {
+        EXPECT_NE(shown.out.find("Load Module: ?[31mRED"), std::string::npos) << shown.out;
+        EXPECT_NE(shown.out.find(" 0000 S?[0m?"), std::string::npos) << shown.out;
+        EXPECT_EQ(shown.out.find("\x1B[31mRED"), std::string::npos) << shown.out;
+    }
+    EXPECT_EQ(shown.err, "");
+    EXPECT_EQ(shown.status, 0);
+    if (!posix) return;
+
+    // Standard output to a file, standard error a terminal.
+    const std::vector<std::string> missing = {"NO\x1B[1m"};
+    const RunResult alone = run(missing);
+    EXPECT_EQ(alone.err, kBanner + open_failure("NO\x1B[1m.LM") + error_line(kErrorOpen));
+    int terminal = -1;
+    int error_side = -1;
+    ASSERT_EQ(openpty(&terminal, &error_side, nullptr, nullptr, nullptr), 0);
+    struct termios mode;
+    tcgetattr(error_side, &mode);
+    cfmakeraw(&mode);
+    tcsetattr(error_side, TCSANOW, &mode);
+    FILE* report = tmpfile();
+    pid_t pid = start_lmreport(missing, dir, fileno(report), error_side);
+    close(error_side);
+    ASSERT_GT(pid, 0);
+    std::string errors;
+    char buffer[4096];
+    // Until the program's side is closed: EIO from a pseudo-terminal.
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;)
+        errors.append(buffer, static_cast<size_t>(got));
+    close(terminal);
+    int wait_status = 0;
+    ASSERT_EQ(waitpid(pid, &wait_status, 0), pid);
+    std::string out;
+    rewind(report);
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, report)) > 0;) out.append(buffer, got);
+    fclose(report);
+    EXPECT_EQ(out, alone.out);
+    EXPECT_EQ(errors, masked(alone.err));
+    ASSERT_TRUE(WIFEXITED(wait_status));
+    EXPECT_EQ(WEXITSTATUS(wait_status), kErrorOpen);
 }
 
 TEST_F(LmreportRun, ANameOutsideAsciiOpensTheFileItNames) {

@@ -32,6 +32,7 @@ struct State {
     bool is_device = false;
     int error_code = 0;
     bool terminal = false;
+    bool error_terminal = false;
     bool crlf = false;
     unsigned output_capacity = 65536;
     std::string separators = "\\:";
@@ -94,8 +95,9 @@ void set_device(bool query_works, bool is_device, int error_code) {
     state().error_code = error_code;
 }
 
-void set_terminal(bool terminal) {
-    state().terminal = terminal;
+void set_terminal(bool output, bool error) {
+    state().terminal = output;
+    state().error_terminal = error;
 }
 
 void set_crlf(bool crlf) {
@@ -229,8 +231,8 @@ bool platform_is_device(int, bool* is_device, int* error_code) {
     return s.query_works;
 }
 
-bool platform_is_terminal(int) {
-    return state().terminal;
+bool platform_is_terminal(int stream) {
+    return stream == kStandardError ? state().error_terminal : state().terminal;
 }
 
 bool platform_same_file() {

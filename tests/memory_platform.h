@@ -51,9 +51,9 @@ void set_path_separators(const char* separators);
 void set_bare_names(bool tried);
 
 // What the device test of standard output answers, and whether it is a
-// terminal.
+// terminal, and standard error.
 void set_device(bool query_works, bool is_device, int error_code = 0);
-void set_terminal(bool terminal);
+void set_terminal(bool output, bool error = false);
 
 // Whether text lines end with CR LF, as on Windows and DOS; LF unless set.
 void set_crlf(bool crlf);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "example_module.h"
@@ -31,10 +32,9 @@ struct Captured {
     int status;
 };
 
-// Runs lmreport in-process with the module as M.LM; standard output counts as
-// redirected, so channel 1 lines are copied to err.
-Captured run_module(const Bytes& module, std::vector<std::string> words) {
-    memory_platform::add_file("M.LM", module);
+// Runs lmreport in-process over the words with the module held as file.
+Captured run_words(const Bytes& module, const std::string& file, std::vector<std::string> words) {
+    memory_platform::add_file(file, module);
     memory_platform::new_streams();
     words.insert(words.begin(), "lmreport");
     std::vector<char*> argv;
@@ -44,6 +44,12 @@ Captured run_module(const Bytes& module, std::vector<std::string> words) {
     c.out = memory_platform::written(1);
     c.err = memory_platform::written(2);
     return c;
+}
+
+// Runs lmreport in-process with the module as M.LM; standard output counts as
+// redirected, so channel 1 lines are copied to err.
+Captured run_module(const Bytes& module, std::vector<std::string> words) {
+    return run_words(module, "M.LM", std::move(words));
 }
 
 class PlatformDouble : public ::testing::Test {
@@ -404,6 +410,91 @@ TEST_F(PlatformDouble, StandardOutputGoesOutInWholeBlocksUnlessATerminal) {
         }
     }
     EXPECT_GT(first.size(), 2 * 65536u);
+}
+
+// Names, the file's and the module's, show each control byte (below 0x20,
+// and 0x7F) as "?" on a terminal, which would act on it, as ls does: on
+// standard output when it is one, and on standard error when it gets the
+// copies and is one. A file, a pipe and the null device get the exact
+// bytes, and the JSON document, whose escapes show no control byte, is the
+// same everywhere. Other texts keep their line ends and form feeds, and
+// CR LF is made as ever.
+TEST_F(PlatformDouble, NamesShowControlBytesAsMarksOnATerminal) {
+    Module m;
+    m.header.module_name = "\x1B[31mRED";
+    m.sections = {{"S\x07\x7FT", 0, 16}};
+    Directory d;
+    d.entries = {entry(1, "M\x1BN\n", 0, 0, 0, 0, 0, 0)};
+    m.directory = d;
+    SymbolTable t;
+    t.symbols = {symbol(0, 0, 0, 0, 0, "SYM\x1B[0m\x01")};
+    m.symbols = t;
+    const Bytes module = build(m);
+    const std::string missing = "NO\x1B[1m" + std::string(100, 'x') + "\x1B";
+    // Each name as the bytes are, and as a terminal shows it.
+    const std::pair<std::string, std::string> names[] = {
+        {"\x1B[31mRED", "?[31mRED"}, {"S\x07\x7FT", "S??T"},
+        {"M\x1BN\n", "M?N?"},        {"SYM\x1B[0m\x01", "SYM?[0m?"},
+        {"F\x1B.LM", "F?.LM"},       {missing + ".LM", "NO?[1m" + std::string(100, 'x') + "?.LM"}};
+    auto masked = [&names](std::string text) {
+        for (const auto& [bytes, shown] : names)
+            for (size_t at = text.find(bytes); at != std::string::npos; at = text.find(bytes, at))
+                text.replace(at, bytes.size(), shown);
+        return text;
+    };
+    auto with_crlf = [](const std::string& text) {
+        std::string lines;
+        for (char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return lines;
+    };
+    struct Case {
+        const char* what;
+        bool device;
+        bool out_terminal;
+        bool err_terminal;
+        bool crlf;
+    };
+    const Case cases[] = {
+        {"a file", false, false, false, false},
+        {"the null device", true, false, false, false},
+        {"a terminal", true, true, false, false},
+        {"a file, standard error a terminal", false, false, true, false},
+        {"a terminal, lines ending with CR LF", true, true, false, true},
+        {"a file with CR LF, standard error a terminal", false, false, true, true},
+    };
+    const std::vector<std::string> runs[] = {
+        {"F\x1B", "d", "s"}, {missing}, {"--json", "F\x1B", "d", "s"}, {"--json", missing}};
+    std::vector<Captured> exact;  // to a file: the bytes as they are
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (size_t i = 0; i < std::size(runs); i++) {
+            memory_platform::reset();
+            memory_platform::set_device(true, c.device);
+            memory_platform::set_terminal(c.out_terminal, c.err_terminal);
+            memory_platform::set_crlf(c.crlf);
+            Captured r = run_words(module, "F\x1B.LM", runs[i]);
+            if (exact.size() < std::size(runs)) {
+                exact.push_back(r);
+                continue;
+            }
+            const Captured& bytes = exact[i];
+            bool json = i >= 2;
+            std::string out = c.out_terminal && !json ? masked(bytes.out) : bytes.out;
+            std::string err = c.device ? "" : c.err_terminal ? masked(bytes.err) : bytes.err;
+            EXPECT_EQ(r.out, c.crlf ? with_crlf(out) : out) << i;
+            EXPECT_EQ(r.err, c.crlf ? with_crlf(err) : err) << i;
+            EXPECT_EQ(r.status, bytes.status) << i;
+        }
+    }
+    // The bytes as they are, in their lines.
+    EXPECT_NE(exact[0].out.find("\nFile F\x1B.LM last modified at "), std::string::npos);
+    EXPECT_NE(exact[0].out.find("\nLoad Module: \x1B[31mRED\n"), std::string::npos);
+    EXPECT_NE(exact[0].out.find("Code section  1:     S\x07\x7FT - length 16 bytes\n"),
+              std::string::npos);
+    EXPECT_NE(exact[0].out.find(" M\x1BN\n      00 "), std::string::npos);
+    EXPECT_NE(exact[0].out.find(" SYM\x1B[0m\x01\n"), std::string::npos);
+    EXPECT_EQ(exact[1].err, kBanner + open_failure(missing + ".LM") + error_line(19));
+    EXPECT_NE(exact[2].out.find("\"module_name\": \"\\u001b[31mRED\""), std::string::npos);
 }
 
 // Each copy on standard error comes after everything standard output was

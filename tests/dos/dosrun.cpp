@@ -46,7 +46,7 @@ bool cannot_drain(FormatSink*) {
 // Formats a line into text, which holds size bytes, and terminates it.
 template <Format F, typename... Values>
 void put_line(char* text, unsigned size, Values... values) {
-    FormatSink sink = {text, text + size - 1, false, cannot_drain};
+    FormatSink sink = {text, text + size - 1, false, cannot_drain, kNamesAsTheyAre};
     format_into<F>(&sink, values...);
     *sink.at = '\0';
 }
