@@ -79,6 +79,9 @@ bool utf8_text(const char* text) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p != 0) {
         unsigned length = *p >= 0x80 ? utf8_sequence(p) : 1;
+        char form[kJsonByteRoom];
+        // Where texts are WTF-8, a lone surrogate's escape gives it back.
+        if (length == 0 && kTextsAreWtf8 && json_surrogate_escape(p, form) != 0) length = 3;
         if (length == 0) return false;
         p += length;
     }

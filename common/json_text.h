@@ -92,8 +92,9 @@ unsigned json_escape_bytes(const unsigned char* bytes, unsigned count, char* to)
 // are not valid.
 unsigned utf8_sequence(const unsigned char* p);
 
-// Whether text, up to its NUL, is valid UTF-8: its JSON string as a text is
-// then its bytes.
+// Whether text, up to its NUL, is valid UTF-8 (where the build's texts are
+// WTF-8, with its lone surrogates): its JSON string as a text then gives its
+// bytes back.
 bool utf8_text(const char* text);
 
 // The form of the character at *p in a text (not at its NUL): its bytes
