@@ -11,6 +11,7 @@
 //   node dosbox-x.js SECONDS AUTOEXEC-FILE
 //   node dosbox-x.js --serve -- COMMAND [ARG...]
 //   node dosbox-x.js --install      installs the pinned package with npm ci
+//   node dosbox-x.js --missing      says what is missing, failing, or nothing
 // With --serve it runs COMMAND with DOSBOX_X_SERVER naming a socket of its
 // own, and runs there each session that a "node dosbox-x.js SECONDS
 // AUTOEXEC-FILE" under COMMAND asks for, one after another, in this one
@@ -70,18 +71,29 @@ if (process.argv[2] === "--install") {
 // A failure of the runner itself, told with its message alone.
 class RunnerError extends Error {}
 
+// The folder of the installed package, or undefined.
+const findPackage = () => candidates.find((d) => fs.existsSync(path.join(d, "dist", "emulators.js")));
+const notInstalled = () =>
+  `the npm package emulators is not in ${candidates[0]}` +
+  (process.env.EMULATORS_PACKAGE ? ` nor in ${prefix}` : "") +
+  `; install it with: ${process.env.EMULATORS_PACKAGE ? `EMULATORS_PACKAGE=${prefix} ` : ""}` +
+  installCommand +
+  (process.env.EMULATORS_PACKAGE ? "" : " (or set EMULATORS_PACKAGE to its folder)");
+
+if (process.argv[2] === "--missing") {
+  if (!findPackage()) {
+    console.log(notInstalled());
+    process.exit(1);
+  }
+  process.exit(0);
+}
+
 // The package, loaded at the first session.
 let emulators = null;
 function loadEmulators() {
   if (emulators) return emulators;
-  const packageDir = candidates.find((d) => fs.existsSync(path.join(d, "dist", "emulators.js")));
-  if (!packageDir)
-    throw new RunnerError(
-      `the npm package emulators is not in ${candidates[0]}` +
-      (process.env.EMULATORS_PACKAGE ? ` nor in ${prefix}` : "") +
-      `; install it with: ${process.env.EMULATORS_PACKAGE ? `EMULATORS_PACKAGE=${prefix} ` : ""}` +
-      installCommand +
-      (process.env.EMULATORS_PACKAGE ? "" : " (or set EMULATORS_PACKAGE to its folder)"));
+  const packageDir = findPackage();
+  if (!packageDir) throw new RunnerError(notInstalled());
   require(path.join(packageDir, "dist", "emulators.js"));
   emulators = globalThis.emulators;
   emulators.pathPrefix = path.join(packageDir, "dist") + "/";
