@@ -94,10 +94,10 @@ TEST_F(LmreportRun, CopiesToStandardErrorOnlyWhenOutputIsRedirected) {
         Output output;
         bool copies;
     };
-    const Case cases[] = {{Output::File, true},
-                          {Output::Pipe, true},
-                          {Output::DevNull, false},
-                          {Output::Terminal, false}};
+    std::vector<Case> cases = {
+        {Output::File, true}, {Output::DevNull, false}, {Output::Terminal, false}};
+    // DOS has no pipes.
+    if (!testing_dos_build()) cases.push_back({Output::Pipe, true});
     // The example and a name that does not open, each to every output, all
     // at once where the emulator allows it.
     std::vector<std::vector<std::string>> runs;
@@ -107,7 +107,7 @@ TEST_F(LmreportRun, CopiesToStandardErrorOnlyWhenOutputIsRedirected) {
         outputs.insert(outputs.end(), {c.output, c.output});
     }
     const std::vector<RunResult> results = run_each(runs, outputs);
-    for (size_t i = 0; i < std::size(cases); i++) {
+    for (size_t i = 0; i < cases.size(); i++) {
         const Case& c = cases[i];
         SCOPED_TRACE(static_cast<int>(c.output));
         // Wine shows a terminal as a console, drawing the text with escape

@@ -465,7 +465,9 @@ TEST_F(JsonReport, StandardOutputHoldsTheDocumentAlone) {
     put("PAYROLL.LM", build(example_module()));
     // The example and a name that does not open, each to every output, all
     // at once where the emulator allows it.
-    const Output kinds[] = {Output::Pipe, Output::DevNull, Output::Terminal};
+    // DOS has no pipes: there the redirected output is a file.
+    const Output redirect = testing_dos_build() ? Output::File : Output::Pipe;
+    const Output kinds[] = {redirect, Output::DevNull, Output::Terminal};
     std::vector<std::vector<std::string>> runs;
     std::vector<Output> outputs;
     for (Output output : kinds) {
@@ -476,10 +478,9 @@ TEST_F(JsonReport, StandardOutputHoldsTheDocumentAlone) {
     for (size_t i = 0; i < std::size(kinds); i++) {
         const Output output = kinds[i];
         SCOPED_TRACE(static_cast<int>(output));
-        bool redirected = output == Output::Pipe;
-        bool compare_out =
-            output == Output::Pipe ||
-            (output == Output::Terminal && !testing_windows_build() && !testing_dos_build());
+        bool redirected = output == redirect;
+        bool compare_out = redirected || (output == Output::Terminal && !testing_windows_build() &&
+                                          !testing_dos_build());
         const RunResult& ok = results[2 * i];
         if (compare_out) {
             EXPECT_EQ(ok.out, payroll_json("PAYROLL.LM", "", 2));

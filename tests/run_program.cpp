@@ -449,14 +449,14 @@ std::vector<RunResult> run_many(const std::string& program,
         }
         return results;
     }
-    // The batch mode sends standard output to a file (where a single run
-    // under DOS takes a pipe too), to NUL or to the console, or closes it: an
-    // option it cannot honour fails the test at once.
+    // The batch mode sends standard output to a file, to NUL or to the
+    // console, or closes it: an option it cannot honour, a pipe among them
+    // (the runs' output is read from files after the session), fails the
+    // test at once.
     std::string modes;
     for (size_t n = 0; n < runs.size(); n++) {
         switch (output_of(n)) {
             case Output::File:
-            case Output::Pipe:
                 modes += 'F';
                 break;
             case Output::DevNull:

@@ -75,7 +75,9 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 // empty. A folder is named as DOS can name it: one to eight of A-Z, 0-9 and
 // _; any other name, or folders that are not one a run, fail the calling test
 // on every platform. With outputs, one a run, run n's standard output goes to
-// outputs[n] in place of the options' output; the same holds for them.
+// outputs[n] in place of the options' output; the same holds for them. The
+// DOS session sends output to a file, NUL or the console, or closes it; any
+// other output, or an option it cannot honour, fails the calling test.
 std::vector<RunResult> run_many(const std::string& program,
                                 const std::vector<std::vector<std::string>>& runs,
                                 const RunOptions& options = {},

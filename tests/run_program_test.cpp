@@ -42,6 +42,7 @@ TEST(RunProgram, DosBatchModeRefusesOptionsItCannotHonour) {
         void (*set)(RunOptions&);
     };
     const Case cases[] = {
+        {"output", [](RunOptions& o) { o.output = Output::Pipe; }},
         {"output", [](RunOptions& o) { o.output = Output::DevFull; }},
         {"output", [](RunOptions& o) { o.output = Output::BrokenPipe; }},
         {"error_to_output", [](RunOptions& o) { o.error_to_output = true; }},
@@ -61,6 +62,10 @@ TEST(RunProgram, DosBatchModeRefusesOptionsItCannotHonour) {
     std::vector<RunResult> results;
     EXPECT_NONFATAL_FAILURE(results = run_many("PROG.COM", {{"a"}, {"b"}}, RunOptions(), {},
                                                {Output::File, Output::DevFull}),
+                            "output");
+    EXPECT_EQ(results.size(), 2u);
+    EXPECT_NONFATAL_FAILURE(results = run_many("PROG.COM", {{"a"}, {"b"}}, RunOptions(), {},
+                                               {Output::Pipe, Output::File}),
                             "output");
     EXPECT_EQ(results.size(), 2u);
     unsetenv("TEST_DOS");
