@@ -2,11 +2,12 @@
 #
 # With LMREPORT_REQUIRE_ALL_SUITES (every preset sets it, so CI has it) each
 # suite of the build is defined whole or the configure fails, naming what is
-# missing; without it a suite whose tool is missing is left out with a
-# warning, and a test that needs a right the user lacks (root's, to mount)
-# may skip.
+# missing, and a test that needs root's right to mount a tmpfs fails
+# without it; without the setting a suite whose tool is missing is left out
+# with a warning, dos_disk_full skips without the right, and
+# windows_diskroom_e2e reads its free space on the shared disk.
 option(LMREPORT_REQUIRE_ALL_SUITES
-       "Fail the configure when a test suite's tool is missing, and a test that skips for want of a right" OFF)
+       "Fail the configure when a test suite's tool is missing, and a test that lacks the right to mount" OFF)
 
 # missing_for_tests(TEXT...): a tool that tests need is missing; TEXT, its
 # pieces joined, says which tests go and where the tool comes from.

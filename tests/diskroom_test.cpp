@@ -457,6 +457,16 @@ bool near(uint64_t a, uint64_t b) {
     return (a > b ? a - b : b - a) <= kOtherWriters;
 }
 
+// A file system that mount_quiet_file_system mounted, or did not, unmounted
+// when the test ends, however it ends.
+struct QuietMount {
+    std::string path;
+    bool mounted;
+    ~QuietMount() {
+        if (mounted) umount(path.c_str());
+    }
+};
+
 TEST_F(PosixDrives, FreeBytesAreWhatStatvfsGives) {
     DriveQueries q = platform_drive_queries(root.c_str());
     std::string drive = root + "/c";
@@ -654,6 +664,12 @@ bool ends_with(const std::string& text, const std::string& end) {
 TEST(DiskroomProgram, ADriveWordOutsideAsciiIsTheCurrentDrive) {
     const std::string work = make_temp_dir() + "/room";  // a last component without a dot
     ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    // The free space is read where nothing else writes: natively a tmpfs on
+    // the folder, where the test may mount one; under Wine the drive that
+    // tests/windows/quiet_drive.sh gives the test's folders. Elsewhere other
+    // programs' writes move it between the readings, within near()'s room.
+    const QuietMount quiet{work, !testing_windows_build() && mount_quiet_file_system(work)};
+    auto same_drive = [&](uint64_t a, uint64_t b) { return quiet.mounted ? a == b : near(a, b); };
     RunResult dot = run_diskroom(work, {"--json", ".", "-1"});
     ASSERT_EQ(dot.status, 0) << dot.out;
     JsonValue current = JsonValue::parse(dot.out);
@@ -667,7 +683,7 @@ TEST(DiskroomProgram, ADriveWordOutsideAsciiIsTheCurrentDrive) {
         EXPECT_EQ(doc["drive"], word);
         EXPECT_EQ(doc["current_directory"], current["current_directory"]);
         EXPECT_TRUE(doc["free_bytes"].is_number() &&
-                    near(doc["free_bytes"].as_uint(), current["free_bytes"].as_uint()))
+                    same_drive(doc["free_bytes"].as_uint(), current["free_bytes"].as_uint()))
             << json.out;
         EXPECT_EQ(doc["status"], 0);
         EXPECT_EQ(json.status, 0);
