@@ -27,20 +27,27 @@ endfunction()
 # other skip fails its test.
 #
 # GoogleTest cases of lmreport_e2e_tests, by the platform of the program under
-# test; no other test program has any. tests/expected_skips.cpp, linked into
+# test, and of diskroom_tests natively; no other test program has any. tests/expected_skips.cpp, linked into
 # every test program, holds the program to the list that TEST_EXPECTED_SKIPS
 # names (see expected_skips() below).
-set(EXPECTED_SKIPS_NATIVE
+set(expected_skips_dos_only
   LmreportRun.DosProgramLivesInsideTheMemoryBlockItIsGiven
     "only a DOS program runs in a memory block of a given size"
   LmreportRun.ADosDeviceAsInputEndsWithNineWithoutWaiting
     "the devices CON, NUL, AUX and COM1 are DOS's")
+set(expected_skips_windows_only
+  LmreportRun.ALoneSurrogateInAWindowsNameIsTheNameGiven "a lone surrogate is a Windows name's")
+set(EXPECTED_SKIPS_NATIVE ${expected_skips_dos_only} ${expected_skips_windows_only})
 # Node's WASI opens a host file as POSIX does.
 set(EXPECTED_SKIPS_WASI ${EXPECTED_SKIPS_NATIVE})
-set(EXPECTED_SKIPS_WINDOWS ${EXPECTED_SKIPS_NATIVE}
+set(EXPECTED_SKIPS_WINDOWS ${expected_skips_dos_only}
   LmreportRun.HolesInTheFillerReportAsTheZerosWritten "a file with holes is POSIX's"
   NameLimits.NamesThatAreNotUtf8 "Windows takes its words in its own encoding")
-set(EXPECTED_SKIPS_DOS
+# diskroom_tests' cases, natively.
+set(EXPECTED_SKIPS_DISKROOM_NATIVE
+  DiskroomProgram.ALoneSurrogateInAWindowsDriveWordIsShownExactly
+    "a lone surrogate is a Windows word's")
+set(EXPECTED_SKIPS_DOS ${expected_skips_windows_only}
   LmreportRun.AMergedLogHoldsEveryLineOnce "DOS cannot tell which file a handle writes to"
   LmreportRun.ANameOutsideAsciiOpensTheFileItNames "DOS names are 8.3 in one code page"
   LmreportRun.LookAlikesOfAFullStopOrASeparatorInANameAreNeither
