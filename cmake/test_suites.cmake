@@ -42,7 +42,9 @@ set(EXPECTED_SKIPS_NATIVE ${expected_skips_dos_only} ${expected_skips_windows_on
 set(EXPECTED_SKIPS_WASI ${EXPECTED_SKIPS_NATIVE})
 set(EXPECTED_SKIPS_WINDOWS ${expected_skips_dos_only}
   LmreportRun.HolesInTheFillerReportAsTheZerosWritten "a file with holes is POSIX's"
-  NameLimits.NamesThatAreNotUtf8 "Windows takes its words in its own encoding")
+  NameLimits.NamesThatAreNotUtf8 "Windows takes its words in its own encoding"
+  JsonReport.AWordThatIsNotUtf8ComesAsAByteStringToo
+    "Windows takes its words in its own encoding")
 # diskroom_tests' cases, natively.
 set(EXPECTED_SKIPS_DISKROOM_NATIVE
   DiskroomProgram.ALoneSurrogateInAWindowsDriveWordIsShownExactly
@@ -58,7 +60,10 @@ set(EXPECTED_SKIPS_DOS ${expected_skips_windows_only}
   LmreportRun.HolesInTheFillerReportAsTheZerosWritten "a file with holes is POSIX's"
   LmreportRun.ClosedPipesLoseNoReportAndEndWithTwenty "DOS has no pipes"
   Listings.SymbolTableBelowTwoGibibytesReadsPastThem "a DOS file ends before 2 GiB"
-  NameLimits.NamesThatAreNotUtf8 "DOS takes its words in its own encoding")
+  NameLimits.NamesThatAreNotUtf8 "DOS takes its words in its own encoding"
+  JsonReport.AWordThatIsNotUtf8ComesAsAByteStringToo "DOS takes its words in its own encoding"
+  LmreportRun.ANonBlockingPipeGetsTheWholeReportFromASlowReader
+    "DOS runs no program into a pipe of the host")
 
 # Tests of their own that end with status 77 to skip, in the DOS build: any
 # other test's 77 is a failure like any other status.
