@@ -58,23 +58,6 @@ unsigned json_escape_bytes(const unsigned char* bytes, unsigned count, char* to)
     return static_cast<unsigned>(at - to);
 }
 
-unsigned utf8_sequence(const unsigned char* p) {
-    auto follows = [](unsigned char b) { return (b & 0xC0) == 0x80; };
-    unsigned char c = p[0];
-    if (c >= 0xC2 && c <= 0xDF) return follows(p[1]) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        unsigned char lo = c == 0xE0 ? 0xA0 : 0x80;  // no overlong form
-        unsigned char hi = c == 0xED ? 0x9F : 0xBF;  // no surrogate
-        return p[1] >= lo && p[1] <= hi && follows(p[2]) ? 3 : 0;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        unsigned char lo = c == 0xF0 ? 0x90 : 0x80;  // no overlong form
-        unsigned char hi = c == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
-        return p[1] >= lo && p[1] <= hi && follows(p[2]) && follows(p[3]) ? 4 : 0;
-    }
-    return 0;
-}
-
 bool utf8_text(const char* text) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p != 0) {

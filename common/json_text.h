@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "wtf8.h"
+
 // The most bytes that one byte's form takes: "\u001f".
 constexpr unsigned kJsonByteRoom = 6;
 
@@ -86,11 +88,6 @@ inline bool json_plain(const unsigned char* bytes, unsigned count) {
 // Writes the forms of count bytes of an 8-bit character set into to, which
 // has room for kJsonByteRoom bytes for each, and returns their length.
 unsigned json_escape_bytes(const unsigned char* bytes, unsigned count, char* to);
-
-// The length of the valid UTF-8 sequence at p (2 to 4), or 0 when the bytes
-// there are none: overlong forms, surrogates and code points above U+10FFFF
-// are not valid.
-unsigned utf8_sequence(const unsigned char* p);
 
 // Whether text, up to its NUL, is valid UTF-8 (where the build's texts are
 // WTF-8, with its lone surrogates): its JSON string as a text then gives its

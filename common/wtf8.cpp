@@ -1,8 +1,6 @@
 // WTF-8's bytes of one character each way; see wtf8.h.
 #include "wtf8.h"
 
-#include "json_text.h"
-
 unsigned wtf8_put(uint32_t code_point, char* to) {
     if (code_point < 0x80) {
         to[0] = static_cast<char>(code_point);
@@ -32,4 +30,21 @@ unsigned wtf8_take(const unsigned char* p, uint32_t* code_point) {
     for (unsigned i = 1; i < length; i++) c = (c << 6) | (p[i] & 0x3Fu);
     *code_point = c;
     return length;
+}
+
+unsigned utf8_sequence(const unsigned char* p) {
+    auto follows = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    unsigned char c = p[0];
+    if (c >= 0xC2 && c <= 0xDF) return follows(p[1]) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        unsigned char lo = c == 0xE0 ? 0xA0 : 0x80;  // no overlong form
+        unsigned char hi = c == 0xED ? 0x9F : 0xBF;  // no surrogate
+        return p[1] >= lo && p[1] <= hi && follows(p[2]) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        unsigned char lo = c == 0xF0 ? 0x90 : 0x80;  // no overlong form
+        unsigned char hi = c == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
+        return p[1] >= lo && p[1] <= hi && follows(p[2]) && follows(p[3]) ? 4 : 0;
+    }
+    return 0;
 }

@@ -9,6 +9,11 @@
 
 #include <cstdint>
 
+// The length of the valid UTF-8 sequence at p (2 to 4), or 0 when the bytes
+// there are none: overlong forms, surrogates and code points above U+10FFFF
+// are not valid.
+unsigned utf8_sequence(const unsigned char* p);
+
 // The surrogate (D800h to DFFFh) whose three bytes are at p, or 0 when the
 // bytes there are none.
 inline unsigned wtf8_surrogate(const unsigned char* p) {
