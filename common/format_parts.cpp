@@ -142,26 +142,26 @@ __attribute__((noinline)) char* format_parts::copy_piece(char* at, const CallPie
 }
 
 char* format_parts::call_unsigned(char* at, uint32_t value, const CallPiece* piece) {
-    unsigned spec = piece->spec;
-    unsigned flags = spec & (kFormatLeft | kFormatZeros);
+    unsigned shape = piece->shape;
+    unsigned flags = shape & (kFormatLeft | kFormatZeros);
     at = copy_piece(at, piece);
-    if ((spec & kSpecHex) != 0) return format_hex_number(at, flags, spec >> 8, value);
-    return format_decimal_number(at, flags, spec >> 8, value, false);
+    if ((shape & kShapeHex) != 0) return format_hex_number(at, flags, shape >> 8, value);
+    return format_decimal_number(at, flags, shape >> 8, value, false);
 }
 
 char* format_parts::call_signed(char* at, int32_t value, const CallPiece* piece) {
-    unsigned spec = piece->spec;
+    unsigned shape = piece->shape;
     uint32_t magnitude =
         value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    return format_decimal_number(copy_piece(at, piece), spec & (kFormatLeft | kFormatZeros),
-                                 spec >> 8, magnitude, value < 0);
+    return format_decimal_number(copy_piece(at, piece), shape & (kFormatLeft | kFormatZeros),
+                                 shape >> 8, magnitude, value < 0);
 }
 
 char* format_parts::call_text(FormatSink* sink, char* at, const Text* text,
                               const CallPiece* piece) {
-    unsigned spec = piece->spec;
+    unsigned shape = piece->shape;
     return format_string_with_care(sink, copy_piece(at, piece), text->bytes, text->length,
-                                   spec & (kFormatLeft | kFormatZeros | kFormatName), spec >> 8,
+                                   shape & (kFormatLeft | kFormatZeros | kFormatName), shape >> 8,
                                    piece->room);
 }
 

@@ -415,13 +415,13 @@ constexpr unsigned next_conversion(const char* f, unsigned at) {
 // passes its value and one address.
 struct CallPiece {
     uint16_t room;   // the line's room, for a text written with care
-    uint16_t spec;   // the conversion's flags, kSpecHex for %X, its width from bit 8
+    uint16_t shape;  // the conversion's flags, kShapeHex for %X, its width from bit 8
     uint8_t length;  // of the literal run
 };
-constexpr unsigned kSpecHex = 4;
+constexpr unsigned kShapeHex = 4;
 template <Conversion C>
-constexpr unsigned spec_of() {
-    return C.flags | (C.letter == 'X' ? kSpecHex : 0) | C.width << 8;
+constexpr unsigned shape_of() {
+    return C.flags | (C.letter == 'X' ? kShapeHex : 0) | C.width << 8;
 }
 template <unsigned N>
 struct CallPieceText {
@@ -437,7 +437,7 @@ template <Format F, unsigned At, unsigned End, Conversion C, unsigned Room>
 constexpr CallPieceText<End - At> make_piece() {
     static_assert(End - At < 256 && Room < 65536, "a run and a room that a piece holds");
     CallPieceText<End - At> made{};
-    made.piece = {static_cast<uint16_t>(Room), static_cast<uint16_t>(spec_of<C>()),
+    made.piece = {static_cast<uint16_t>(Room), static_cast<uint16_t>(shape_of<C>()),
                   static_cast<uint8_t>(End - At)};
     for (unsigned i = At; i < End; i++) made.text[i - At] = F.text[i];
     return made;
