@@ -9,6 +9,13 @@ bool write_out_for_room(FormatSink* sink) {
     return true;
 }
 
+// Writes count bytes to the stream's system stream, unless a write of it has
+// failed: what would follow is lost anyway.
+void write_through(OutputStream* stream, const char* bytes, unsigned count) {
+    if (count != 0 && !stream->failed && !stream->system->write(stream->stream, bytes, count))
+        stream->failed = true;
+}
+
 }  // namespace
 
 void output_start(OutputStream* stream, const OutputSystem* system, int number, char* buffer,
@@ -26,15 +33,10 @@ void output_start(OutputStream* stream, const OutputSystem* system, int number, 
 void output_write_out(OutputStream* stream) {
     unsigned length = static_cast<unsigned>(stream->sink.at - stream->buffer);
     stream->sink.at = stream->buffer;
-    if (length != 0 && !stream->failed &&
-        !stream->system->write(stream->stream, stream->buffer, length))
-        stream->failed = true;
-    OutputStream* copy = stream->copy;
-    if (copy == nullptr) return;
-    unsigned copied = static_cast<unsigned>(stream->buffer + length - stream->copy_from);
-    if (copied != 0 && !copy->failed &&
-        !copy->system->write(copy->stream, stream->copy_from, copied))
-        copy->failed = true;
+    write_through(stream, stream->buffer, length);
+    if (stream->copy == nullptr) return;
+    write_through(stream->copy, stream->copy_from,
+                  static_cast<unsigned>(stream->buffer + length - stream->copy_from));
     stream->copy_from = stream->buffer;
 }
 
