@@ -69,40 +69,44 @@ uint64_t magnitude(int64_t v) {
 
 }  // namespace
 
+// The compiler calls these with the C convention (the caller pops), whatever
+// the default the build gives the program's own functions.
+#define RUNTIME_CALL __attribute__((cdecl))
+
 extern "C" {
 
-uint64_t __udivdi3(uint64_t n, uint64_t d) {
+RUNTIME_CALL uint64_t __udivdi3(uint64_t n, uint64_t d) {
     uint64_t r;
     return divide(n, d, &r);
 }
 
-uint64_t __umoddi3(uint64_t n, uint64_t d) {
+RUNTIME_CALL uint64_t __umoddi3(uint64_t n, uint64_t d) {
     uint64_t r;
     divide(n, d, &r);
     return r;
 }
 
-int64_t __divdi3(int64_t n, int64_t d) {
+RUNTIME_CALL int64_t __divdi3(int64_t n, int64_t d) {
     uint64_t r;
     uint64_t q = divide(magnitude(n), magnitude(d), &r);
     return static_cast<int64_t>((n < 0) != (d < 0) ? subtract(0, q) : q);
 }
 
-int64_t __moddi3(int64_t n, int64_t d) {
+RUNTIME_CALL int64_t __moddi3(int64_t n, int64_t d) {
     uint64_t r;
     divide(magnitude(n), magnitude(d), &r);
     return static_cast<int64_t>(n < 0 ? subtract(0, r) : r);
 }
 
-uint64_t __ashldi3(uint64_t v, int n) {
+RUNTIME_CALL uint64_t __ashldi3(uint64_t v, int n) {
     return shift_left(v, static_cast<unsigned>(n));
 }
 
-uint64_t __lshrdi3(uint64_t v, int n) {
+RUNTIME_CALL uint64_t __lshrdi3(uint64_t v, int n) {
     return shift_right(v, static_cast<unsigned>(n));
 }
 
-int64_t __ashrdi3(int64_t v, int n) {
+RUNTIME_CALL int64_t __ashrdi3(int64_t v, int n) {
     unsigned s = static_cast<unsigned>(n) & 63;
     uint64_t shifted = shift_right(static_cast<uint64_t>(v), s);
     if (v < 0 && s != 0) shifted |= ~shift_right(~uint64_t{0}, s);
