@@ -131,14 +131,24 @@ export async function loadLmreport(wasmBytes) {
   return { module, run: (options) => runLmreport(module, options) };
 }
 
+// The first word of each form of the layout.
+const LAYOUT_WORDS = { json: "--layout-json", table: "--layout" };
+
 // Runs lmreport once. name: the NAME word of the command line; fileName:
 // the one name in its folder, the file's (name unless given); bytes: a
 // Uint8Array; lastModified: milliseconds since 1970 (File.lastModified);
-// words: the words after NAME; json: --json as the first word. Returns
-// { stdout, stderr, status }, the outputs as Uint8Arrays of their exact
-// bytes.
-export function runLmreport(module, { name, fileName = name, bytes, lastModified, words = [], json = false }) {
-  const args = ["lmreport", ...(json ? ["--json"] : []), name, ...words].map(utf8);
+// words: the words after NAME; json: --json as the first word; layout:
+// "json" or "table", the first word --layout-json or --layout instead.
+// Returns { stdout, stderr, status }, the outputs as Uint8Arrays of their
+// exact bytes.
+export function runLmreport(module, { name, fileName = name, bytes, lastModified, words = [], json = false, layout }) {
+  const first = json ? ["--json"] : [];
+  if (layout !== undefined) {
+    if (!Object.hasOwn(LAYOUT_WORDS, layout)) throw new TypeError(`layout is "json" or "table", not ${layout}`);
+    if (json) throw new TypeError("a run is either json or layout");
+    first.push(LAYOUT_WORDS[layout]);
+  }
+  const args = ["lmreport", ...first, name, ...words].map(utf8);
   const env = stampEnvironment(lastModified).map(utf8);
   const file = { name: utf8(fileName), bytes, mtimeNs: BigInt(Math.max(0, Math.trunc(lastModified))) * 1000000n };
   const outputs = { 1: [], 2: [] };

@@ -69,7 +69,8 @@ export function cases({ truncations = true, largest = true } = {}) {
   return list;
 }
 
-// The native runs of many cases, in their order: for each, the file alone
+// The native runs of many cases, in their order (json: --json first, layout
+// "json" or "table": --layout-json or --layout): for each, the file alone
 // in a fresh folder (named fileName, else name) with its modification time,
 // the program run there with standard output and error in two files (it
 // treats a file as it treats a pipe), in the time zone of process.env.TZ.
@@ -81,13 +82,14 @@ export function runNativeMany(list) {
     const quote = (word) => `'${String(word).replaceAll("'", "'\\''")}'`;
     const program = quote(path.resolve(required("LMREPORT_NATIVE")));
     let script = "";
-    list.forEach(({ name, fileName = name, bytes, words, json, mtime }, i) => {
+    list.forEach(({ name, fileName = name, bytes, words, json, layout, mtime }, i) => {
       const folder = path.join(root, String(i));
       fs.mkdirSync(folder);
       const file = path.join(folder, fileName);
       fs.writeFileSync(file, bytes);
       fs.utimesSync(file, mtime, mtime);
-      const args = [...(json ? ["--json"] : []), name, ...words].map(quote).join(" ");
+      const first = json ? ["--json"] : layout ? [{ json: "--layout-json", table: "--layout" }[layout]] : [];
+      const args = [...first, name, ...words].map(quote).join(" ");
       script += `(cd ${quote(folder)} && exec ${program} ${args} >../${i}.out 2>../${i}.err); echo $? >${i}.status\n`;
     });
     fs.writeFileSync(path.join(root, "runs.sh"), script);

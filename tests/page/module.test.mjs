@@ -22,8 +22,8 @@ const kZones = ["UTC", "Asia/Kolkata", "America/New_York"];
 function compare(c, zone, native = null) {
   process.env.TZ = zone;
   native ??= runNative(c);
-  const page = lm.run({ name: c.name, fileName: c.fileName, bytes: c.bytes, lastModified: c.mtime * 1000, words: c.words, json: c.json });
-  const what = `${c.title} (${[c.json ? "--json" : "", c.name, ...c.words].join(" ").trim()}, TZ=${zone})`;
+  const page = lm.run({ name: c.name, fileName: c.fileName, bytes: c.bytes, lastModified: c.mtime * 1000, words: c.words, json: c.json, layout: c.layout });
+  const what = `${c.title} (${[c.json ? "--json" : "", c.layout ? `layout ${c.layout}` : "", c.name, ...c.words].join(" ").trim()}, TZ=${zone})`;
   assert.equal(page.status, native.status, `status of ${what}`);
   assert.equal(Buffer.from(page.stdout).toString("latin1"), native.stdout.toString("latin1"), `stdout of ${what}`);
   assert.equal(Buffer.from(page.stderr).toString("latin1"), native.stderr.toString("latin1"), `stderr of ${what}`);
@@ -87,4 +87,13 @@ test("a name without an extension, a name the run cannot open, other names", () 
   compare({ ...example, name: "PAYROLL", fileName: "OTHER.LM", words: [], json: true }, "UTC");
   compare({ ...example, name: "payroll.lm", words: ["d", "s"], json: false }, "UTC");
   compare({ ...example, name: "Löhne 1989.LM", words: ["d", "s"], json: true }, "UTC");
+});
+
+test("the layout forms give the program their first word, and only one form runs", () => {
+  const [example] = cases({ truncations: false, largest: false }).filter((c) => c.title === "example");
+  for (const layout of ["json", "table"]) compare({ ...example, json: false, layout }, "UTC");
+  const run = { name: "PAYROLL.LM", bytes: example.bytes, lastModified: 0 };
+  assert.throws(() => lm.run({ ...run, layout: "xml" }), TypeError);
+  assert.throws(() => lm.run({ ...run, layout: "toString" }), TypeError);
+  assert.throws(() => lm.run({ ...run, json: true, layout: "json" }), TypeError);
 });
