@@ -53,7 +53,7 @@ test("the installed package reports the example as the native program does", () 
     { name: "PAYROLL.LM", words: [], layout: "table" },
   ];
   for (const zone of ["UTC", "America/New_York"]) {
-    const results = runInstalled(project, kExample, runs.map((r) => ({ ...r, fileName: "PAYROLL.LM", lastModified: kStamp * 1000 })), zone);
+    const results = runInstalled(project, runs.map((r) => ({ ...r, file: kExample, fileName: "PAYROLL.LM", lastModified: kStamp * 1000 })), zone);
     process.env.TZ = zone;
     const natives = runNativeMany(runs.map((r) => ({ ...r, fileName: "PAYROLL.LM", bytes: example, mtime: kStamp })));
     for (const [i, r] of runs.entries()) {

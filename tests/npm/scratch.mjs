@@ -37,24 +37,22 @@ export function installPackage() {
 }
 
 // Runs lm.run of the installed package, imported by its name from a module
-// of the project, on FILE for each of runs ({ name, words, json, layout,
-// lastModified }), in the time zone given; the results as the API gives
-// them, the outputs as Buffers.
-export function runInstalled(project, file, runs, zone) {
+// of the project, for each of runs ({ file, name, words, json, layout,
+// lastModified }, file the path of the bytes to run on), in the time zone
+// given; the results as the API gives them, the outputs as Buffers.
+export function runInstalled(project, runs, zone) {
   const consumer = path.join(project, "consumer.mjs");
   fs.writeFileSync(consumer, `import { readFileSync } from "node:fs";
 import { loadLmreport } from "lmreport";
-const [file, runs] = process.argv.slice(2);
 const lm = await loadLmreport();
-const bytes = new Uint8Array(readFileSync(file));
-const results = JSON.parse(runs).map((options) => {
-  const { stdout, stderr, status } = lm.run({ ...options, bytes });
+const results = JSON.parse(process.argv[2]).map(({ file, ...options }) => {
+  const { stdout, stderr, status } = lm.run({ ...options, bytes: new Uint8Array(readFileSync(file)) });
   return { stdout: Buffer.from(stdout).toString("base64"), stderr: Buffer.from(stderr).toString("base64"), status };
 });
 process.stdout.write(JSON.stringify(results));
 `);
-  const out = execFileSync(process.execPath, [consumer, file, JSON.stringify(runs)],
-                           { cwd: project, encoding: "utf8", env: { PATH: process.env.PATH, TZ: zone } });
+  const out = execFileSync(process.execPath, [consumer, JSON.stringify(runs)],
+                           { cwd: project, encoding: "utf8", maxBuffer: 1 << 28, env: { PATH: process.env.PATH, TZ: zone } });
   return JSON.parse(out).map((r) => ({ stdout: Buffer.from(r.stdout, "base64"), stderr: Buffer.from(r.stderr, "base64"), status: r.status }));
 }
 
