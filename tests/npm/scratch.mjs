@@ -20,13 +20,15 @@ function npm(root, cwd, args) {
 
 // { root, tarball, packed, project }: packed is what npm pack --json says
 // of the tarball, project the scratch project with the package installed.
+// The package's folder is given absolute: npm takes a relative a/b for a
+// repository's name.
 export function installPackage() {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "lmreport-npm-"));
   process.on("exit", () => fs.rmSync(root, { recursive: true, force: true }));
   for (const file of ["user-npmrc", "global-npmrc"]) fs.writeFileSync(path.join(root, file), "");
   const dist = path.join(root, "dist");
   fs.mkdirSync(dist);
-  const [packed] = JSON.parse(npm(root, root, ["pack", required("LMREPORT_NPM_PACKAGE"), "--pack-destination", dist, "--json"]));
+  const [packed] = JSON.parse(npm(root, root, ["pack", path.resolve(required("LMREPORT_NPM_PACKAGE")), "--pack-destination", dist, "--json"]));
   const tarball = path.join(dist, packed.filename);
   const project = path.join(root, "project");
   fs.mkdirSync(project);
