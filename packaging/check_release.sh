@@ -8,8 +8,9 @@
 # .exe files under Wine and the .COM files in DOSBox, and report it as the
 # package's lmreport does; the DOS zip passes check_dos_package.sh, the Debian
 # package check_deb.sh; the web zip's page, opened in headless chromium,
-# reports the example as the package's lmreport does; SHA256SUMS matches the
-# four.
+# reports the example as the package's lmreport does; the npm package,
+# installed from its tarball into a scratch project without a registry,
+# does too; SHA256SUMS matches the five.
 #   bash packaging/check_release.sh
 # Needs what release.sh needs, with Wine (a prefix in WINEPREFIX or ~/.wine),
 # DOSBox, unzip, chromium and the page tests' playwright-core
@@ -50,9 +51,10 @@ windows=$dist/lmreport-tools-$version-windows.zip
 dos=$dist/LMREPORT.ZIP
 deb=$dist/lmreport-tools_${version}_amd64.deb
 webzip=$dist/lmreport-tools-$version-web.zip
-for f in "$windows" "$dos" "$deb" "$webzip" "$dist/SHA256SUMS"; do [ -f "$f" ] || fail "no $(basename "$f")"; done
+tgz=$dist/lmreport-$version.tgz
+for f in "$windows" "$dos" "$deb" "$webzip" "$tgz" "$dist/SHA256SUMS"; do [ -f "$f" ] || fail "no $(basename "$f")"; done
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS"
-[ "$(wc -l <"$dist/SHA256SUMS")" = 4 ] || fail "SHA256SUMS does not list four files"
+[ "$(wc -l <"$dist/SHA256SUMS")" = 5 ] || fail "SHA256SUMS does not list five files"
 
 # unpack ZIP FOLDER EXPECTED-LIST: the zip's names, in order, are the list.
 unpack() {
@@ -140,6 +142,37 @@ touch -d '2024-06-13 14:00 UTC' "$work/web-module/PAYROLL.LM"
 node tests/page/check_page.mjs "$work/web/lmreport.html" "$work/web-module/PAYROLL.LM" \
   "$work/web-expected.txt" "$work/web-expected.json" || fail "lmreport.html reports the example otherwise"
 
+# The npm package, installed from its tarball into a scratch project, offline
+# and with a cache of its own (it has no dependencies), imported there by
+# its name and run on the same example: the report and the document are the
+# package's lmreport's.
+project=$work/npm-project
+mkdir "$project"
+printf '{ "name": "scratch", "version": "0.0.0", "private": true, "type": "module" }\n' >"$project/package.json"
+: >"$work/npmrc"
+: >"$work/npmrc-global"
+(cd "$project" && npm install "$tgz" --offline --no-audit --no-fund --cache "$work/npm-cache" \
+  --userconfig "$work/npmrc" --globalconfig "$work/npmrc-global" >"$work/npm.log" 2>&1) ||
+  { cat "$work/npm.log" >&2; fail "lmreport-$version.tgz does not install"; }
+installed=$(cd "$project" && node -p 'require("./node_modules/lmreport/package.json").version')
+[ "$installed" = "$version" ] || fail "the npm package's version is $installed"
+cat >"$project/report.mjs" <<'EOF'
+import { readFileSync, statSync, writeFileSync } from "node:fs";
+import { loadLmreport } from "lmreport";
+const [file, out] = process.argv.slice(2);
+const lm = await loadLmreport();
+const run = { name: "PAYROLL.LM", bytes: readFileSync(file), lastModified: statSync(file).mtimeMs, words: ["d", "s"] };
+for (const json of [false, true]) {
+  const { stdout, status } = lm.run({ ...run, json });
+  if (status !== 0) process.exit(status);
+  writeFileSync(`${out}.${json ? "json" : "txt"}`, stdout);
+}
+EOF
+(cd "$project" && TZ=UTC node report.mjs "$work/web-module/PAYROLL.LM" "$work/npm-report") ||
+  fail "the npm package did not report the example"
+cmp -s "$work/web-expected.txt" "$work/npm-report.txt" || fail "the npm package reports the example otherwise"
+cmp -s "$work/web-expected.json" "$work/npm-report.json" || fail "the npm package's document differs"
+
 # The .exe files under Wine.
 wine=$PWD/tests/windows/wine.sh
 (cd "$work/module" && TZ=UTC WINEDEBUG=-all "$wine" "$win/lmreport.exe" PAYROLL d s \
@@ -164,7 +197,7 @@ status=0
 wait "$second" || status=$?
 second=
 [ $status = 0 ] || { cat "$work/second.log" >&2; fail "the second release failed (status $status)"; }
-for made in "$windows" "$dos" "$deb" "$webzip"; do
+for made in "$windows" "$dos" "$deb" "$webzip" "$tgz"; do
   cmp -s "$made" "$work/second/$(basename "$made")" || fail "$(basename "$made") is not reproducible"
 done
 echo "release $version checked: $(cd "$dist" && ls | tr '\n' ' ')"

@@ -31,14 +31,19 @@
 #                                          WebAssembly lmreport inside it),
 #                                          README.txt, LICENSE.txt and
 #                                          PAYROLL.LM; text with CR LF
-#   SHA256SUMS                             for the four
+#   lmreport-<version>.tgz                 the npm package lmreport, made by
+#                                          npm pack from the web build's
+#                                          npm/: the JavaScript API, its
+#                                          TypeScript declarations,
+#                                          lmreport.wasm, the JSON Schema
+#   SHA256SUMS                             for the five
 # All are reproducible: SOURCE_DATE_EPOCH is the time of the newest entry of
 # debian/changelog unless it is set, the package's build takes it from there,
 # and the zips' files carry it, with fixed modes, in a fixed order.
 #   bash packaging/release.sh [DIST]
 # Needs: cmake, ninja-build, g++, dpkg-dev, debhelper, the package's build dependencies
 # (debian/control), MinGW-w64, clang, lld, llvm, wasi-libc, libc++-14-dev-wasm32,
-# libc++abi-14-dev-wasm32, libclang-rt-14-dev-wasm32, nodejs, mandoc, zip.
+# libc++abi-14-dev-wasm32, libclang-rt-14-dev-wasm32, nodejs, npm, mandoc, zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$(pwd -P)
@@ -88,7 +93,7 @@ quiet cmake --build "$builds/web"
 mkdir -p "$dist"
 rm -f "$dist/${name}_${version}_amd64".* "$dist/${name}-dbgsym_${version}_amd64.deb" \
   "$dist/$name-$version-windows.zip" "$dist/LMREPORT.ZIP" "$dist/$name-$version-web.zip" \
-  "$dist/SHA256SUMS"
+  "$dist/lmreport-$version.tgz" "$dist/SHA256SUMS"
 jobs=()
 case " ${DEB_BUILD_OPTIONS:-} " in *" parallel="*) ;; *) jobs=(-j"$(nproc)") ;; esac
 (cd "$tree" && quiet dpkg-buildpackage -us -uc -b "${jobs[@]}")
@@ -186,8 +191,18 @@ cp examples/PAYROLL.LM "$web/"
 zip_folder "$dist/$name-$version-web.zip" "$top/lmreport.html" "$top/README.txt" \
   "$top/LICENSE.txt" "$top/PAYROLL.LM"
 
+# The npm package, as the web build laid it out; npm pack gives its files
+# one time and fixed modes, and needs no registry (it has no dependencies).
+# The folder is named by its absolute path, which npm cannot take for a
+# repository's, and no user's or global npm settings are read.
+: >"$builds/npmrc"
+: >"$builds/npmrc-global"
+quiet npm pack "$builds/web/npm" --pack-destination "$dist" --offline --cache "$builds/npm-cache" \
+  --userconfig "$builds/npmrc" --globalconfig "$builds/npmrc-global"
+[ -f "$dist/lmreport-$version.tgz" ] || { echo "npm pack made no lmreport-$version.tgz" >&2; exit 1; }
+
 (cd "$dist" && sha256sum "${name}_${version}_amd64.deb" "$name-$version-windows.zip" \
-  LMREPORT.ZIP "$name-$version-web.zip" >SHA256SUMS)
+  LMREPORT.ZIP "$name-$version-web.zip" "lmreport-$version.tgz" >SHA256SUMS)
 echo "made in $dist:"
 (cd "$dist" && ls -l "${name}_${version}_amd64.deb" "$name-$version-windows.zip" \
-  LMREPORT.ZIP "$name-$version-web.zip" SHA256SUMS)
+  LMREPORT.ZIP "$name-$version-web.zip" "lmreport-$version.tgz" SHA256SUMS)
