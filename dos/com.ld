@@ -1,8 +1,11 @@
 /* A .COM image: one segment, loaded at offset 100h, start-up code first.
-   Code, data and .bss must leave room below 64 KiB for the stack. */
+   Code, data and .bss must leave room below 64 KiB for the stack. The data
+   segment is the code's (dos/start.cpp), so the PSP lies at offset 0 of
+   both. */
 ENTRY(_start)
 STACK_ROOM = 8192;
 __psp = 0;
+__data_paragraphs = 0;
 SECTIONS
 {
   . = 0x100;
