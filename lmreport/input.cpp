@@ -64,11 +64,32 @@ int input_seek_current(int64_t offset) {
     return position < 0 ? -1 : 0;
 }
 
+int64_t input_position() {
+    if (input_handle.buffered && input_handle.ahead.known)
+        return input_handle.ahead.base + input_handle.ahead.cursor;
+    return input_handle.buffered ? read_ahead_seek(&input_handle.ahead, 0, false)
+                                 : platform_seek(0, false);
+}
+
+int64_t input_size() {
+    return platform_input_size();
+}
+
 int input_open_table(uint32_t offset, uint16_t mark, unsigned char* head, unsigned head_size,
-                     const TableErrors& errors) {
+                     const TableErrors& errors, unsigned field_offset, ReadStop* stop) {
     int32_t position = static_cast<int32_t>(offset);
-    if (position < 0 || input_seek_start(position) != 0) return errors.seek;
-    if (input_fetch(head, head_size) != INPUT_WHOLE) return errors.head;
+    stop->wanted_offset = offset;
+    stop->wanted_length = head_size;
+    stop->refused = position;
+    if (position < 0 || input_seek_start(position) != 0) {
+        stop->refused = field_offset;
+        return errors.seek;
+    }
+    int read = input_fetch(head, head_size);
+    if (read != INPUT_WHOLE) {
+        stop->refused = stop_refused(read, position);
+        return errors.head;
+    }
     if (get_u16(head) != mark) return errors.mark;
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "read_ahead.h"
+#include "records.h"
 
 // The open load module: read ahead when it is a disk file, else read as it
 // comes, each read and seek one call of the platform's.
@@ -32,6 +33,13 @@ enum InputRead {
     INPUT_SHORT = 1,   // the file ended first
     INPUT_FAILED = 2,  // the system reported a read error
 };
+
+// The byte a read that ended as result could not accept, for a ReadStop
+// (records.h): the end of the file where the file ended first, else, where
+// the system failed the read, the offset of the part it was to take.
+constexpr int64_t stop_refused(int result, int64_t offset) {
+    return result == INPUT_SHORT ? kStopAtEnd : offset;
+}
 
 // Fetches exactly count bytes (0 to 65535) from the current position into
 // buffer. Returns an InputRead.
@@ -65,6 +73,14 @@ inline const unsigned char* input_take_at(int64_t offset, unsigned count) {
 // Returns INPUT_WHOLE, or how the read that found no such byte ended.
 int input_skip_zeros(unsigned char* byte);
 
+// Where the input stands: the offset of the next byte a read takes, or -1
+// where the system cannot tell.
+int64_t input_position();
+
+// The size of the input in bytes, or -1 where the system cannot tell (a FIFO
+// or a device).
+int64_t input_size();
+
 // Positions the input at offset bytes from its start, or from where it
 // stands. Returns 0, or -1 when the platform reports failure.
 int input_seek_start(int64_t offset);
@@ -80,8 +96,9 @@ struct TableErrors {
 // Opens an optional table: positions the input at offset, reads head_size
 // bytes of head and checks that they begin with the 16-bit mark. Returns 0,
 // with the input just after the head, or the error number for the first step
-// that failed.
+// that failed, with *stop set to where the run stopped: at field_offset, the
+// header's field that holds the table's offset, where it cannot be sought.
 int input_open_table(uint32_t offset, uint16_t mark, unsigned char* head, unsigned head_size,
-                     const TableErrors& errors);
+                     const TableErrors& errors, unsigned field_offset, ReadStop* stop);
 
 #endif

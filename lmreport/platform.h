@@ -78,6 +78,11 @@ int64_t platform_find_data(int64_t position, int64_t* data_end);
 // cannot be had or packed.
 void platform_input_stamp(uint16_t* date, uint16_t* time);
 
+// The size in bytes of the open input where it is a disk file: POSIX fstat,
+// WASI fd_filestat_get, Windows GetFileSizeEx, DOS a seek to its end and
+// back. -1 where the system cannot tell (a FIFO, a device).
+int64_t platform_input_size();
+
 // Whether the stream is a character device (console, null device) rather than
 // a file or a pipe. Returns false with the system's error code (0 to 255) in
 // *error_code when the system cannot tell.

@@ -126,6 +126,20 @@ int64_t platform_seek(int64_t offset, bool from_start) {
     return position > 0x7FFFFFFFu ? -1 : static_cast<int64_t>(position);
 }
 
+// A seek to the end (function 4202h) tells the size; the file is put back
+// where it stood (4201h tells that, 4200h goes there).
+int64_t platform_input_size() {
+    if (device) return -1;
+    int64_t position = platform_seek(0, false);
+    if (position < 0) return -1;
+    DosRegisters r = {};
+    r.ax = 0x4202;
+    r.bx = input;
+    dos_call(&r);
+    int64_t size = r.carry ? -1 : static_cast<int64_t>((static_cast<uint32_t>(r.dx) << 16) | r.ax);
+    return platform_seek(position, true) == position ? size : -1;
+}
+
 // FAT keeps no holes: every byte of a file is read.
 int64_t platform_find_data(int64_t, int64_t*) {
     return -1;

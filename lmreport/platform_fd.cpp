@@ -91,6 +91,14 @@ int64_t platform_seek(int64_t offset, bool from_start) {
     return position < 0 ? -1 : static_cast<int64_t>(position);
 }
 
+// fstat, which WASI's C library makes fd_filestat_get; only a regular file
+// has a size to tell.
+int64_t platform_input_size() {
+    struct stat status;
+    if (fstat(input, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+    return static_cast<int64_t>(status.st_size);
+}
+
 void platform_input_stamp(uint16_t* date, uint16_t* time) {
     *date = 0;
     *time = 0;

@@ -93,6 +93,13 @@ int64_t platform_find_data(int64_t, int64_t*) {
     return -1;
 }
 
+int64_t platform_input_size() {
+    if (!is_disk_file(input)) return -1;
+    LARGE_INTEGER size;
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(input));
+    return GetFileSizeEx(h, &size) ? static_cast<int64_t>(size.QuadPart) : -1;
+}
+
 namespace {
 
 // The first and last year of the zone's rules by year, where the system

@@ -9,6 +9,19 @@
 
 constexpr unsigned kNameFieldSize = 8;  // the module and code section name fields
 
+// Where one field of a record lies: its name, its offset in the record and
+// its size in bytes (0: the rest of the record, a symbol's name), and the
+// member of the record's element in the --json document that shows it (null
+// where none does). Each section writes its record's fields once, beside its
+// decoder, which reads each field at the offset named there; the layout
+// document lists the same tables.
+struct RecordField {
+    const char* name;
+    unsigned offset;
+    unsigned size;
+    const char* json;
+};
+
 // The 64-byte load module header (header.cpp).
 constexpr unsigned kHeaderSize = 64;
 constexpr uint16_t kLoadModuleSignature = 0x4750;  // the bytes "P", "G"
@@ -100,6 +113,7 @@ inline int code_sections_listed(int16_t count) {
 // table, from 1.
 struct CodeSectionEntry {
     int number;
+    int64_t offset;                         // where the entry lies in the file
     char section_name[kNameFieldSize + 1];  // the field up to its first NUL, terminated
     uint8_t section_name_length;
     uint32_t section_placement;  // bit 31 resident, bit 30 nocache
@@ -115,9 +129,11 @@ constexpr uint32_t kNoCacheBit = 0x40000000u;
 struct DirectoryHead {
     uint16_t mark;
     int16_t count;
+    int64_t offset;  // where the head lies in the file
 };
 
 struct DirectoryEntry {
+    int64_t offset;  // where the entry lies in the file
     int16_t sect;
     char mod_name[10];        // the field up to its first NUL, terminated
     uint8_t mod_name_length;  // up to the first NUL
@@ -140,9 +156,11 @@ struct SymbolTableHead {
     uint16_t mark;
     int16_t count;
     uint16_t table_words;
+    int64_t offset;  // where the head lies in the file
 };
 
 struct SymbolRecord {
+    int64_t offset;       // where the record, its length byte first, lies in the file
     uint8_t name_length;  // 1 to 31
     uint8_t iC;
     uint16_t ownx;
@@ -151,6 +169,34 @@ struct SymbolRecord {
     uint8_t fl;
     char symbol_name[32];             // the name up to its first NUL, terminated
     uint8_t symbol_name_text_length;  // up to the first NUL among them
+};
+
+// The kinds of the parts of a module that a run reads, in the order of the
+// file's own layout, and the bytes that no part claims.
+enum PartKind {
+    PART_HEADER,
+    PART_CODE_SECTION,
+    PART_DIRECTORY_HEAD,
+    PART_DIRECTORY_ENTRY,
+    PART_SYMBOL_HEAD,
+    PART_WORD_TABLE,
+    PART_SYMBOL,
+    PART_FILLER,
+    PART_SYMBOL_END,
+    PART_UNCLAIMED,
+};
+
+// Where a run that failed in reading the module stopped: the part it was
+// reading (kind, and where it lies and how long it is, as far as the run
+// knew it) and the offset of the first byte it could not accept; for a read
+// that the file cut short, kStopAtEnd, the end of the file (or the part's
+// own offset, where the part begins beyond it).
+constexpr int64_t kStopAtEnd = -1;
+struct ReadStop {
+    PartKind kind;
+    int64_t wanted_offset;
+    int64_t wanted_length;
+    int64_t refused;
 };
 
 // What renders a run of the report: every line of the run, in the order of
@@ -187,6 +233,16 @@ class ReportRenderer {
     // A read of the header or of a code section entry that failed: the
     // system reported an error (failed) or the file ended first.
     virtual void read_failure(bool failed) = 0;
+    // The parts of the symbol table that the report shows no line of, each
+    // once the run has accepted it: the word table (passed over unread, once
+    // the byte after it has been read), each run of zero filler, and the
+    // final zero byte with the end mark (3 bytes at offset). And where a run
+    // that failed in reading the module stopped, before its end. Only the
+    // layout (layout_report.h) shows them.
+    virtual void word_table(int64_t, int64_t) {}
+    virtual void filler(int64_t, int64_t) {}
+    virtual void symbol_end(int64_t) {}
+    virtual void stopped(const ReadStop&) {}
     // The run's end, with its exit status so far (0: complete).
     virtual void end(int error_number) = 0;
 

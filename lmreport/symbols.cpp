@@ -3,24 +3,11 @@
 
 #include "bytes.h"
 #include "errors.h"
+#include "header.h"
 #include "input.h"
 #include "records.h"
 
-// At symbol_table_offset, with nothing between the parts:
-//   SymbolTableHead, 6 bytes, little-endian:
-//     0  2  mark         0xCCCC
-//     2  2  count        signed; zero or negative means no records
-//     4  2  table_words  16-bit words of the word table, passed over unread
-//   the word table, 2 * table_words bytes
-//   count SymbolRecords, each after any number of zero filler bytes:
-//     0  1  name_length  1 to 31
-//     1  1  iC
-//     2  2  ownx
-//     4  2  sect
-//     6  2  offs
-//     8  1  fl
-//     9  name_length bytes of symbol_name, no terminator
-//   one zero byte, then the end mark 0xEEEE.
+// The head and the records as symbols.h lays them out.
 //
 // Each record is fetched by one read that also takes the byte after it: that
 // byte is the next record's length (or filler, or the final zero).
@@ -31,35 +18,68 @@ constexpr TableErrors kOpenErrors = {kErrorSymbolSeek, kErrorSymbolHead, kErrorS
 // The record's bytes after its length byte, and the byte that follows it.
 constexpr unsigned kRecordReadMost = kSymbolFixedSize - 1 + kSymbolNameMax + 1;
 
-// bytes holds the record from its offset 1 on; returns the byte after it.
+// Where a field lies in the bytes read after the record's length byte.
+constexpr unsigned after_length(const RecordField& field) {
+    return field.offset - symbol_field::kNameLength.size;
+}
+
+// bytes holds the record from its offset 1 on (its length byte read ahead);
+// returns the byte after it.
 unsigned char decode_record(unsigned length, const unsigned char* bytes, SymbolRecord* record) {
+    using namespace symbol_field;
     record->name_length = static_cast<uint8_t>(length);
-    record->iC = bytes[0];
-    record->ownx = get_u16(bytes + 1);
-    record->sect = get_u16(bytes + 3);
-    record->offs = get_u16(bytes + 5);
-    record->fl = bytes[7];
-    record->symbol_name_text_length =
-        static_cast<uint8_t>(get_text(record->symbol_name, bytes + 8, length));
-    return bytes[8 + length];
+    record->iC = bytes[after_length(kIC)];
+    record->ownx = get_u16(bytes + after_length(kOwnx));
+    record->sect = get_u16(bytes + after_length(kSect));
+    record->offs = get_u16(bytes + after_length(kOffs));
+    record->fl = bytes[after_length(kFl)];
+    record->symbol_name_text_length = static_cast<uint8_t>(
+        get_text(record->symbol_name, bytes + after_length(kSymbolName), length));
+    return bytes[after_length(kSymbolName) + length];
 }
 
 // Reads the records, each preceded by its filler bytes; pending_length holds
-// the length byte read ahead. Returns 0 or the error number.
-int list_records(ReportRenderer& renderer, int count, unsigned char* pending_length) {
+// the length byte read ahead, which lies at *at. Returns 0 or the error
+// number, with *at where the byte read ahead lies.
+int list_records(ReportRenderer& renderer, int count, unsigned char* pending_length, int64_t* at) {
     unsigned char scratch[kRecordReadMost];
+    int64_t offset = *at;
     for (int i = 0; i < count; i++) {
-        if (*pending_length == 0 && input_skip_zeros(pending_length) != INPUT_WHOLE)
-            return kErrorSymbolFiller;
-        if (*pending_length > kSymbolNameMax) return kErrorSymbolLength;
+        if (*pending_length == 0) {
+            // The filler, up to the byte that is not zero: the reader stands
+            // after it, or at the end of the file.
+            int skipped = input_skip_zeros(pending_length);
+            int64_t after = input_position();
+            if (skipped != INPUT_WHOLE) {
+                if (skipped == INPUT_SHORT && after > offset)
+                    renderer.filler(offset, after - offset);
+                renderer.stopped({PART_SYMBOL, after < 0 ? offset : after, 1,
+                                  stop_refused(skipped, after < 0 ? offset : after)});
+                return kErrorSymbolFiller;
+            }
+            renderer.filler(offset, after - 1 - offset);
+            offset = after - 1;
+        }
         unsigned length = *pending_length;
+        if (length > kSymbolNameMax) {
+            renderer.stopped({PART_SYMBOL, offset, length + kSymbolFixedSize, offset});
+            return kErrorSymbolLength;
+        }
         int result;
-        const unsigned char* at = input_fetch_in_place(length + kSymbolFixedSize, scratch, &result);
-        if (result != INPUT_WHOLE) return kErrorSymbolRecord;
+        const unsigned char* bytes =
+            input_fetch_in_place(length + kSymbolFixedSize, scratch, &result);
+        if (result != INPUT_WHOLE) {
+            renderer.stopped(
+                {PART_SYMBOL, offset, length + kSymbolFixedSize + 1, stop_refused(result, offset)});
+            return kErrorSymbolRecord;
+        }
         SymbolRecord record;
-        *pending_length = decode_record(length, at, &record);
+        *pending_length = decode_record(length, bytes, &record);
+        record.offset = offset;
         renderer.symbol(record);
+        offset += length + kSymbolFixedSize;
     }
+    *at = offset;
     return 0;
 }
 
@@ -72,21 +92,51 @@ int report_symbol_table(ReportRenderer& renderer, uint32_t symbol_table_offset) 
         return 0;
     }
     unsigned char bytes[kSymbolHeadSize];
-    int result =
-        input_open_table(symbol_table_offset, kSymbolTableMark, bytes, sizeof bytes, kOpenErrors);
-    if (result != 0) return result;
-    SymbolTableHead head = {get_u16(bytes), get_s16(bytes + 2), get_u16(bytes + 4)};
+    ReadStop stop = {PART_SYMBOL_HEAD, 0, 0, 0};
+    int result = input_open_table(symbol_table_offset, kSymbolTableMark, bytes, sizeof bytes,
+                                  kOpenErrors, header_field::kSymbolTableOffset.offset, &stop);
+    if (result != 0) {
+        renderer.stopped(stop);
+        return result;
+    }
+    using namespace symbol_head_field;
+    SymbolTableHead head = {get_u16(bytes + kMark.offset), get_s16(bytes + kCount.offset),
+                            get_u16(bytes + kTableWords.offset), symbol_table_offset};
     renderer.symbol_table_head(head);
+    int64_t words_at = head.offset + kSymbolHeadSize;
     int64_t table_bytes = 2 * static_cast<int64_t>(head.table_words);
-    if (input_seek_current(table_bytes) != 0) return kErrorSymbolWords;
+    if (input_seek_current(table_bytes) != 0) {
+        renderer.stopped({PART_WORD_TABLE, words_at, table_bytes, words_at});
+        return kErrorSymbolWords;
+    }
 
+    // The byte after the word table, which shows that the table lies whole
+    // in the file.
+    int64_t at = words_at + table_bytes;
     unsigned char pending_length = 0;
-    if (input_fetch(&pending_length, 1) != INPUT_WHOLE) return kErrorSymbolFirst;
-    result = list_records(renderer, head.count, &pending_length);
+    int read = input_fetch(&pending_length, 1);
+    if (read != INPUT_WHOLE) {
+        renderer.stopped({PART_SYMBOL, at, 1, stop_refused(read, at)});
+        return kErrorSymbolFirst;
+    }
+    if (table_bytes != 0) renderer.word_table(words_at, table_bytes);
+    result = list_records(renderer, head.count, &pending_length, &at);
     if (result != 0) return result;
-    if (pending_length != 0) return kErrorSymbolLast;
+    // The final zero byte and the end mark, 3 bytes at at.
+    if (pending_length != 0) {
+        renderer.stopped({PART_SYMBOL_END, at, 3, at});
+        return kErrorSymbolLast;
+    }
     unsigned char end_mark[2];
-    if (input_fetch(end_mark, sizeof end_mark) != INPUT_WHOLE) return kErrorSymbolEndRead;
-    if (get_u16(end_mark) != kSymbolEndMark) return kErrorSymbolEnd;
+    read = input_fetch(end_mark, sizeof end_mark);
+    if (read != INPUT_WHOLE) {
+        renderer.stopped({PART_SYMBOL_END, at, 3, stop_refused(read, at + 1)});
+        return kErrorSymbolEndRead;
+    }
+    if (get_u16(end_mark) != kSymbolEndMark) {
+        renderer.stopped({PART_SYMBOL_END, at, 3, at + 1});
+        return kErrorSymbolEnd;
+    }
+    renderer.symbol_end(at);
     return 0;
 }

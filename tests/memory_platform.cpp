@@ -218,6 +218,11 @@ int64_t platform_find_data(int64_t, int64_t*) {
     return -1;
 }
 
+int64_t platform_input_size() {
+    const auto* file = state().open_file;
+    return file ? static_cast<int64_t>(file->bytes.size()) : -1;
+}
+
 void platform_input_stamp(uint16_t* date, uint16_t* time) {
     const auto* file = state().open_file;
     *date = file ? file->date : 0;
