@@ -12,7 +12,11 @@ bool is_version_word(const char* word) {
 }
 
 bool take_json_word(int* argc, char*** argv) {
-    if (*argc < 2 || strcmp((*argv)[1], "--json") != 0) return false;
+    return take_first_word(argc, argv, "--json");
+}
+
+bool take_first_word(int* argc, char*** argv, const char* word) {
+    if (*argc < 2 || strcmp((*argv)[1], word) != 0) return false;
     (*argc)--;
     (*argv)++;
     return true;

@@ -38,17 +38,6 @@ unsigned stamp_year(const PackedDate& date) {
     return date.year == 1980 && date.month == 0 && date.day == 0 ? 0u : date.year;
 }
 
-// A text of the command line (and an extension, which is ASCII) as the
-// member key, and where the text is not valid UTF-8, so that its string does
-// not give its bytes back, its byte string as well as the member key_bytes.
-// The keys are values, so that the program holds one format of each kind.
-void command_line_text(JsonDocument& document, const char* key, const char* text,
-                       const char* extension = "") {
-    json_member<"\"%s\": %s">(document, key, JsonText{text, extension});
-    if (!utf8_text(text))
-        json_member<"\"%s_bytes\": %s">(document, key, JsonBytes{{text, extension}});
-}
-
 void open_listing_key(JsonDocument& document, JsonReport::Listing listing) {
     if (listing == JsonReport::LISTING_CODE_SECTIONS) {
         json_open<"\"code_sections\": [">(document, true);
@@ -60,6 +49,36 @@ void open_listing_key(JsonDocument& document, JsonReport::Listing listing) {
 }
 
 }  // namespace
+
+// The keys are values, so that the program holds one format of each kind.
+void command_line_text(JsonDocument& document, const char* key, const char* text,
+                       const char* extension) {
+    json_member<"\"%s\": %s">(document, key, JsonText{text, extension});
+    if (!utf8_text(text))
+        json_member<"\"%s_bytes\": %s">(document, key, JsonBytes{{text, extension}});
+}
+
+JsonText error_message(int error_number, const char* input_failure, const char* failed_name,
+                       const char* failed_extension) {
+    if (error_number == kErrorHeaderRead || error_number == kErrorSectionRead)
+        return {input_failure, kInputErrorTail};
+    // The words of the text report's line.
+    if (error_number == kErrorOpen)
+        return {error_text(kErrorOpen), " ", failed_name, failed_extension};
+    return {error_text(error_number)};
+}
+
+void error_and_status(JsonDocument& document, int error_number, const JsonText& message) {
+    if (error_number == 0) {
+        json_member<
+            "\"error\": null\n"
+            "\"status\": 0">(document);
+    } else {
+        json_member<
+            "\"error\": {\"number\": %d, \"message\": %s}\n"
+            "\"status\": %d">(document, error_number, message, error_number);
+    }
+}
 
 void JsonReport::begin() {
     document_.sink = report_document_sink(output_);
@@ -228,22 +247,8 @@ void JsonReport::end(int error_number) {
     }
     if (failed_name_ != nullptr)
         command_line_text(document_, "file", failed_name_, failed_extension_);
-    if (error_number == 0) {
-        json_member<
-            "\"error\": null\n"
-            "\"status\": 0">(document_);
-    } else {
-        JsonText message{error_text(error_number)};
-        if (error_number == kErrorHeaderRead || error_number == kErrorSectionRead) {
-            message = {input_failure_, kInputErrorTail};
-        } else if (error_number == kErrorOpen) {
-            // The words of the text report's line.
-            message = {error_text(kErrorOpen), " ", failed_name_, failed_extension_};
-        }
-        json_member<
-            "\"error\": {\"number\": %d, \"message\": %s}\n"
-            "\"status\": %d">(document_, error_number, message, error_number);
-    }
+    error_and_status(document_, error_number,
+                     error_message(error_number, input_failure_, failed_name_, failed_extension_));
     json_close(document_);
     format_into<"\n">(document_.sink);
     report_document_done(output_);

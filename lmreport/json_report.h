@@ -15,6 +15,23 @@
 #include "report.h"
 #include "text_report.h"
 
+// A text of the command line (and an extension, which is ASCII) as the
+// member key, and where the text is not valid UTF-8, so that its string does
+// not give its bytes back, its byte string as well as the member key_bytes.
+void command_line_text(JsonDocument& document, const char* key, const char* text,
+                       const char* extension = "");
+
+// The message of a run's failure: the text report's own line where it prints
+// one (the input error line's words, for a read of the header or of a code
+// section entry; the open failure's, with the name as tried), else the
+// failure's description.
+JsonText error_message(int error_number, const char* input_failure, const char* failed_name,
+                       const char* failed_extension);
+
+// The document's last members: the error (null for a complete run, else its
+// number and message) and the status.
+void error_and_status(JsonDocument& document, int error_number, const JsonText& message);
+
 class JsonReport final : public ReportRenderer {
   public:
     // version: the program's, the document's second key.

@@ -11,6 +11,7 @@
 #include "header.h"
 #include "input.h"
 #include "json_report.h"
+#include "layout_report.h"
 #include "platform.h"
 #include "records.h"
 #include "report.h"
@@ -132,6 +133,12 @@ int lmreport_run(int argc, char** argv) {
     if (take_json_word(&argc, &argv)) {
         JsonReport document(output, lmreport_version());
         return lmreport_run_with(output, document, argc, argv);
+    }
+    // --layout or --layout-json: the same run, as where each part lies.
+    bool layout_json = take_first_word(&argc, &argv, "--layout-json");
+    if (layout_json || take_first_word(&argc, &argv, "--layout")) {
+        LayoutReport layout(output, lmreport_version(), layout_json);
+        return lmreport_run_with(output, layout, argc, argv);
     }
     if (const char* answer = usage_answer(argc, argv)) {
         report_begin(output);

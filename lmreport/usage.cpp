@@ -13,7 +13,7 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: lmreport [--json] NAME [WORD [WORD]] [~TAG]\n"
+    "Usage: lmreport [--json | --layout | --layout-json] NAME [WORD [WORD]] [~TAG]\n"
     "Prints the report of the load module NAME: its header and its code sections.\n"
     "\".LM\" is added to NAME when its last path component has no \".\".\n"
     "  WORD       one more word, of any content, lists the object module directory;\n"
@@ -24,6 +24,9 @@ const char kUsage[] =
     "             Quote it in a POSIX shell ('~TAG'), where a bare ~ becomes the\n"
     "             home folder, a listing word; in cmd and COMMAND.COM write it bare.\n"
     "  --json     as the first word: the same report as one JSON document\n"
+    "  --layout   as the first word: where each part the run read lies, a line\n"
+    "             a part with its offset and length in hex and in decimal;\n"
+    "             --layout-json: the same as one JSON document\n"
     "  --help, -h, /?  prints this text; --version prints the version\n"
     "Exit status: 0 when the report is complete; otherwise the number of the\n"
     "\"Error NNN ...\" line: 9-11 the header, 18 no NAME, 19 NAME cannot be opened,\n"

@@ -12,7 +12,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
 files="bin/lmreport bin/diskroom share/man/man1/lmreport.1.gz share/man/man1/diskroom.1.gz
   share/bash-completion/completions/lmreport share/bash-completion/completions/diskroom
-  share/lmreport-tools/diskroom.schema.json share/lmreport-tools/lmreport.schema.json"
+  share/lmreport-tools/diskroom.schema.json share/lmreport-tools/lmreport-layout.schema.json share/lmreport-tools/lmreport.schema.json"
 [ "$docs" = 1 ] && files="$files share/doc/lmreport-tools/LICENSE share/doc/lmreport-tools/NEWS.md
   share/doc/lmreport-tools/examples/PAYROLL.LM"
 for f in $files; do

@@ -300,7 +300,10 @@ TEST_F(LmreportRun, HelpAndVersionWordsAloneAnswerOnStandardOutput) {
         const RunResult& r = results[n];
         SCOPED_TRACE(c.words[0]);
         if (c.help) {
-            EXPECT_EQ(r.out.rfind("Usage: lmreport [--json] NAME [WORD [WORD]] [~TAG]\n", 0), 0u)
+            EXPECT_EQ(r.out.rfind("Usage: lmreport [--json | --layout | --layout-json] NAME [WORD "
+                                  "[WORD]] [~TAG]\n",
+                                  0),
+                      0u)
                 << r.out;
             // Unquoted in a POSIX shell, the tag would be the home folder.
             EXPECT_NE(r.out.find(" Quote it in a POSIX shell ('~TAG'), where a bare ~ becomes"),
@@ -636,8 +639,10 @@ TEST_F(LmreportRun, DosProgramLivesInsideTheMemoryBlockItIsGiven) {
     put("PAYROLL.LM", build(example_module()));
     RunOptions options;
     options.directory = dir;
-    // 64 KiB less the environment's copy.
-    options.dos_memory_kib = 64;
+    // 80 KiB less the environment's copy: more than the code's segment, less
+    // than the code and a whole data segment, so that the stack and the
+    // output buffer end at the block's top, below the guard.
+    options.dos_memory_kib = 80;
     RunResult fits = run_program(lmreport_program(), {"PAYROLL", "d", "s"}, options);
     EXPECT_EQ(fits.out,
               kBanner + stamp("PAYROLL.LM") + kPayrollReport + kPayrollDirectory + kPayrollSymbols);
