@@ -18,9 +18,15 @@ constexpr unsigned kPosixSeparators = 0x10;
 
 char program_word[] = "lmreport";
 char json_word[] = "--json";
+char layout_word[] = "--layout-json";
 
 bool is(const char* word, const char* text) {
     return strcmp(word, text) == 0;
+}
+
+// Whether the word, first, makes the run a document or a layout.
+bool is_rendering_word(const char* word) {
+    return is(word, "--json") || is(word, "--layout") || is(word, "--layout-json");
 }
 
 bool is_help_or_version(const char* word) {
@@ -47,6 +53,32 @@ void check_document(const RunResult& run) {
     JsonValue doc = JsonValue::parse_or_discard(run.out);
     if (doc.is_discarded() || !doc.is_object()) fail("--json wrote no valid JSON object", run);
     if (doc["status"] != run.status) fail("the document's status is not the run's", run);
+}
+
+// The layout's parts, in file order, must tile [0, file_size) once; its
+// error and standard error are the document run's.
+void check_layout(const RunResult& layout, const RunResult& doc) {
+    check_document(layout);
+    JsonValue map = JsonValue::parse(layout.out);
+    JsonValue report = JsonValue::parse(doc.out);
+    if (layout.status != doc.status || map["error"] != report["error"] || layout.err != doc.err)
+        fail("--layout-json ended otherwise than --json", layout, &doc);
+    JsonValue parts = map["parts"];
+    if (!map["file_size"].is_number()) {
+        if (parts.size() != 0) fail("parts of a file of no known size", layout);
+        return;
+    }
+    std::vector<std::pair<unsigned long long, unsigned long long>> pieces;
+    for (size_t i = 0; i < parts.size(); i++)
+        pieces.push_back({parts[i]["offset"].as_uint(), parts[i]["length"].as_uint()});
+    std::sort(pieces.begin(), pieces.end());
+    unsigned long long covered = 0;
+    for (const auto& [offset, length] : pieces) {
+        if (offset != covered || length == 0) fail("the parts do not tile the file", layout);
+        covered = offset + length;
+    }
+    if (covered != map["file_size"].as_uint())
+        fail("the parts do not reach the file's end", layout);
 }
 
 }  // namespace
@@ -81,7 +113,7 @@ ReportInput parse_report_input(const uint8_t* data, size_t size) {
 std::vector<const char*> opened_words(const ReportInput& input) {
     std::vector<const char*> opened;
     if (!input.words.empty()) opened.push_back(input.words[0].data());
-    if (input.words.size() >= 2 && is(input.words[0].data(), "--json"))
+    if (input.words.size() >= 2 && is_rendering_word(input.words[0].data()))
         opened.push_back(input.words[1].data());
     return opened;
 }
@@ -98,16 +130,20 @@ std::string with_default_extension(const std::string& word, const char* separato
 ReportRuns run_report(const ReportInput& input, ReportRunner run) {
     std::vector<char*> text = {program_word};
     std::vector<char*> document = {program_word, json_word};
+    std::vector<char*> layout = {program_word, layout_word};
     for (const auto& word : input.words) {
         text.push_back(const_cast<char*>(word.data()));
         document.push_back(const_cast<char*>(word.data()));
+        layout.push_back(const_cast<char*>(word.data()));
     }
     int words = static_cast<int>(input.words.size());
     text.push_back(nullptr);
     document.push_back(nullptr);
+    layout.push_back(nullptr);
     RunResult plain = run(words + 1, text.data());
     RunResult doc = run(words + 2, document.data());
-    return ReportRuns{plain, doc};
+    RunResult map = run(words + 2, layout.data());
+    return ReportRuns{plain, doc, map};
 }
 
 void check_report_runs(const ReportInput& input, const ReportRuns& runs, bool name_opens) {
@@ -118,10 +154,12 @@ void check_report_runs(const ReportInput& input, const ReportRuns& runs, bool na
     check_known_status(plain);
     check_known_status(doc);
     check_document(doc);
+    check_layout(runs.layout, doc);
 
-    // A second "--json": the text run is a document run too, of another name.
-    if (words >= 1 && is(first, "--json")) {
-        check_document(plain);
+    // A second "--json", or a layout word: the text run is a document or a
+    // layout run too, of another name.
+    if (words >= 1 && is_rendering_word(first)) {
+        if (!is(first, "--layout")) check_document(plain);
         return;
     }
     if (words == 1 && is_help_or_version(first)) {
@@ -149,7 +187,9 @@ void check_report_runs(const ReportInput& input, const ReportRuns& runs, bool na
 }
 
 void check_same_runs(const ReportRuns& runs, const ReportRuns& again, const char* what) {
-    const RunResult* pairs[][2] = {{&runs.text, &again.text}, {&runs.document, &again.document}};
+    const RunResult* pairs[][2] = {{&runs.text, &again.text},
+                                   {&runs.document, &again.document},
+                                   {&runs.layout, &again.layout}};
     for (const auto& pair : pairs) {
         const RunResult& a = *pair[0];
         const RunResult& b = *pair[1];

@@ -12,8 +12,8 @@
 //   then     the module's bytes, all that follows the last word's 0 byte
 // The words are the command line after the program's name. A leading
 // "--json" among them is dropped: the text run is the words that remain,
-// the document run "--json" and the same words, and the first of them is
-// the name.
+// the document run "--json" and the same words, the layout run
+// "--layout-json" and the same words, and the first of them is the name.
 #ifndef FUZZ_REPORT_WORDS_H
 #define FUZZ_REPORT_WORDS_H
 
@@ -35,8 +35,9 @@ struct ReportInput {
 ReportInput parse_report_input(const uint8_t* data, size_t size);
 
 // The words that the runs open, where the input has them: the text run's
-// name, which the document run opens, and, when the text run is itself a
-// document run (its first word is "--json" again), the word after it.
+// name, which the document and layout runs open, and, when the text run is
+// itself a document or layout run (its first word is "--json" again, or
+// "--layout" or "--layout-json"), the word after it.
 std::vector<const char*> opened_words(const ReportInput& input);
 
 // The word with ".LM" appended when its last path component (after the last
@@ -54,18 +55,20 @@ struct RunResult {
 // null), its output caught.
 using ReportRunner = RunResult (*)(int argc, char** argv);
 
-// The text run and the document run of the input.
+// The text run, the document run and the layout run of the input.
 struct ReportRuns {
     RunResult text;
     RunResult document;
+    RunResult layout;
 };
 ReportRuns run_report(const ReportInput& input, ReportRunner run);
 
 // Aborts, with what the runs wrote, on any fault: a status no run can end
 // with, a document that is not one valid JSON object with the run's status,
 // a document run whose status or standard error (less the banner) is not the
-// text run's, or an open that went otherwise than name_opens says (a file
-// made for the name under the name the run opens, short enough to be
+// text run's, a layout whose status, error or standard error is not the
+// document run's or whose parts do not tile the file once, or an open that went otherwise than
+// name_opens says (a file made for the name under the name the run opens, short enough to be
 // tried). Help and version words, which only the text run answers, are
 // checked for their text.
 void check_report_runs(const ReportInput& input, const ReportRuns& runs, bool name_opens);

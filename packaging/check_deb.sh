@@ -21,6 +21,7 @@ expected='./usr/bin/diskroom
 ./usr/share/doc/lmreport-tools/examples/PAYROLL.LM
 ./usr/share/lintian/overrides/lmreport-tools
 ./usr/share/lmreport-tools/diskroom.schema.json
+./usr/share/lmreport-tools/lmreport-layout.schema.json
 ./usr/share/lmreport-tools/lmreport.schema.json
 ./usr/share/man/man1/diskroom.1.gz
 ./usr/share/man/man1/lmreport.1.gz'
