@@ -26,7 +26,7 @@ package=${package,,}
 [ "$package" = lmreport ] || fail "the package is named $package, not lmreport"
 
 expected="APPINFO/LMREPORT.LSM BIN/LMREPORT.COM BIN/DISKROOM.COM DOC/LMREPORT/READ.ME \
-DOC/LMREPORT/LMREPORT.TXT DOC/LMREPORT/DISKROOM.TXT DOC/LMREPORT/LMREPORT.JSN DOC/LMREPORT/DISKROOM.JSN DOC/LMREPORT/LICENSE.TXT \
+DOC/LMREPORT/LMREPORT.TXT DOC/LMREPORT/DISKROOM.TXT DOC/LMREPORT/LMREPORT.JSN DOC/LMREPORT/LMLAYOUT.JSN DOC/LMREPORT/DISKROOM.JSN DOC/LMREPORT/LICENSE.TXT \
 DOC/LMREPORT/PAYROLL.LM"
 unzip -Z1 "$zip" >"$work/names"
 names=$(tr '\n' ' ' <"$work/names")
@@ -65,6 +65,8 @@ cmp -s schema/diskroom.schema.json "$tree/DOC/LMREPORT/DISKROOM.JSN" ||
   fail "DOC\\LMREPORT\\DISKROOM.JSN is not diskroom's schema"
 cmp -s schema/lmreport.schema.json "$tree/DOC/LMREPORT/LMREPORT.JSN" ||
   fail "DOC\\LMREPORT\\LMREPORT.JSN is not lmreport's schema"
+cmp -s schema/lmreport-layout.schema.json "$tree/DOC/LMREPORT/LMLAYOUT.JSN" ||
+  fail "DOC\\LMREPORT\\LMLAYOUT.JSN is not the layout's schema"
 readme_version=$(grep -c "version $version" "$tree/DOC/LMREPORT/READ.ME" || true)
 [ "$readme_version" -ge 1 ] || fail "READ.ME does not name version $version"
 

@@ -75,11 +75,12 @@ crlf_only() {
 # example meets where the zip is unpacked).
 top=lmreport-tools-${version//./_}
 unpack "$windows" "$work/windows-zip" "$(printf "$top/%s " lmreport.exe diskroom.exe README.txt \
-  lmreport.txt diskroom.txt lmreport.schema.json diskroom.schema.json LICENSE.txt PAYROLL.LM |
+  lmreport.txt diskroom.txt lmreport.schema.json lmreport-layout.schema.json diskroom.schema.json \
+  LICENSE.txt PAYROLL.LM |
   sed 's/ $//')"
 [ "$(ls "$work/windows-zip")" = "$top" ] || fail "the Windows zip unpacks to: $(ls "$work/windows-zip")"
 win=$work/windows-zip/$top
-for schema in lmreport diskroom; do
+for schema in lmreport lmreport-layout diskroom; do
   cmp -s schema/$schema.schema.json "$win/$schema.schema.json" ||
     fail "the Windows zip's $schema.schema.json is not the schema"
 done

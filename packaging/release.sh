@@ -12,8 +12,9 @@
 #                                          lmreport.exe, diskroom.exe,
 #                                          README.txt, the manual pages as
 #                                          lmreport.txt and diskroom.txt, the
-#                                          JSON Schemas lmreport.schema.json
-#                                          and diskroom.schema.json,
+#                                          JSON Schemas lmreport.schema.json,
+#                                          lmreport-layout.schema.json and
+#                                          diskroom.schema.json,
 #                                          LICENSE.txt and PAYROLL.LM; text
 #                                          with CR LF
 #   LMREPORT.ZIP                           the FreeDOS package lmreport:
@@ -23,7 +24,8 @@
 #                                          DOC\LMREPORT\ READ.ME, the manual
 #                                          pages as LMREPORT.TXT and
 #                                          DISKROOM.TXT, the JSON Schemas as
-#                                          LMREPORT.JSN and DISKROOM.JSN,
+#                                          LMREPORT.JSN, LMLAYOUT.JSN and
+#                                          DISKROOM.JSN,
 #                                          LICENSE.TXT and PAYROLL.LM; names
 #                                          8.3, Deflate, text with CR LF
 #   lmreport-tools-<version>-web.zip       in lmreport-tools-<version>/,
@@ -150,10 +152,11 @@ dos_text packaging/README-windows.txt >"$win/README.txt"
 page_text "$builds/linux/man/lmreport.txt" >"$win/lmreport.txt"
 page_text "$builds/linux/man/diskroom.txt" >"$win/diskroom.txt"
 dos_text LICENSE >"$win/LICENSE.txt"
-cp schema/lmreport.schema.json schema/diskroom.schema.json examples/PAYROLL.LM "$win/"
+cp schema/lmreport.schema.json schema/lmreport-layout.schema.json schema/diskroom.schema.json \
+  examples/PAYROLL.LM "$win/"
 zip_folder "$dist/$name-$version-windows.zip" "$top/lmreport.exe" "$top/diskroom.exe" \
   "$top/README.txt" "$top/lmreport.txt" "$top/diskroom.txt" "$top/lmreport.schema.json" \
-  "$top/diskroom.schema.json" "$top/LICENSE.txt" "$top/PAYROLL.LM"
+  "$top/lmreport-layout.schema.json" "$top/diskroom.schema.json" "$top/LICENSE.txt" "$top/PAYROLL.LM"
 
 # The DOS zip is the FreeDOS package lmreport, laid out as its package
 # manager installs it: the description in APPINFO, the programs in BIN, the
@@ -170,11 +173,13 @@ page_text "$builds/linux/man/diskroom.txt" >"$doc/DISKROOM.TXT"
 dos_text LICENSE >"$doc/LICENSE.TXT"
 # The JSON Schemas of the --json documents, in 8.3 names.
 cp schema/lmreport.schema.json "$doc/LMREPORT.JSN"
+cp schema/lmreport-layout.schema.json "$doc/LMLAYOUT.JSN"
 cp schema/diskroom.schema.json "$doc/DISKROOM.JSN"
 cp examples/PAYROLL.LM "$doc/"
 zip_folder -k "$dist/LMREPORT.ZIP" APPINFO/LMREPORT.LSM BIN/LMREPORT.COM BIN/DISKROOM.COM \
   DOC/LMREPORT/READ.ME DOC/LMREPORT/LMREPORT.TXT DOC/LMREPORT/DISKROOM.TXT \
-  DOC/LMREPORT/LMREPORT.JSN DOC/LMREPORT/DISKROOM.JSN DOC/LMREPORT/LICENSE.TXT \
+  DOC/LMREPORT/LMREPORT.JSN DOC/LMREPORT/LMLAYOUT.JSN DOC/LMREPORT/DISKROOM.JSN \
+  DOC/LMREPORT/LICENSE.TXT \
   DOC/LMREPORT/PAYROLL.LM
 
 # The web zip: the page, opened from disk in a browser, in one folder named

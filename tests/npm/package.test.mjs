@@ -23,7 +23,7 @@ const installed = path.join(project, "node_modules", "lmreport");
 test("the tarball holds the package's files, its manifest the project's version", () => {
   assert.equal(path.basename(tarball), `lmreport-${required("LMREPORT_VERSION")}.tgz`);
   assert.deepEqual(packed.files.map((f) => f.path).sort(),
-                   ["LICENSE", "README.md", "index.d.ts", "index.mjs", "lmreport.mjs", "lmreport.schema.json",
+                   ["LICENSE", "README.md", "index.d.ts", "index.mjs", "lmreport-layout.schema.json", "lmreport.mjs", "lmreport.schema.json",
                     "lmreport.wasm", "package.json"]);
   for (const f of packed.files) assert.equal(f.mode, 0o644, `mode of ${f.path}`);
   const manifest = JSON.parse(fs.readFileSync(path.join(installed, "package.json"), "utf8"));
