@@ -8,9 +8,11 @@
 #   - the full report against HANDLOOP.COM, the 16-bit streaming hand loop
 #     (bench/dos/hand_loop.cpp), whose output must be LMREPORT.COM's, byte
 #     for byte, before any figure is shown.
-# A run lands on one phase of the 55 ms tick, so each figure is the mean of
-# ROUNDS back-to-back rounds (10 unless given), each round running the five
-# programs in turn.
+# DOSRUN.COM tells each run's time to a thousandth of a tick (it starts the
+# run right after a tick and spins to the next one after it); each figure is
+# the mean of ROUNDS back-to-back rounds (10 unless given), each round
+# running the five programs in turn, and the ratio is the run's to its
+# floor's.
 #   bash bench/dos_run.sh [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,7 +53,7 @@ figures() {
   for ((round = 1; round <= rounds; round++)); do
     tr -d '\r' <"$work/e/$(printf '%s%02d' "$1" "$round")/TICKS.TXT"
   done | awk -v n="$rounds" '{ t += $1; c += $2; k++ }
-    END { if (k != n) exit 1; printf "%.1f %.0f\n", t / n, c / n }'
+    END { if (k != n) exit 1; printf "%.2f %.0f\n", t / n, c / n }'
 }
 row() {  # NAME RUN FLOOR-RUN GOAL
   read -r ticks calls < <(figures "$2")
@@ -60,10 +62,11 @@ row() {  # NAME RUN FLOOR-RUN GOAL
     echo "dos_run.sh: a run of $2 or $3 left no figures" >&2
     exit 1
   fi
-  printf '%-28s %8s %8s %8s %8s %s\n' "$1" "$ticks" "$calls" "$floor_ticks" "$floor_calls" "$4"
+  printf '%-28s %8s %8s %8s %8s %6s %s\n' "$1" "$ticks" "$calls" "$floor_ticks" "$floor_calls" \
+    "$(awk -v a="$ticks" -v b="$floor_ticks" 'BEGIN { printf "%.2f", a / b }')" "$4"
 }
 printf 'BIOS ticks, int 21h calls, mean of %d rounds\n' "$rounds"
-printf '%-28s %8s %8s %8s %8s %s\n' '' lmreport calls floor calls goal
+printf '%-28s %8s %8s %8s %8s %6s %s\n' '' lmreport calls floor calls ratio goal
 row 'largest module, full report' LA FL '<= 2.0 ticks'
 row '100 MiB filler' LF FF '<= 8 ticks'
 row 'largest, against hand loop' LA HA '<= 1.3 times'

@@ -5,8 +5,8 @@
 //   DOSRUN MODE[T][KIB] ERRFILE PROGRAM [TAIL]
 // MODE: F (standard output into OUT.TXT beside ERRFILE), N (NUL), C (closed),
 // T (the console). TAIL goes to the program exactly as written. With T (for
-// the benchmark) TICKS.TXT beside ERRFILE gets the BIOS ticks the run took
-// and the number of int 21h calls it made. With KIB the
+// the benchmark) TICKS.TXT beside ERRFILE gets the BIOS ticks the run took,
+// to a thousandth, and the number of int 21h calls it made. With KIB the
 // program runs in a hole of that many KiB: below it this program, above it a
 // guard block of a known pattern and then the rest of memory, both taken by
 // this program; when the guard or its memory control block has changed after
@@ -87,6 +87,17 @@ uint32_t bios_ticks() {
     for (uint16_t i = 0; i < 4; i++)
         ticks |= static_cast<uint32_t>(dos_peek(0x40, 0x6C + i)) << (8 * i);
     return ticks;
+}
+
+// Spins until the BIOS tick count changes; returns how many times it looked.
+// The timer's interrupt moves the count, so a spin from one change to the
+// next measures a tick in looks, which the emulator's fixed speed keeps the
+// same from tick to tick.
+uint32_t spin_to_next_tick() {
+    uint32_t now = bios_ticks();
+    uint32_t looks = 0;
+    while (bios_ticks() == now) looks++;
+    return looks;
 }
 
 // Puts the counting hook on int 21h (functions 35h and 25h), or takes it off.
@@ -348,6 +359,16 @@ int run() {
     block[4] = segment;
     block[5] = 0x6C;
     block[6] = segment;
+    // A timed run starts right after a tick and ends by spinning to the
+    // next one: the looks that spin took, against those of a whole tick,
+    // are the part of the last tick the run did not use. So the time is
+    // told in thousandths of a tick, where whole ticks alone would show a
+    // run of 1.5 ticks as 1 or 2, by the phase of the tick it started at.
+    uint32_t looks_a_tick = 0;
+    if (timed) {
+        spin_to_next_tick();
+        looks_a_tick = spin_to_next_tick();
+    }
     uint32_t started = bios_ticks();
     if (timed) hook_int21(true);
     bool executed = execute(program, block);
@@ -355,10 +376,16 @@ int run() {
     uint32_t ticks = bios_ticks() - started;
     if (!executed) return 253;
     if (timed) {
+        uint32_t rest = spin_to_next_tick();
+        if (looks_a_tick == 0) looks_a_tick = 1;
+        if (rest > looks_a_tick) rest = looks_a_tick;
+        uint32_t thousandths =
+            ticks * 1000 + 1000 - static_cast<uint32_t>(uint64_t{rest} * 1000 / looks_a_tick);
         static char line[64];
         static char ticks_name[80];
-        put_line<"%u %u\r\n">(line, sizeof line, static_cast<unsigned>(ticks),
-                              static_cast<unsigned>(dosrun_calls));
+        put_line<"%u.%03u %u\r\n">(line, sizeof line, static_cast<unsigned>(thousandths / 1000),
+                                   static_cast<unsigned>(thousandths % 1000),
+                                   static_cast<unsigned>(dosrun_calls));
         strcpy(ticks_name, output_name);
         strcpy(ticks_name + strlen(ticks_name) - 7, "TICKS.TXT");
         write_file(ticks_name, line);
