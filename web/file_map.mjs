@@ -8,7 +8,9 @@
 // first byte the run could not accept: the end of the file for a read cut
 // short, else the field whose value ended the run.
 //
-//   fileMap(bytes, doc) -> { length, regions, stop }
+//   fileMap(file, doc) -> { length, regions, stop }
+//   file: the bytes (a Uint8Array), or { size, read(offset, length) } as
+//     lmreport.mjs takes it, read here only where the map needs bytes
 //   regions: [{ kind, start, end, label, meaning, listed, pieces? }] in file order
 //     (pieces: the entries or records of a table, [{ start, end, label }])
 //   stop: null, or { offset, wantedStart, wantedEnd, number, message }
@@ -23,7 +25,48 @@ const kSymbolNameMax = 31;
 const kDirectoryOffsetField = 0x28;
 const kSymbolOffsetField = 0x2c;
 
-const u16 = (b, at) => b[at] | (b[at + 1] << 8);
+// The file's bytes through its reader, a piece at a time: at(i) a byte,
+// zerosEnd(i) the end of the run of zero bytes from i.
+const kPiece = 1 << 20;
+
+function pieceReader(file) {
+  const size = file instanceof Uint8Array ? file.length : file.size;
+  const read = file instanceof Uint8Array ? (offset, length) => file.subarray(offset, offset + length) : file.read;
+  let pieceAt = -1;
+  let piece = null;
+  const load = (i) => {
+    pieceAt = i - (i % kPiece);
+    piece = read(pieceAt, Math.min(kPiece, size - pieceAt));
+  };
+  const at = (i) => {
+    if (i < 0 || i >= size) return undefined;
+    if (piece === null || i < pieceAt || i >= pieceAt + piece.length) load(i);
+    return piece[i - pieceAt];
+  };
+  const zerosEnd = (i) => {
+    while (i < size) {
+      if (piece === null || i < pieceAt || i >= pieceAt + piece.length) load(i);
+      let k = i - pieceAt;
+      const n = piece.length;
+      // Four bytes a step where the piece's buffer is aligned for it.
+      while (k < n && ((piece.byteOffset + k) & 3) !== 0 && piece[k] === 0) k++;
+      if (k < n && piece[k] === 0) {
+        const words = new Uint32Array(piece.buffer, piece.byteOffset + k, (n - k) >> 2);
+        let w = 0;
+        while (w < words.length && words[w] === 0) w++;
+        k += 4 * w;
+        while (k < n && piece[k] === 0) k++;
+      }
+      i = pieceAt + k;
+      if (k < n) return i;
+      if (piece.length === 0) return size;
+    }
+    return size;
+  };
+  return { size, at, zerosEnd };
+}
+
+const u16 = (b, at) => b.at(at) | (b.at(at + 1) << 8);
 const s16 = (b, at) => (u16(b, at) << 16) >> 16;
 
 export const kKindMeanings = {
@@ -39,8 +82,9 @@ export const kKindMeanings = {
   cut_short: "the start of the part the run was reading when the file ended",
 };
 
-export function fileMap(bytes, doc) {
-  const length = bytes.length;
+export function fileMap(file, doc) {
+  const bytes = pieceReader(file);
+  const length = bytes.size;
   const regions = [];
   const number = doc.error ? doc.error.number : 0;
   const message = doc.error ? doc.error.message : "";
@@ -132,17 +176,17 @@ export function fileMap(bytes, doc) {
       let problem = at >= length ? 213 : 0;
       for (let i = 0; problem === 0 && i < count; i++) {
         const fillerAt = at;
-        while (at < length && bytes[at] === 0) at++;
+        at = bytes.zerosEnd(at);
         if (at > fillerAt) fillers.push({ start: fillerAt, end: at, label: "filler" });
         if (at >= length) problem = 214;
-        else if (bytes[at] > kSymbolNameMax) problem = 215;
-        else if (at + kSymbolFixedSize + bytes[at] + 1 > length) problem = 216;
+        else if (bytes.at(at) > kSymbolNameMax) problem = 215;
+        else if (at + kSymbolFixedSize + bytes.at(at) + 1 > length) problem = 216;
         else {
-          pieces.push({ start: at, end: at + kSymbolFixedSize + bytes[at], label: `symbol ${i + 1}` });
-          at += kSymbolFixedSize + bytes[at];
+          pieces.push({ start: at, end: at + kSymbolFixedSize + bytes.at(at), label: `symbol ${i + 1}` });
+          at += kSymbolFixedSize + bytes.at(at);
         }
       }
-      if (problem === 0 && bytes[at] !== 0) problem = 225;
+      if (problem === 0 && bytes.at(at) !== 0) problem = 225;
       else if (problem === 0 && at + 3 > length) problem = 226;
       else if (problem === 0 && u16(bytes, at + 1) !== 0xeeee) problem = 227;
       if (fillers.length <= 256) {
@@ -176,7 +220,7 @@ export function fileMap(bytes, doc) {
         if (number === 213) stopped(length, recordsStart, recordsStart + 1);
         if (number === 214) stopped(length, at, at + 1);
         if (number === 215) stopped(at, at, at + 1);
-        if (number === 216) stopped(length, at, at + kSymbolFixedSize + bytes[at] + 1);
+        if (number === 216) stopped(length, at, at + kSymbolFixedSize + bytes.at(at) + 1);
         if (number === 225) stopped(at, at, at + 1);
         if (number === 226) stopped(length, at + 1, at + 3);
         if (number === 227) stopped(at + 1, at + 1, at + 3);

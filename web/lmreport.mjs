@@ -1,13 +1,16 @@
 // lmreport as a JavaScript module: runs the WebAssembly build of lmreport
-// (a WASI command) on one file held in memory and returns what the command
-// line would have printed for it. The WASI calls the program makes are served
-// here from memory: its words, the one file, its last-write time, standard
-// output and standard error gathered in memory; nothing is fetched.
+// (a WASI command) on one file and returns what the command line would have
+// printed for it. The WASI calls the program makes are served here: its
+// words, the one file (its bytes in memory, or read a piece at a time as the
+// program asks for them), its last-write time, standard output and standard
+// error gathered in memory; nothing is fetched.
 //
 //   const lm = await loadLmreport(wasmBytes);
 //   const { stdout, stderr, status } = lm.run({
 //     name: "PAYROLL.LM", bytes, lastModified: file.lastModified,
 //     words: ["d", "s", "~PAY"], json: false });
+//   // or, for a file of any size: size and read(offset, length) in place
+//   // of bytes, read giving a Uint8Array of those bytes (fewer at the end)
 //
 // The run is that of `lmreport [--json] NAME WORD...` in a folder that holds
 // only the file, with standard output and standard error redirected to two
@@ -18,6 +21,7 @@
 const WASI_ESUCCESS = 0;
 const WASI_EBADF = 8;
 const WASI_EINVAL = 28;
+const WASI_EIO = 29;
 const WASI_EISDIR = 31;
 const WASI_ENOENT = 44;
 const WASI_ENOSYS = 52;
@@ -135,13 +139,22 @@ export async function loadLmreport(wasmBytes) {
 const LAYOUT_WORDS = { json: "--layout-json", table: "--layout" };
 
 // Runs lmreport once. name: the NAME word of the command line; fileName:
-// the one name in its folder, the file's (name unless given); bytes: a
-// Uint8Array; lastModified: milliseconds since 1970 (File.lastModified);
-// words: the words after NAME; json: --json as the first word; layout:
-// "json" or "table", the first word --layout-json or --layout instead.
-// Returns { stdout, stderr, status }, the outputs as Uint8Arrays of their
-// exact bytes.
-export function runLmreport(module, { name, fileName = name, bytes, lastModified, words = [], json = false, layout }) {
+// the one name in its folder, the file's (name unless given); the file
+// either bytes, a Uint8Array, or size (its length) and read(offset, length),
+// which gives a Uint8Array of the bytes there, fewer only at the end;
+// lastModified: milliseconds since 1970 (File.lastModified), or none (left
+// out, undefined or null): the file then has no stamp the program can show,
+// as a file of 1970; words: the words after NAME; json: --json as the first
+// word; layout: "json" or "table", the first word --layout-json or --layout
+// instead. Returns { stdout, stderr, status, readError }, the outputs as
+// Uint8Arrays of their exact bytes; a read that throws is the program's
+// failed read (EIO), and readError the first thing one threw (else
+// undefined).
+export function runLmreport(module, { name, fileName = name, bytes, size, read, lastModified, words = [], json = false, layout }) {
+  const source = fileSource(bytes, size, read);
+  if (lastModified !== undefined && lastModified !== null && !(typeof lastModified === "number" && Number.isFinite(lastModified)))
+    throw new TypeError(`lastModified must be a number of milliseconds since 1970 or left out, not ${String(lastModified)}`);
+  const stamp = lastModified ?? 0;
   const first = json ? ["--json"] : [];
   if (layout !== undefined) {
     if (!Object.hasOwn(LAYOUT_WORDS, layout)) throw new TypeError(`layout is "json" or "table", not ${layout}`);
@@ -149,8 +162,9 @@ export function runLmreport(module, { name, fileName = name, bytes, lastModified
     first.push(LAYOUT_WORDS[layout]);
   }
   const args = ["lmreport", ...first, name, ...words].map(utf8);
-  const env = stampEnvironment(lastModified).map(utf8);
-  const file = { name: utf8(fileName), bytes, mtimeNs: BigInt(Math.max(0, Math.trunc(lastModified))) * 1000000n };
+  const env = stampEnvironment(stamp).map(utf8);
+  const file = { name: utf8(fileName), size: source.size, mtimeNs: BigInt(Math.max(0, Math.trunc(stamp))) * 1000000n };
+  let readError;
   const outputs = { 1: [], 2: [] };
   const open = new Map();  // fd -> { kind: "file" | "folder", position }
   let memory = null;
@@ -198,7 +212,7 @@ export function runLmreport(module, { name, fileName = name, bytes, lastModified
     const entry = open.get(fd);
     if (!entry) return null;
     if (entry.kind === "folder") return { filetype: FILETYPE_DIRECTORY, ino: 2, size: 0 };
-    return { filetype: FILETYPE_REGULAR_FILE, ino: 20, size: file.bytes.length };
+    return { filetype: FILETYPE_REGULAR_FILE, ino: 20, size: file.size };
   }
   function outputLength(fd) {
     return outputs[fd].reduce((n, c) => n + c.length, 0);
@@ -264,7 +278,6 @@ export function runLmreport(module, { name, fileName = name, bytes, lastModified
     },
     fd_read: (fd, iovs, count, readAt) => {
       const v = view();
-      const m = u8();
       if (fd === 0) {
         v.setUint32(readAt, 0, true);
         return WASI_ESUCCESS;
@@ -276,14 +289,26 @@ export function runLmreport(module, { name, fileName = name, bytes, lastModified
       for (let i = 0; i < count; i++) {
         const base = v.getUint32(iovs + 8 * i, true);
         const length = v.getUint32(iovs + 8 * i + 4, true);
-        const start = Math.min(entry.position, file.bytes.length);
-        const end = Math.min(start + length, file.bytes.length);
-        m.set(file.bytes.subarray(start, end), base);
-        entry.position = start + (end - start);
-        total += end - start;
-        if (end - start < length) break;
+        const start = Math.min(entry.position, file.size);
+        const want = Math.min(length, file.size - start);
+        let got;
+        try {
+          got = want > 0 ? source.read(start, want) : new Uint8Array(0);
+        } catch (e) {
+          readError ??= e;
+          return WASI_EIO;
+        }
+        if (!(got instanceof Uint8Array) || got.length > want) {
+          readError ??= new TypeError(`read(${start}, ${want}) gave ${got instanceof Uint8Array ? `${got.length} bytes` : String(got)}`);
+          return WASI_EIO;
+        }
+        // The memory may have grown during the read.
+        u8().set(got, base);
+        entry.position = start + got.length;
+        total += got.length;
+        if (got.length < length) break;
       }
-      v.setUint32(readAt, total, true);
+      view().setUint32(readAt, total, true);
       return WASI_ESUCCESS;
     },
     fd_seek: (fd, offset, whence, at) => {
@@ -291,7 +316,7 @@ export function runLmreport(module, { name, fileName = name, bytes, lastModified
       if (fd <= 2) return WASI_ESPIPE;
       if (!entry) return WASI_EBADF;
       if (entry.kind === "folder") return WASI_EISDIR;
-      const base = whence === 0 ? 0n : whence === 1 ? BigInt(entry.position) : whence === 2 ? BigInt(file.bytes.length) : null;
+      const base = whence === 0 ? 0n : whence === 1 ? BigInt(entry.position) : whence === 2 ? BigInt(file.size) : null;
       if (base === null) return WASI_EINVAL;
       const next = base + BigInt(offset);
       if (next < 0n) return WASI_EINVAL;
@@ -336,7 +361,7 @@ export function runLmreport(module, { name, fileName = name, bytes, lastModified
       const found = lookup(u8().slice(path, path + pathLength));
       if (found === null) return WASI_ENOENT;
       if (found === "folder") filestat(at, FILETYPE_DIRECTORY, 2, 0, file.mtimeNs);
-      else filestat(at, FILETYPE_REGULAR_FILE, 20, file.bytes.length, file.mtimeNs);
+      else filestat(at, FILETYPE_REGULAR_FILE, 20, file.size, file.mtimeNs);
       return WASI_ESUCCESS;
     },
     proc_exit: (status) => {
@@ -368,7 +393,18 @@ export function runLmreport(module, { name, fileName = name, bytes, lastModified
     if (!(e instanceof ProcessExit)) throw e;
     status = e.status;
   }
-  return { stdout: concat(outputs[1]), stderr: concat(outputs[2]), status };
+  return { stdout: concat(outputs[1]), stderr: concat(outputs[2]), status, readError };
+}
+
+// The file as { size, read }: over bytes in memory, or the caller's own.
+function fileSource(bytes, size, read) {
+  if (bytes !== undefined) {
+    if (!(bytes instanceof Uint8Array)) throw new TypeError("bytes must be a Uint8Array");
+    return { size: bytes.length, read: (offset, length) => bytes.subarray(offset, offset + length) };
+  }
+  if (typeof read !== "function" || !Number.isSafeInteger(size) || size < 0)
+    throw new TypeError("the file is bytes (a Uint8Array), or size (a whole number) and read(offset, length)");
+  return { size, read };
 }
 
 // The environment that gives the program the local time of the stamp: the

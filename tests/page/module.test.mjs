@@ -8,7 +8,9 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { cases, loadModule, runNative, runNativeMany } from "./compare.mjs";
+import { cases, kStamp, loadModule, runNative, runNativeMany } from "./compare.mjs";
+
+const kStampMs = kStamp * 1000;
 import { fileMap } from "../../web/file_map.mjs";
 
 const lm = await loadModule();
@@ -19,10 +21,13 @@ const kZones = ["UTC", "Asia/Kolkata", "America/New_York"];
 
 // The module's run of a case against the native one, made here unless
 // given.
-function compare(c, zone, native = null) {
+// With pieces, the file is given as size and read(offset, length), as the
+// page gives a file of any size, and the reads are counted.
+function compare(c, zone, native = null, { pieces = false } = {}) {
   process.env.TZ = zone;
   native ??= runNative(c);
-  const page = lm.run({ name: c.name, fileName: c.fileName, bytes: c.bytes, lastModified: c.mtime * 1000, words: c.words, json: c.json, layout: c.layout });
+  const file = pieces ? { size: c.bytes.length, read: (offset, length) => c.bytes.slice(offset, offset + length) } : { bytes: c.bytes };
+  const page = lm.run({ name: c.name, fileName: c.fileName, ...file, lastModified: c.mtime * 1000, words: c.words, json: c.json, layout: c.layout });
   const what = `${c.title} (${[c.json ? "--json" : "", c.layout ? `layout ${c.layout}` : "", c.name, ...c.words].join(" ").trim()}, TZ=${zone})`;
   assert.equal(page.status, native.status, `status of ${what}`);
   assert.equal(Buffer.from(page.stdout).toString("latin1"), native.stdout.toString("latin1"), `stdout of ${what}`);
@@ -36,13 +41,17 @@ test("every case, as text and as --json, is the native run byte for byte", () =>
   process.env.TZ = "UTC";
   const natives = runNativeMany(list);
   for (const [i, c] of list.entries()) {
-    const page = compare(c, "UTC", natives[i]);
+    // Every other case reads its file through read(offset, length).
+    const page = compare(c, "UTC", natives[i], { pieces: i % 2 === 1 });
     count++;
     if (c.json && c.bytes) {
       // The map of every document: a failed run that read the file has its
       // stop, a complete one none, and the parts lie within the file.
       const doc = JSON.parse(Buffer.from(page.stdout).toString("latin1"));
       const map = fileMap(c.bytes, doc);
+      // The map read a piece at a time is the map of the bytes.
+      const pieces = fileMap({ size: c.bytes.length, read: (offset, length) => c.bytes.slice(offset, offset + length) }, doc);
+      assert.deepEqual(pieces, map, `map of ${c.title} through read`);
       const read = doc.error && "last_modified" in doc;
       assert.equal(map.stop !== null, Boolean(read), `stop of ${c.title}`);
       if (map.stop) {
@@ -96,4 +105,49 @@ test("the layout forms give the program their first word, and only one form runs
   assert.throws(() => lm.run({ ...run, layout: "xml" }), TypeError);
   assert.throws(() => lm.run({ ...run, layout: "toString" }), TypeError);
   assert.throws(() => lm.run({ ...run, json: true, layout: "json" }), TypeError);
+});
+
+test("a stamp left out is the stamp of a file that has none; one that is no number is refused", () => {
+  const [example] = cases().filter((c) => c.title === "example");
+  process.env.TZ = "UTC";
+  // The native program's stamp of a file from 1970, before any the stamp
+  // holds: no date.
+  const native = runNative({ ...example, words: [], json: false, mtime: 0 });
+  for (const lastModified of [undefined, null]) {
+    const run = lm.run({ name: example.name, bytes: example.bytes, lastModified, words: ["d"] });
+    const text = runNative({ ...example, words: ["d"], json: false, mtime: 0 });
+    assert.equal(run.status, 0);
+    assert.equal(Buffer.from(run.stdout).toString("latin1"), text.stdout.toString("latin1"), `stamp ${lastModified}`);
+  }
+  const noWords = lm.run({ name: example.name, bytes: example.bytes });
+  assert.equal(Buffer.from(noWords.stdout).toString("latin1"), native.stdout.toString("latin1"));
+  for (const lastModified of [NaN, "1718287200000", Infinity, 1718287200000n, {}])
+    assert.throws(() => lm.run({ name: example.name, bytes: example.bytes, lastModified }),
+                  { name: "TypeError", message: /^lastModified must be a number of milliseconds since 1970 or left out/ });
+  assert.throws(() => lm.run({ name: example.name, lastModified: 0 }), { name: "TypeError", message: /the file is bytes/ });
+});
+
+test("a read that throws is the program's failed read, and the error is given back", () => {
+  const [example] = cases().filter((c) => c.title === "example");
+  process.env.TZ = "UTC";
+  const gone = new Error("the file is gone");
+  // The header reads; the first read past 100 bytes throws.
+  const read = (offset, length) => {
+    if (offset + length > 100) throw gone;
+    return example.bytes.slice(offset, offset + length);
+  };
+  const small = lm.run({ name: example.name, size: example.bytes.length, read: (o, n) => {
+    if (o > 0) throw gone;
+    return example.bytes.slice(0, 64);
+  }, lastModified: kStampMs, words: ["d", "s"] });
+  // The program asks for more than the header at once: its read fails
+  // whole, and it reports the header as unread, with its own error line.
+  const header = lm.run({ name: example.name, size: example.bytes.length, read, lastModified: kStampMs, words: ["d", "s"] });
+  for (const run of [small, header]) {
+    assert.equal(run.readError, gone);
+    assert.notEqual(run.status, 0);
+    assert.match(Buffer.from(run.stderr).toString("latin1"), new RegExp(`Error ${String(run.status).padStart(3, "0")}`));
+  }
+  const fine = lm.run({ name: example.name, bytes: example.bytes, lastModified: kStampMs });
+  assert.equal(fine.readError, undefined);
 });
