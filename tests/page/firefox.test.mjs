@@ -193,8 +193,20 @@ test("the example, a cut one and a bad mark in Firefox, as the native program re
     const text = runNative({ ...c, json: false });
     const json = runNative({ ...c, json: true });
     assert.equal(text.status, status);
-    const shown = await evaluate(`[...document.querySelectorAll("#report .report-page")]
-      .map((p) => [...p.querySelectorAll("pre")].map((pre) => pre.textContent).join("")).join("\\f")`);
+    // The report's lines, only those in view in the document: its box
+    // scrolled through a view at a time.
+    const shown = await evaluate(`(() => {
+      const box = document.getElementById("report");
+      const lines = new Map();
+      for (let top = 0; box.clientHeight > 0; top += box.clientHeight) {
+        box.scrollTop = top;
+        box.dispatchEvent(new Event("scroll"));
+        for (const l of box.querySelectorAll(".line")) lines.set(Number(l.dataset.line), l.textContent);
+        if (top + box.clientHeight >= box.scrollHeight) break;
+      }
+      const total = Number(box.dataset.lines);
+      return lines.size === total ? [...Array(total).keys()].map((n) => lines.get(n)).join("\\n") : null;
+    })()`);
     assert.equal(shown, displayText(text.stdout), `report of ${name}`);
     assert.equal(await evaluate(`Number(document.getElementById("status").dataset.status)`), status);
     assert.ok((await saved("#save-txt")).equals(text.stdout), `saved report of ${name}`);

@@ -106,8 +106,21 @@ async function look({ arm = false } = {}) {
       const box = e?.getBoundingClientRect();
       return e != null && box.width > 0 && box.height > 0 && getComputedStyle(e).visibility !== "hidden";
     };
-    const report = [...document.querySelectorAll("#report .report-page")]
-      .map((p) => [...p.querySelectorAll("pre")].map((pre) => pre.textContent).join("")).join("\f");
+    // The report's lines, only those in view in the document: its box
+    // scrolled through, a view at a time, and back to the top.
+    const box = document.querySelector("#report");
+    const total = Number(box.dataset.lines);
+    const seenLines = new Map();
+    for (let top = 0; box.clientHeight > 0; top += box.clientHeight) {
+      box.scrollTop = top;
+      box.dispatchEvent(new Event("scroll"));
+      for (const l of box.querySelectorAll(".line")) seenLines.set(Number(l.dataset.line), l.textContent);
+      if (top + box.clientHeight >= box.scrollHeight) break;
+    }
+    box.scrollTop = 0;
+    box.dispatchEvent(new Event("scroll"));
+    const report = seenLines.size === total ? [...Array(total).keys()].map((n) => seenLines.get(n)).join("\n") : null;
+    const linesInDocument = box.querySelectorAll(".line").length;
     const status = Number(document.querySelector("#status").getAttribute("data-status"));
     const line = document.querySelector("#error-line");
     const parts = [...document.querySelectorAll("#map-bar .region")].map((d) =>
@@ -134,7 +147,7 @@ async function look({ arm = false } = {}) {
         }, true);
       }
     }
-    return { report, status, errorLine: visible(line) ? line.textContent : null, parts, records, stop, armed: arm };
+    return { report, linesInDocument, status, errorLine: visible(line) ? line.textContent : null, parts, records, stop, armed: arm };
   }, arm);
 }
 
@@ -239,8 +252,9 @@ async function showTab(tab) {
   await page.click(`[role=tab][data-tab=${tab}]`);
 }
 
-const hex4 = (n) => `0x${n.toString(16).toUpperCase().padStart(4, "0")}`;
-const hex2 = (n) => `0x${n.toString(16).toUpperCase().padStart(2, "0")}`;
+// Numbers in the tables as the report prints them.
+const hex4 = (n) => n.toString(16).toUpperCase().padStart(4, "0");
+const hex2 = (n) => n.toString(16).toUpperCase().padStart(2, "0");
 
 test("the example: report and JSON as the native program's, tables and map as the document", async () => {
   const example = fs.readFileSync(kExample);
@@ -271,7 +285,7 @@ test("the example: report and JSON as the native program's, tables and map as th
   assert.equal(header.length, 21);
   const value = (key) => header.find((r) => r[1] === key)[3];
   assert.equal(value("module_name"), doc.header.module_name);
-  assert.equal(value("attribute_flags"), hex2(doc.header.attribute_flags));
+  assert.equal(value("attribute_flags"), `0x${hex2(doc.header.attribute_flags)}`);
   assert.equal(value("code_section_count"), String(doc.header.code_section_count));
   for (const name of ["undefined_0x80", "call_trace_tables", "data_section_segment_fixups", "undefined_0x10", "undefined_0x08",
                       "data_section_non_swappable", "system_load_module", "main_load_module"])
@@ -285,7 +299,12 @@ test("the example: report and JSON as the native program's, tables and map as th
   assert.deepEqual(dir.map((r) => r[1]), doc.directory.map((_, i) => hex4(doc.header.directory_offset + 4 + 30 * i)));
   await showTab("symbols");
   const symbols = await tableRows("table-symbols", 10);
-  assert.deepEqual(symbols.map((r) => [r[7], r[5]]), doc.symbols.map((s) => [s.symbol_name, hex2(s.offs)]));
+  // Each row's numbers as the report's listing prints them.
+  const listing = runNative({ name: "PAYROLL.LM", bytes: example, words: ["d", "s"], mtime: kStamp, json: false }).stdout.toString("latin1").split("\n");
+  const first = listing.indexOf(" fl iC sect offs ownx symbol-name") + 1;
+  assert.ok(first > 0);
+  assert.deepEqual(symbols.map((r) => ` ${r.slice(2).join(" ")}`), listing.slice(first, first + 3));
+  assert.deepEqual(symbols.map((r) => r[0]), ["1", "2", "3"]);
   // Sorted by name, then the other way; filtered by name.
   await page.click("#table-symbols .head button[data-column='7']");
   const byName = [...doc.symbols].map((s) => s.symbol_name).sort();
@@ -364,22 +383,29 @@ test("a name without an extension is opened as NAME.LM", async () => {
   noProblems();
 });
 
-test("a file the browser cannot read: the page says so and opens the next", async () => {
+test("a file the browser cannot read: the page says why, and opens the next", async () => {
   const example = fs.readFileSync(kExample);
-  await pick("PAYROLL.LM", example);
-  // A dropped file whose bytes the browser fails to read, as when it is gone.
-  await page.evaluate(() => {
-    const file = new File([new Uint8Array(4)], "GONE.LM");
-    Object.defineProperty(file, "arrayBuffer", { value: () => Promise.reject(new Error("the file is gone")) });
-    const drop = new DragEvent("drop", { bubbles: true, cancelable: true });
-    Object.defineProperty(drop, "dataTransfer", { value: { files: [file] } });
-    document.getElementById("drop").dispatchEvent(drop);
-  });
-  await page.waitForFunction(() => document.getElementById("status").textContent === "failed");
-  assert.equal(await page.textContent("#error-line"), "GONE.LM cannot be read: the file is gone");
-  assert.equal(await page.textContent("#report"), "", "nothing of the file before is shown");
+  await setWords({ directory: true, symbols: true });
+  await pick("GONE.LM", example);
+  // The file changes on disk after it was chosen: the browser refuses to
+  // read what it no longer holds, and the next run reads nothing.
+  const file = path.join(workDir, "GONE.LM");
+  fs.writeFileSync(file, example.subarray(0, 100));
+  fs.utimesSync(file, kStamp + 60, kStamp + 60);
+  const runs = Number(await page.getAttribute("body", "data-runs"));
+  await page.click("#symbols");
+  await page.waitForFunction((n) => Number(document.body.dataset.runs) > n, runs);
+  const status = Number(await page.getAttribute("#status", "data-status"));
+  assert.notEqual(status, 0);
+  assert.match(await page.textContent("#notice"), /^The browser could not read GONE\.LM: NotReadableError: ./);
+  // The headline is the program's own error text, its number and status.
+  const headline = await page.textContent("#headline");
+  assert.match(headline, new RegExp(`Error ${String(status).padStart(3, "0")}, status ${status}$`));
+  assert.ok((await page.textContent("#error-line")).includes(headline.slice(0, headline.indexOf(" Error "))), headline);
+  await setWords({ directory: true, symbols: true });
   await pick("PAYROLL.LM", example);
   await compareWithNative({ title: "example after", name: "PAYROLL.LM", bytes: example, words: ["d", "s"], mtime: kStamp });
+  assert.equal(await page.isVisible("#notice"), false);
   noProblems();
 });
 
