@@ -14,7 +14,7 @@ import { kWasmBase64 } from "./wasm.mjs";
 // Reads are served from the last piece read, which the program's own
 // read-ahead (128 KiB) takes a few calls to use up; a miss reads the next
 // kReadPiece bytes at once, a larger read whole.
-const kReadPiece = 1 << 20;
+const kReadPiece = 8 << 20;
 // How often, in bytes read, the page hears how far the run has come.
 const kProgressStep = 64 << 20;
 

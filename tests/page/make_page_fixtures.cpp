@@ -8,6 +8,10 @@
 //   NAME31.LM    a symbol name of 31 characters, the longest there is
 //   NAME32.LM    a symbol name of 32 characters, one too long
 //   FLAGS.LM     every attribute flag set
+//   BIDI.LM      a symbol named E2 80 AE "evil" E2 80 8B: a right-to-left
+//                override and a zero width space, as UTF-8
+//   CLAIMS.LM    a header claiming 32,767 code sections in a file of 64
+//                bytes
 //   LARGEST.LM   32,767 code sections, directory entries and symbols
 // Every truncation of the example is cut by the tests themselves.
 #include <cstdio>
@@ -65,6 +69,11 @@ int main(int argc, char** argv) {
     bad_end.symbols->end_mark = 0xEEEF;
     Module flags = example_module();
     flags.header.attribute_flags = 0xFF;
+    Module claims = example_module();
+    claims.sections.clear();
+    claims.directory.reset();
+    claims.symbols.reset();
+    claims.header.code_section_count = kMost;
 
     bool ok = write_module(folder + "BADHEAD.LM", bad_head) &&
               write_module(folder + "BADDIR.LM", bad_dir) &&
@@ -73,6 +82,8 @@ int main(int argc, char** argv) {
               write_module(folder + "NAME31.LM", with_symbol_name(std::string(31, 'N'))) &&
               write_module(folder + "NAME32.LM", with_symbol_name(std::string(32, 'M'))) &&
               write_module(folder + "FLAGS.LM", flags) &&
+              write_module(folder + "BIDI.LM", with_symbol_name("\xE2\x80\xAE" "evil" "\xE2\x80\x8B")) &&
+              write_module(folder + "CLAIMS.LM", claims) &&
               write_module(folder + "LARGEST.LM", largest());
     return ok ? 0 : 1;
 }

@@ -530,3 +530,111 @@ test("the largest module: report, JSON, 32,767 rows a table with few in the docu
   await showTab("report");
   noProblems();
 });
+
+test("a file named like an option is opened as the file, as ./NAME", async () => {
+  const example = fs.readFileSync(kExample);
+  await setWords({ directory: false, symbols: false });
+  for (const name of ["--help", "-h", "--version", "--json", "--layout", "--layout-json"]) {
+    await pick(name, example);
+    // As a shell user opens it: `lmreport ./--help`, beside the file
+    // --help.LM, which the name without an extension opens.
+    const doc = await compareWithNative({ title: name, name: `./${name}`, fileName: `${name}.LM`, bytes: example, words: [], mtime: kStamp });
+    assert.equal(doc.status, 0, name);
+    assert.equal(doc.header.module_name, "PAYROLL");
+    assert.equal(await page.textContent("#command"), `lmreport ./${name}`);
+  }
+  noProblems();
+});
+
+test("control and bidi characters in a name are shown as code points, the same in the report and the tables", async () => {
+  await setWords({ directory: true, symbols: true });
+  const bytes = fs.readFileSync(path.join(fixtureFolder(), "BIDI.LM"));
+  await pick("BIDI.LM", bytes);
+  const shown = "\u2039U+202E\u203aevil\u2039U+200B\u203a";
+  const seen = await look();
+  const line = seen.report.split("\n").find((l) => l.includes("evil"));
+  assert.ok(line.endsWith(` ${shown}`), line);
+  // Nothing in the report acts on the text around it.
+  assert.doesNotMatch(seen.report, /[\p{Cf}\u2028\u2029]/u);
+  await showTab("symbols");
+  const rows = await tableRows("table-symbols", 10);
+  assert.equal(rows[3][7], shown);
+  await page.fill("#table-symbols .filter", "evil");
+  assert.equal(await page.getAttribute("#table-symbols", "data-rows"), "1");
+  await page.fill("#table-symbols .filter", "");
+  await showTab("report");
+  noProblems();
+});
+
+test("a module's name too long for a saved file is saved shortened, and the page says so", async () => {
+  const example = fs.readFileSync(kExample);
+  await setWords({ directory: true, symbols: true });
+  const name = `${"N".repeat(246)}.LM`;
+  await pick(name, example);
+  for (const [button, extension] of [["#save-txt", ".txt"], ["#save-json", ".json"]]) {
+    const saved = await download(button);
+    assert.equal(saved.name, `${"N".repeat(200)}${extension}`);
+    assert.ok(saved.bytes.length > 0);
+    assert.match(await page.textContent("#notice"), new RegExp(`too long for a saved file's: saved as N{200}\\${extension}$`));
+  }
+  // A name that fits is saved whole, and says nothing.
+  await pick("PAYROLL.LM", example);
+  assert.equal((await download("#save-txt")).name, "PAYROLL.txt");
+  assert.equal(await page.isVisible("#notice"), false);
+  noProblems();
+});
+
+test("hostile files get the command line's error line and status, and the page stays usable", async () => {
+  await setWords({ directory: true, symbols: true });
+  const claims = fs.readFileSync(path.join(fixtureFolder(), "CLAIMS.LM"));
+  const list = [
+    { title: "a name with markup", name: "<img src=x onerror=alert(1)>.LM", bytes: fs.readFileSync(kExample) },
+    { title: "32,767 code sections claimed in 64 bytes", name: "CLAIMS.LM", bytes: claims },
+    { title: "a file of one byte", name: "ONE.LM", bytes: Buffer.from("P") },
+  ];
+  for (const c of list) {
+    await pick(c.name, c.bytes);
+    const doc = await compareWithNative({ ...c, words: ["d", "s"], mtime: kStamp });
+    assert.equal(await page.$$eval("#result img", (i) => i.length), 0, c.title);
+    assert.equal(await page.textContent("#file-name"), c.name, c.title);
+    if (doc.status !== 0) assert.ok((await page.textContent("#headline")).startsWith(doc.error.message), c.title);
+  }
+  noProblems();
+});
+
+test("the example button, the tabs by keyboard, a map part by focus", async () => {
+  await setWords({ directory: true, symbols: true });
+  const runs = Number(await page.getAttribute("body", "data-runs"));
+  await page.click("#example");
+  await page.waitForFunction((n) => Number(document.body.dataset.runs) > n, runs);
+  // The example is stamped with its own link time, in local time.
+  const stamp = Math.floor(new Date(1989, 5, 21, 14, 5, 36).getTime() / 1000);
+  await compareWithNative({ title: "the example button", name: "PAYROLL.LM", bytes: fs.readFileSync(kExample), words: ["d", "s"], mtime: stamp });
+  await page.focus("#tab-report");
+  for (const [key, tab] of [["ArrowRight", "header"], ["ArrowRight", "sections"], ["End", "symbols"], ["ArrowRight", "report"], ["ArrowLeft", "symbols"], ["Home", "report"]]) {
+    await page.keyboard.press(key);
+    const state = await page.evaluate(() => ({
+      focused: document.activeElement.dataset.tab,
+      selected: [...document.querySelectorAll("[role=tab]")].filter((t) => t.getAttribute("aria-selected") === "true").map((t) => t.dataset.tab),
+      tabbable: [...document.querySelectorAll("[role=tab]")].filter((t) => t.tabIndex === 0).map((t) => t.dataset.tab),
+      shown: [...document.querySelectorAll(".panel")].filter((p) => !p.hidden).map((p) => p.dataset.panel),
+    }));
+    assert.deepEqual(state, { focused: tab, selected: [tab], tabbable: [tab], shown: [tab] }, `${key} to ${tab}`);
+  }
+  // The map's first part takes Tab; the arrow keys move on; each shows its
+  // details.
+  await page.focus("#map-bar .region");
+  await page.keyboard.press("ArrowRight");
+  const focused = await page.evaluate(() => document.activeElement.dataset.kind);
+  assert.equal(focused, "code_sections");
+  assert.match(await page.textContent("#map-tip"), /^code section table, 2 entries.*offset 0x40 \(64\), 64 bytes/);
+  assert.equal(await page.isVisible("#map-tip"), true);
+  await page.focus("#find");
+  assert.equal(await page.isVisible("#map-tip"), false);
+  // Find: the line that holds the text, marked and counted.
+  await page.fill("#find", "compute_tax");
+  assert.match(await page.textContent("#find-count"), /^line \d+ of \d+$/);
+  assert.match(await page.textContent("#report .line.found"), /COMPUTE_TAX$/);
+  await page.fill("#find", "");
+  noProblems();
+});

@@ -1,0 +1,78 @@
+// The time and the renderer's peak memory until lmreport.html, in headless
+// chromium, shows a large sparse module: the example's tables at its start,
+// then a hole to SIZE bytes that no part claims (FORM unclaimed), or the
+// example's symbol table made one record behind zero filler that runs to
+// SIZE (FORM filler: the run reads every byte of it, and ends with the
+// error of a file that ends in filler). Each run in a fresh browser, so
+// that the peak is the run's own; prints the median time in ms, the
+// largest peak in MiB and each run's figures.
+//   node bench/page_big.mjs PAGE EXAMPLE SIZE_MIB FORM RUNS
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+
+import { launch } from "../tests/page/browser.mjs";
+
+const [pagePath, examplePath, sizeText, form = "unclaimed", runsText = "3"] = process.argv.slice(2);
+const size = Number(sizeText) * 1024 * 1024;
+const runs = Number(runsText);
+const url = pathToFileURL(path.resolve(pagePath)).href;
+const folder = fs.mkdtempSync(path.join(os.tmpdir(), "lmreport-big-"));
+const file = path.join(folder, `big-${sizeText}-${form}.LM`);
+const example = fs.readFileSync(examplePath);
+let head = example;
+if (form === "filler") {
+  // The example up to its symbol table, then a head of one record with no
+  // word table: the rest of the file is filler before that record.
+  const at = example.readUInt32LE(0x2c);
+  head = Buffer.concat([example.subarray(0, at), Buffer.from([0xcc, 0xcc, 1, 0, 0, 0])]);
+}
+fs.writeFileSync(file, head);
+fs.truncateSync(file, size);
+
+// The peak resident memory of chromium's renderers, in KiB.
+function rendererPeak() {
+  let most = 0;
+  for (const pid of fs.readdirSync("/proc").filter((p) => /^\d+$/.test(p))) {
+    try {
+      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, "latin1");
+      if (!cmd.includes("--type=renderer")) continue;
+      const hwm = /VmHWM:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, "latin1"));
+      if (hwm) most = Math.max(most, Number(hwm[1]));
+    } catch {
+      // A process that ended meanwhile.
+    }
+  }
+  return most;
+}
+
+const times = [];
+const peaks = [];
+try {
+  for (let i = 0; i < runs; i++) {
+    const browser = await launch();
+    try {
+      const page = await browser.newPage({ viewport: { width: 1280, height: 1000 } });
+      await page.goto(url);
+      await page.waitForSelector("body[data-ready=yes]");
+      await page.evaluate(() => window.addEventListener("change", () => (window.pickedAt = performance.now()), { capture: true }));
+      await page.setInputFiles("#file", file);
+      await page.waitForSelector("body[data-runs]", { timeout: 120000 });
+      const ms = await page.evaluate(() => new Promise((done) =>
+        requestAnimationFrame(() => setTimeout(() => done(performance.now() - window.pickedAt), 0))));
+      const status = await page.getAttribute("#status", "data-status");
+      if (status === null) throw new Error(`the page did not report ${file}: ${await page.textContent("#headline")}`);
+      times.push(ms);
+      peaks.push(rendererPeak() / 1024);
+      if (process.env.PAGE_TIMING) console.error(`status ${status}; steps, ms: ${await page.getAttribute("body", "data-timing")}`);
+    } finally {
+      await browser.close();
+    }
+  }
+} finally {
+  fs.rmSync(folder, { recursive: true, force: true });
+}
+const sorted = [...times].sort((a, b) => a - b);
+console.log(sorted[Math.floor(sorted.length / 2)].toFixed(1), Math.max(...peaks).toFixed(0),
+            times.map((t) => t.toFixed(0)).join(" "), peaks.map((p) => p.toFixed(0)).join(" "));
