@@ -332,23 +332,30 @@ test("the example: report and JSON as the native program's, tables and map as th
   noProblems();
 });
 
-test("a screenshot of the example", async () => {
+test("screenshots of the example, at 1400 px and at phone width", async () => {
   const example = fs.readFileSync(kExample);
   await setWords({ directory: true, symbols: true });
   await pick("PAYROLL.LM", example);
   await showTab("report");
-  // The whole page in the window, so that the picture is taken with the
-  // pointer still over the map (a full-page capture resizes the window).
-  const height = await page.evaluate(() => document.documentElement.scrollHeight);
-  await page.setViewportSize({ width: 1280, height });
-  await page.locator("#map-bar .region.directory").first().hover();
-  await page.waitForSelector("#map-tip:not([hidden])");
   const folder = process.env.SCREENSHOT_DIR || ".";
-  const file = path.join(folder, "lmreport-page.png");
-  await page.screenshot({ path: file });
+  for (const [width, file] of [[1400, "lmreport-page.png"], [420, "lmreport-page-420.png"]]) {
+    // The whole page in the window, so that the picture is taken with the
+    // pointer still over the map (a full-page capture resizes the window).
+    await page.setViewportSize({ width, height: 1000 });
+    const height = await page.evaluate(() => document.documentElement.scrollHeight);
+    await page.setViewportSize({ width, height });
+    // Nothing is wider than the window: what holds more scrolls itself.
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), width, `${width} px: the page scrolls sideways`);
+    // The tab row stays one row.
+    const tops = await page.$$eval("[role=tab]", (tabs) => new Set(tabs.map((t) => t.getBoundingClientRect().top)).size);
+    assert.equal(tops, 1, `${width} px: the tabs in one row`);
+    await page.locator("#map-bar .region.directory").first().hover();
+    await page.waitForSelector("#map-tip:not([hidden])");
+    await page.screenshot({ path: path.join(folder, file) });
+    assert.ok(fs.statSync(path.join(folder, file)).size > 10000);
+    await page.mouse.move(0, 0);
+  }
   await page.setViewportSize({ width: 1280, height: 1000 });
-  assert.ok(fs.statSync(file).size > 10000);
-  await page.mouse.move(0, 0);
   noProblems();
 });
 
