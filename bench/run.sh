@@ -189,7 +189,15 @@ fi
 if [ -z "$page_skip" ]; then
   read -r page_ms _ < <(node bench/page_time.mjs build-bench-web/lmreport.html "$out/largest.LM" 5)
   row 'page shows largest: report, tables (chromium)' "$page_ms ms" - \
-    "$(awk -v ms="$page_ms" 'BEGIN { printf "%.2f", ms / 1000 }')" '<=1.0'
+    "$(awk -v ms="$page_ms" 'BEGIN { printf "%.2f", ms / 1000 }')" '<=0.15'
+  # Sparse modules of 1 and 4 GiB (bench/page_big.mjs): the time, against
+  # a second, and the renderer's peak memory, against 200 MiB.
+  for mib in 1024 4096; do
+    read -r big_ms big_peak _ < <(node bench/page_big.mjs build-bench-web/lmreport.html examples/PAYROLL.LM "$mib" unclaimed 3)
+    row "page shows a $mib MiB sparse module (chromium)" "$big_ms ms" - \
+      "$(awk -v ms="$big_ms" 'BEGIN { printf "%.2f", ms / 1000 }')" '<=1.0'
+    row "  the renderer's peak, MiB" "$big_peak" - "$big_peak" '<=200'
+  done
 else
   echo "page shows largest: skipped, $page_skip"
 fi
