@@ -1,6 +1,6 @@
 // Makes lmreport.html, one self-contained page: the template page.html with
 // page.css inline and two scripts, each of ES modules joined into one: the
-// worker's (worker.mjs, the run and the map, the .wasm as base64), held as
+// worker's (worker.mjs, the runs and the bytes pane's reads, the .wasm as base64), held as
 // text that the page starts its workers from, and the page's own (page.mjs,
 // with the attribute flags' table as the build wrote it from lmreport's,
 // attribute_flags_module.cpp, and the example module as base64). The same
@@ -34,13 +34,11 @@ const read = (name) => fs.readFileSync(path.join(here, `${name}.mjs`), "utf8");
 const scripts = {
   worker: {
     lmreport: read("lmreport"),
-    file_map: read("file_map"),
     wasm: `export const kWasmBase64 = "${wasm.toString("base64")}";\n`,
     worker: read("worker"),
   },
   page: {
     lmreport: read("lmreport"),
-    file_map: read("file_map"),
     attribute_flags: flags,
     example: `export const kExampleBase64 = "${example.toString("base64")}";\n`,
     page: read("page"),

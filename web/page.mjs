@@ -5,7 +5,6 @@
 import { listingWords, displayText } from "./lmreport.mjs";
 import { kAttributeFlags } from "./attribute_flags.mjs";
 import { kExampleBase64 } from "./example.mjs";
-import { kKindMeanings } from "./file_map.mjs";
 
 const $ = (id) => document.getElementById(id);
 // Numbers in hex as the report prints them: upper case, zero-filled, no 0x.
@@ -81,22 +80,25 @@ function nameText(name) {
 const workerUrl = URL.createObjectURL(new Blob([$("worker-source").textContent], { type: "text/javascript" }));
 
 // One worker for each run; a run asked for while one reads stops it, and a
-// fresh worker takes the next.
+// fresh worker takes the next. The bytes pane's reads go to the worker
+// between runs.
 function makeRunner() {
   let worker = null;
   let ready = null;
-  let job = null;
+  let jobs = new Map();
   const start = () => {
     worker = new Worker(workerUrl);
+    const mine = new Map();
+    jobs = mine;
     ready = new Promise((resolve, reject) => {
       worker.onmessage = (e) => {
         if (e.data.ready) resolve();
         else if (e.data.failed && e.data.id === undefined) reject(new Error(e.data.failed));
-        else if (job && e.data.id === job.id) {
-          if (e.data.progress !== undefined) job.progress(e.data.progress);
+        else if (mine.has(e.data.id)) {
+          const j = mine.get(e.data.id);
+          if (e.data.progress !== undefined) j.progress?.(e.data.progress);
           else {
-            const j = job;
-            job = null;
+            mine.delete(e.data.id);
             if (e.data.failed) j.reject(new Error(e.data.failed));
             else j.resolve(e.data.done);
           }
@@ -106,28 +108,34 @@ function makeRunner() {
         e.preventDefault();
         const failure = new Error(e.message || "the worker failed");
         reject(failure);
-        if (job) job.reject(failure);
-        job = null;
+        for (const j of mine.values()) j.reject(failure);
+        mine.clear();
       };
     });
   };
   start();
   let next = 0;
+  const ask = (message, progress, kind) => {
+    const id = ++next;
+    const mine = jobs;
+    return ready.then(() => new Promise((resolve, reject) => {
+      mine.set(id, { resolve, reject, progress, kind });
+      worker.postMessage({ ...message, id });
+    }));
+  };
   return {
     ready: () => ready,
     run(message, progress) {
-      if (job) {
+      if ([...jobs.values()].some((j) => j.kind === "run")) {
         // Stops the run still reading: its answer is no longer wanted.
-        job.reject(new Error("stopped"));
-        job = null;
+        for (const j of jobs.values()) j.reject(new Error("stopped"));
         worker.terminate();
         start();
       }
-      const id = ++next;
-      return ready.then(() => new Promise((resolve, reject) => {
-        job = { id, resolve, reject, progress };
-        worker.postMessage({ ...message, id });
-      }));
+      return ask(message, progress, "run");
+    },
+    read(file, offset, length) {
+      return ask({ file, bytesAt: offset, length }, null, "read");
     },
   };
 }
@@ -249,15 +257,17 @@ async function run() {
   if (current !== asked) return;
   const ran = performance.now();
   const doc = json.doc;
-  last = { text, json, doc, name: asked.file.name };
+  const map = json.layout ? layoutMap(json.layout, doc, asked.file.size) : null;
+  last = { text, json, doc, map, name: asked.file.name };
   $("result").hidden = false;
   $("result").removeAttribute("aria-busy");
   showSummary(text, json, doc);
   showReport(text);
   const reported = performance.now();
-  if (json.map) showMap(json.map);
+  if (map) showMap(map);
   else clearMap();
-  showTables(doc, json.map);
+  showTables(doc, map);
+  bytes.show(asked.file, map);
   const drawn = performance.now();
   document.body.dataset.runs = String(++runCount);
   // How long each step took, in ms: the two runs in the workers and their
@@ -277,6 +287,7 @@ function showFailure(message) {
   last = null;
   for (const id of ["stderr", "table-header", "table-sections", "table-directory", "table-symbols"]) $(id).textContent = "";
   clearMap();
+  bytes.show(null, null);
   report.show(null);
   $("file-name").textContent = "";
   $("file-size").textContent = "";
@@ -471,7 +482,156 @@ $("save-json").addEventListener("click", () => last && save(last.json.stdout, ".
 
 const hex0x = (n) => `0x${hex(n)}`;
 
-// The bar's scale: piecewise linear between the parts' edges, each stretch
+// The layout's kinds of part in plain words, as its table names them, and
+// what each is, for users: the sizes, offsets and marks come from the
+// layout itself.
+const kKinds = {
+  header: { words: "header", many: "header", meaning: "the module's header: its mark, name, versions, link time, data segment figures, attribute flags, the code section count and where the two tables lie" },
+  code_section: { words: "code section", many: "code sections", meaning: "an entry of the code section table: a section's name, placement and length" },
+  directory_head: { words: "directory head", many: "directory head", meaning: "the object module directory's head: its mark and its count of entries" },
+  directory_entry: { words: "directory entry", many: "directory entries", meaning: "an entry of the object module directory: an object module linked in" },
+  symbol_head: { words: "symbol table head", many: "symbol table head", meaning: "the symbol table's head: its mark, the record count and the size of the word table" },
+  word_table: { words: "word table", many: "word tables", meaning: "the symbol table's word table, passed over unread" },
+  symbol: { words: "symbol", many: "symbols", meaning: "a symbol record: its name's length, iC, ownx, sect, offs, fl and the name" },
+  filler: { words: "filler", many: "filler", meaning: "zero filler bytes before a symbol record" },
+  symbol_end: { words: "symbol table end", many: "symbol table end", meaning: "the zero byte after the last record and the end mark" },
+  unclaimed: { words: "unclaimed", many: "unclaimed", meaning: "bytes that no part the run read claims" },
+};
+const kindOf = (kind) => kKinds[kind] ?? { words: kind.replaceAll("_", " "), many: kind.replaceAll("_", " "), meaning: "" };
+
+// A JSON Pointer's element of the document, or undefined.
+function pointed(doc, pointer) {
+  if (typeof pointer !== "string") return undefined;
+  let at = doc;
+  for (const key of pointer.split("/").slice(1)) {
+    if (at === null || typeof at !== "object") return undefined;
+    at = at[key.replaceAll("~1", "/").replaceAll("~0", "~")];
+  }
+  return at;
+}
+
+// The most regions the bar draws: beyond, runs of records and filler are
+// drawn as one.
+const kMostRegions = 300;
+
+// The map from the layout of the run and its --json document: the parts in
+// file order, each with its label as the layout's table words it (kind,
+// number, name: the record's first text among its kind's fields), the
+// record kind's fields and whether the part holds its record whole; the
+// regions the bar draws (runs of parts of one kind); the stop.
+function layoutMap(layout, doc, fileSize) {
+  const length = layout.file_size ?? fileSize;
+  const kinds = new Map(layout.record_kinds.map((k) => [k.kind, k]));
+  const piecesOf = new Map();
+  for (const p of layout.parts) if (p.json) piecesOf.set(p.json, (piecesOf.get(p.json) ?? 0) + 1);
+  const parts = layout.parts.map((p) => {
+    const kind = kinds.get(p.kind) ?? null;
+    const record = pointed(doc, p.json);
+    const number = p.json && /\/(\d+)$/.test(p.json) ? Number(p.json.slice(p.json.lastIndexOf("/") + 1)) + 1 : null;
+    let name = null;
+    if (number !== null && kind && record)
+      for (const f of kind.fields) if (f.json && typeof record[f.json] === "string") {
+        name = nameText(record[f.json]);
+        break;
+      }
+    const label = [kindOf(p.kind).words, number, name].filter((w) => w !== null && w !== "").join(" ");
+    // A record lies over bytes an earlier part claims: its fields' offsets
+    // are not counted from this piece.
+    const whole = kind !== null && piecesOf.get(p.json) === 1 && (kind.size === null || kind.size === p.length);
+    return { kind: p.kind, start: p.offset, end: p.offset + p.length, json: p.json, number, label, record, recordKind: kind, whole };
+  }).sort((a, b) => a.start - b.start);
+  let regions = [];
+  for (const p of parts) {
+    const r = regions[regions.length - 1];
+    if (r && r.kind === p.kind && r.end === p.start && p.kind !== "unclaimed") {
+      r.parts.push(p);
+      r.end = p.end;
+    } else regions.push({ kind: p.kind, start: p.start, end: p.end, parts: [p] });
+  }
+  if (regions.length > kMostRegions) {
+    const merged = [];
+    for (const r of regions) {
+      const m = merged[merged.length - 1];
+      if (m && ["symbol", "filler"].includes(m.kind) && ["symbol", "filler"].includes(r.kind) && m.end === r.start) {
+        m.kind = "symbol";
+        m.parts.push(...r.parts);
+        m.end = r.end;
+      } else merged.push({ ...r, parts: [...r.parts] });
+    }
+    regions = merged;
+  }
+  for (const r of regions) {
+    const first = r.parts[0];
+    const last = r.parts[r.parts.length - 1];
+    const mixed = r.parts.some((p) => p.kind !== first.kind);
+    if (r.parts.length === 1) r.label = first.label;
+    else if (first.number !== null && last.number !== null)
+      r.label = `${kindOf(r.kind).many} ${first.number.toLocaleString("en-US")} to ${last.number.toLocaleString("en-US")}${mixed ? " with filler" : ""}`;
+    else r.label = `${kindOf(r.kind).many}, ${plural(r.parts.length, "part", "parts")}`;
+  }
+  const s = layout.stop;
+  const stop = s ? { offset: s.offset, wantedStart: s.wanted_offset, wantedEnd: s.wanted_offset + s.wanted_length, kind: s.kind,
+                     number: layout.error?.number ?? layout.status, message: layout.error?.message ?? "", status: layout.status } : null;
+  const byPointer = new Map();
+  for (const p of parts) if (p.json) {
+    const range = byPointer.get(p.json);
+    if (range) {
+      range.start = Math.min(range.start, p.start);
+      range.end = Math.max(range.end, p.end);
+      range.parts.push(p);
+    } else byPointer.set(p.json, { start: p.start, end: p.end, parts: [p] });
+  }
+  return { length, parts, regions, stop, byPointer };
+}
+
+// The part that holds a byte, by its offset.
+function partAt(list, offset) {
+  let lo = 0;
+  let hi = list.length - 1;
+  if (hi < 0) return null;
+  while (lo < hi) {
+    const mid = (lo + hi + 1) >> 1;
+    if (list[mid].start <= offset) lo = mid;
+    else hi = mid - 1;
+  }
+  const p = list[lo];
+  return offset >= p.start && offset < p.end ? p : null;
+}
+
+// A record's field that holds the byte rel bytes into the part, where the
+// part holds its record whole.
+function fieldAt(part, rel) {
+  if (!part || !part.whole) return null;
+  return part.recordKind.fields.find((f) => rel >= f.offset && rel < f.offset + (f.size ?? part.end - part.start - f.offset)) ?? null;
+}
+
+const pad2 = (n) => String(n).padStart(2, "0");
+
+// Hex widths of the numbers the report prints in hex, by kind and member.
+const kReportHex = {
+  symbol: { fl: 2, iC: 2, sect: 4, offs: 4, ownx: 4 },
+  directory_entry: { fl: 2 },
+};
+
+// A member of a record as the report prints it: a number in hex where the
+// report has it so (offs 02B0), a version as major.minor, a time as HH:MM,
+// a date as MM/DD/YY, a name as its bytes are shown.
+function reportValue(kind, member, value) {
+  if (value === null || value === undefined) return null;
+  if (typeof value === "string") return nameText(value);
+  if (typeof value === "boolean") return value ? "yes" : "no";
+  if (typeof value === "number") {
+    const width = kReportHex[kind]?.[member];
+    if (width) return hex(value, width);
+    return member === "attribute_flags" ? `0x${hex(value, 2)}` : String(value);
+  }
+  if ("major" in value) return `${value.major}.${value.minor}`;
+  if ("hour" in value) return `${pad2(value.hour)}:${pad2(value.minute)}`;
+  if ("year" in value) return `${pad2(value.month)}/${pad2(value.day)}/${pad2(value.year % 100)}`;
+  return JSON.stringify(value);
+}
+
+// The bar's scale: piecewise linear between the regions' edges, each stretch
 // that holds bytes at least kMinPercent of the bar wide.
 const kMinPercent = 0.6;
 
@@ -506,19 +666,6 @@ function scaleOf(map) {
   return { x };
 }
 
-const kKindNames = {
-  header: "header",
-  code_sections: "code section table",
-  directory: "object module directory",
-  symbol_head: "symbol table head",
-  word_table: "word table",
-  symbols: "symbol records",
-  filler: "filler",
-  symbol_end: "end of the symbol table",
-  unclaimed: "unclaimed bytes",
-  cut_short: "cut short",
-};
-
 function describeRange(start, end) {
   return `offset ${hex0x(start)} (${start.toLocaleString("en-US")}), ${plural(end - start, "byte", "bytes")}`;
 }
@@ -528,29 +675,24 @@ function showMap(map) {
   bar.textContent = "";
   $("map-end").textContent = `${hex0x(map.length)} (${plural(map.length, "byte", "bytes")})`;
   const scale = scaleOf(map);
-  // Parts that overlap one before them (a table placed over another) go in
-  // a lower lane.
-  let reach = 0;
   const tbody = $("map-legend").tBodies[0];
   tbody.textContent = "";
   for (const [i, r] of map.regions.entries()) {
     const div = document.createElement("div");
     // One part of the bar takes Tab; the arrow keys move between them.
     div.tabIndex = i === 0 ? 0 : -1;
-    div.className = `region ${r.kind}${r.listed ? "" : " unread"}${r.start < reach ? " lane1" : ""}`;
-    reach = Math.max(reach, r.end);
+    div.className = `region ${r.kind}`;
     div.style.left = `${scale.x(r.start)}%`;
     div.style.width = `${Math.max(scale.x(r.end) - scale.x(r.start), 0.3)}%`;
     div.dataset.kind = r.kind;
     div.dataset.start = String(r.start);
     div.dataset.end = String(r.end);
     div.setAttribute("role", "button");
-    div.setAttribute("aria-label", `${r.label}: ${describeRange(r.start, r.end)}`);
+    div.setAttribute("aria-label", `${r.label}: ${describeRange(r.start, r.end)}; Enter shows its bytes`);
     div.region = r;
     bar.append(div);
     const tr = tbody.insertRow();
-    for (const cell of [r.label, hex(r.start, 4), (r.end - r.start).toLocaleString("en-US"), r.listed ? "yes" : "no"])
-      tr.insertCell().textContent = cell;
+    for (const cell of [r.label, hex(r.start, 4), (r.end - r.start).toLocaleString("en-US")]) tr.insertCell().textContent = cell;
   }
   bar.setAttribute("aria-label", `map of ${plural(map.length, "byte", "bytes")} in ${plural(map.regions.length, "part", "parts")}`);
   const key = $("map-key");
@@ -559,7 +701,7 @@ function showMap(map) {
     const item = document.createElement("span");
     const swatch = document.createElement("i");
     swatch.className = `region-swatch ${kind}`;
-    item.append(swatch, kKindNames[kind]);
+    item.append(swatch, kindOf(kind).words);
     key.append(item);
   }
   const stopBox = $("map-stop");
@@ -579,8 +721,9 @@ function showMap(map) {
       bar.append(wanted);
     }
     const missing = s.wantedEnd > map.length ? `; the read wanted ${plural(s.wantedEnd - map.length, "byte", "bytes")} beyond the end` : "";
-    stopBox.textContent = `Reading stopped at ${hex0x(offset)} (${offset.toLocaleString("en-US")})${missing}: ` +
-      `Error ${String(s.number).padStart(3, "0")}, ${s.message}, status ${s.number}.`;
+    stopBox.textContent = `Reading stopped at ${hex0x(offset)} (${offset.toLocaleString("en-US")}), reading the ${kindOf(s.kind).words} ` +
+      `of ${plural(s.wantedEnd - s.wantedStart, "byte", "bytes")} at ${hex0x(s.wantedStart)}${missing}: ` +
+      `Error ${String(s.number).padStart(3, "0")}, ${s.message}, status ${s.status}.`;
     stopBox.dataset.offset = String(offset);
     stopBox.hidden = false;
   } else {
@@ -589,33 +732,20 @@ function showMap(map) {
   }
 }
 
-// The part and, inside a table, the entry under the pointer.
-function pieceAt(region, offset) {
-  const pieces = region.pieces;
-  if (!pieces || pieces.length === 0) return null;
-  let lo = 0;
-  let hi = pieces.length - 1;
-  while (lo < hi) {
-    const mid = (lo + hi + 1) >> 1;
-    if (pieces[mid].start <= offset) lo = mid;
-    else hi = mid - 1;
-  }
-  const p = pieces[lo];
-  return offset >= p.start && offset < p.end ? p : null;
-}
-
 const tip = $("map-tip");
 
-// The part's details in the tip, below x, y (page pixels within the map),
-// with the entry at offset when one is given.
+// The region's details in the tip, below x, y (page pixels within the map),
+// with the part at offset when one is given.
 function showTip(r, offset, x, y) {
-  const piece = offset === null ? null : pieceAt(r, offset);
+  const piece = offset === null || r.parts.length === 1 ? null : partAt(r.parts, offset);
   tip.innerHTML = "";
   const title = document.createElement("b");
-  title.textContent = r.label.startsWith(kKindNames[r.kind]) ? r.label : `${kKindNames[r.kind]}: ${r.label}`;
+  title.textContent = r.label;
   tip.append(title, describeRange(r.start, r.end));
   const meaning = document.createElement("div");
-  meaning.textContent = kKindMeanings[r.kind] + (r.listed ? "" : " (not read by this run)");
+  const kind = r.parts[0].recordKind;
+  const size = kind && kind.size !== null && r.parts.length > 1 ? ` (${plural(kind.size, "byte", "bytes")} each)` : "";
+  meaning.textContent = kindOf(r.kind).meaning + size;
   tip.append(meaning);
   if (piece) {
     const p = document.createElement("div");
@@ -628,17 +758,22 @@ function showTip(r, offset, x, y) {
   tip.hidden = false;
 }
 
+// The offset under the pointer in a region of the bar.
+function pointerOffset(div, e) {
+  const r = div.region;
+  const box = div.getBoundingClientRect();
+  const fraction = box.width > 0 ? Math.min(Math.max((e.clientX - box.left) / box.width, 0), 0.999999) : 0;
+  return r.start + Math.floor(fraction * (r.end - r.start));
+}
+
 $("map-bar").addEventListener("mousemove", (e) => {
   const div = e.target.closest(".region");
   if (!div) {
     tip.hidden = true;
     return;
   }
-  const r = div.region;
-  const box = div.getBoundingClientRect();
-  const fraction = box.width > 0 ? Math.min(Math.max((e.clientX - box.left) / box.width, 0), 0.999999) : 0;
   const mapBox = $("map").getBoundingClientRect();
-  showTip(r, r.start + Math.floor(fraction * (r.end - r.start)), e.clientX - mapBox.left, e.clientY - mapBox.top);
+  showTip(div.region, pointerOffset(div, e), e.clientX - mapBox.left, e.clientY - mapBox.top);
 });
 $("map-bar").addEventListener("mouseleave", () => {
   if (!$("map-bar").contains(document.activeElement)) tip.hidden = true;
@@ -653,10 +788,25 @@ $("map-bar").addEventListener("focusin", (e) => {
 $("map-bar").addEventListener("focusout", (e) => {
   if (!$("map-bar").contains(e.relatedTarget)) tip.hidden = true;
 });
+// A click shows the bytes of the part under the pointer; Enter those of
+// the region.
+$("map-bar").addEventListener("click", (e) => {
+  const div = e.target.closest(".region");
+  if (!div) return;
+  const r = div.region;
+  const p = partAt(r.parts, pointerOffset(div, e)) ?? r.parts[0];
+  bytes.choose(p.start, p.end, p.label);
+});
 $("map-bar").addEventListener("keydown", (e) => {
   const parts = [...$("map-bar").querySelectorAll(".region")];
   const at = parts.indexOf(document.activeElement);
   if (at < 0) return;
+  if (e.key === "Enter" || e.key === " ") {
+    e.preventDefault();
+    const r = parts[at].region;
+    bytes.choose(r.start, r.end, r.label);
+    return;
+  }
   const to = { ArrowRight: at + 1, ArrowDown: at + 1, ArrowLeft: at - 1, ArrowUp: at - 1, Home: 0, End: parts.length - 1 }[e.key];
   if (to === undefined) return;
   e.preventDefault();
@@ -666,9 +816,377 @@ $("map-bar").addEventListener("keydown", (e) => {
   next.focus();
 });
 
+// ---- The bytes pane --------------------------------------------------------
+
+// The file's bytes, 16 a row in hex and as text, only the rows in view in
+// the document, read through the worker's reader in blocks of which a few
+// are kept. A caret moves with the arrow keys, PageUp, PageDown, Home, End
+// and Ctrl+Home, Ctrl+End; the byte under it (or under the pointer) is
+// named with its part, its record, its field and the field's value as the
+// report prints it. A chosen part, row or field is highlighted; a failed
+// run's stop is marked.
+const kByteRow = 16;
+const kByteRowHeight = 20;
+const kBlock = 4096;
+const kBlocksKept = 32;
+// The tallest the scrolled box is made: beyond, its scroll bar moves the
+// view in proportion (a 4 GiB file has 268,435,456 rows).
+const kMostScroll = 1000000;
+
+const bytes = (() => {
+  const box = $("bytes");
+  const layer = $("bytes-layer");
+  const spacer = $("bytes-spacer");
+  let file = null;
+  let map = null;
+  let size = 0;
+  let rows = 0;
+  let top = 0;
+  let caret = -1;
+  let chosen = null;  // { start, end, fieldStart, fieldEnd }
+  let digits = 8;
+  let expectedScroll = -1;
+  let blocks = new Map();
+  let pending = 0;
+
+  const visible = () => Math.max(1, Math.floor((box.clientHeight || 320) / kByteRowHeight));
+  const maxTop = () => Math.max(0, rows - visible());
+  const content = () => Math.min(rows * kByteRowHeight, kMostScroll);
+  const offsetText = (o) => `0x${hex(o, digits)}`;
+  // A byte as the text column shows it: printable ASCII as is, every other
+  // byte a middle dot.
+  const shown = (b) => (b >= 0x20 && b < 0x7f ? String.fromCharCode(b) : "\u00b7");
+
+  function block(i) {
+    const have = blocks.get(i);
+    if (have) {
+      blocks.delete(i);
+      blocks.set(i, have);
+      return have instanceof Uint8Array ? have : null;
+    }
+    const asked = file;
+    const waiting = runners.json.read(asked, i * kBlock, kBlock).then(
+      ({ bytes: got }) => {
+        if (file !== asked) return;
+        blocks.set(i, got);
+        pending--;
+        while (blocks.size > kBlocksKept) blocks.delete(blocks.keys().next().value);
+        draw();
+      },
+      (e) => {
+        if (file !== asked) return;
+        blocks.delete(i);
+        pending--;
+        if (e.message !== "stopped") note(`The browser could not read the bytes at ${offsetText(i * kBlock)}: ${e.message}`);
+      });
+    pending++;
+    blocks.set(i, waiting);
+    return null;
+  }
+  const byteAt = (o) => {
+    const b = block(Math.floor(o / kBlock));
+    return b ? b[o % kBlock] : undefined;
+  };
+
+  function syncScroll() {
+    const m = maxTop();
+    const target = m > 0 ? Math.round((top / m) * Math.max(0, content() - box.clientHeight)) : 0;
+    expectedScroll = target;
+    box.scrollTop = target;
+  }
+
+  function draw() {
+    box.dataset.pending = "0";
+    if (!file || rows === 0) {
+      layer.replaceChildren();
+      return;
+    }
+    const n = Math.min(visible(), rows - top);
+    const stop = map?.stop ?? null;
+    const fragment = document.createDocumentFragment();
+    let waiting = 0;
+    for (let r = 0; r < n; r++) {
+      const rowAt = (top + r) * kByteRow;
+      const row = document.createElement("div");
+      row.className = "brow";
+      row.setAttribute("role", "row");
+      row.setAttribute("aria-rowindex", String(top + r + 1));
+      row.style.top = `${r * kByteRowHeight}px`;
+      const head = document.createElement("span");
+      head.className = "boff";
+      head.setAttribute("role", "rowheader");
+      head.textContent = offsetText(rowAt);
+      row.append(head);
+      const text = document.createElement("span");
+      text.className = "btext";
+      text.setAttribute("aria-hidden", "true");
+      for (let k = 0; k < kByteRow; k++) {
+        const o = rowAt + k;
+        const cell = document.createElement("span");
+        const ch = document.createElement("span");
+        if (o >= size) {
+          cell.className = "b none";
+          cell.setAttribute("aria-hidden", "true");
+          row.append(cell);
+          continue;
+        }
+        const b = byteAt(o);
+        let cls = "b";
+        if (chosen && o >= chosen.start && o < chosen.end) cls += " sel";
+        if (chosen && chosen.fieldStart !== undefined && o >= chosen.fieldStart && o < chosen.fieldEnd) cls += " field";
+        if (stop && o >= stop.wantedStart && o < stop.wantedEnd) cls += " wanted";
+        if (stop && o === stop.offset) cls += " stop";
+        if (o === caret) cls += " caret";
+        cell.className = cls;
+        ch.className = `t${cls.slice(1)}`;
+        cell.id = `byte-${o}`;
+        cell.setAttribute("role", "gridcell");
+        cell.dataset.offset = String(o);
+        if (b === undefined) {
+          waiting++;
+          cell.textContent = "  ";
+          ch.textContent = " ";
+        } else {
+          cell.textContent = hex(b, 2);
+          cell.setAttribute("aria-label", `${offsetText(o)}: ${hex(b, 2)}`);
+          ch.textContent = shown(b);
+        }
+        if (o === stop?.offset) cell.title = "the run stopped here";
+        row.append(cell);
+        text.append(ch);
+      }
+      row.append(text);
+      fragment.append(row);
+    }
+    layer.replaceChildren(fragment);
+    box.dataset.pending = String(waiting);
+    box.dataset.top = String(top * kByteRow);
+    if (caret >= top * kByteRow && caret < (top + n) * kByteRow) box.setAttribute("aria-activedescendant", `byte-${caret}`);
+    else box.removeAttribute("aria-activedescendant");
+    if (caret >= 0 && waiting === 0) tellCaret();
+  }
+
+  // What a byte is: its offset, its value, its part and record, its field
+  // and the field's value as the report prints it.
+  function describe(o) {
+    const b = byteAt(o);
+    const part = map ? partAt(map.parts, o) : null;
+    const rel = part ? o - part.start : 0;
+    const field = fieldAt(part, rel);
+    const value = field && field.json && part.record ? reportValue(part.kind, field.json, part.record[field.json]) : null;
+    let text = `${offsetText(o)} (${o.toLocaleString("en-US")}): ${b === undefined ? "…" : hex(b, 2)}`;
+    text += part ? `; ${part.label}, ${describeRange(part.start, part.end)}` : "; in no part";
+    if (field) {
+      const fieldSize = field.size ?? part.end - part.start - field.offset;
+      text += `; field ${field.name}, ${plural(fieldSize, "byte", "bytes")} at +${field.offset}`;
+      if (value !== null) text += `, the report's ${value}`;
+    }
+    if (map?.stop && o === map.stop.offset) text += `; the run stopped here: Error ${String(map.stop.number).padStart(3, "0")}, ${map.stop.message}`;
+    return { text, part, field, value };
+  }
+
+  let told = -1;
+  function tellCaret() {
+    if (caret === told && $("bytes-caret").textContent !== "") return;
+    const d = describe(caret);
+    if (byteAt(caret) === undefined) return;
+    told = caret;
+    const live = $("bytes-caret");
+    live.textContent = d.text;
+    live.dataset.offset = String(caret);
+    live.dataset.part = d.part ? String(d.part.start) : "";
+    live.dataset.field = d.field ? d.field.name : "";
+    live.dataset.value = d.value ?? "";
+  }
+
+  function moveCaret(to) {
+    if (size === 0) return;
+    caret = Math.max(0, Math.min(size - 1, to));
+    const row = Math.floor(caret / kByteRow);
+    if (row < top) top = row;
+    else if (row >= top + visible()) top = row - visible() + 1;
+    top = Math.min(top, maxTop());
+    told = -1;
+    syncScroll();
+    draw();
+  }
+
+  box.addEventListener("scroll", () => {
+    if (Math.abs(box.scrollTop - expectedScroll) < 2) return;
+    expectedScroll = -1;
+    const range = Math.max(0, content() - box.clientHeight);
+    top = range > 0 ? Math.round((box.scrollTop / range) * maxTop()) : 0;
+    draw();
+  });
+  // The wheel moves the view by rows, at any size of file.
+  box.addEventListener("wheel", (e) => {
+    if (rows === 0) return;
+    const step = Math.round(e.deltaY / (e.deltaMode === 1 ? 1 : kByteRowHeight)) || Math.sign(e.deltaY);
+    const to = Math.max(0, Math.min(maxTop(), top + step));
+    if (to === top) return;
+    e.preventDefault();
+    top = to;
+    syncScroll();
+    draw();
+  }, { passive: false });
+  box.addEventListener("keydown", (e) => {
+    if (size === 0) return;
+    const page = visible() * kByteRow;
+    const rowStart = caret - (caret % kByteRow);
+    const moves = e.ctrlKey
+      ? { Home: 0, End: size - 1 }
+      : { ArrowLeft: caret - 1, ArrowRight: caret + 1, ArrowUp: caret - kByteRow, ArrowDown: caret + kByteRow,
+          PageUp: caret - page, PageDown: caret + page, Home: rowStart, End: rowStart + kByteRow - 1 };
+    if (e.key in moves) {
+      e.preventDefault();
+      // A move up or down past the file's edge stays where it is.
+      const to = moves[e.key];
+      if ((e.key === "ArrowUp" || e.key === "ArrowDown") && (to < 0 || to >= size)) return;
+      moveCaret(to);
+    } else if (e.key === "Enter" || e.key === " ") {
+      e.preventDefault();
+      const part = map ? partAt(map.parts, caret) : null;
+      if (part) choose(part.start, part.end, part.label, { keepCaret: true });
+    }
+  });
+  box.addEventListener("focus", () => {
+    if (caret < 0 && size > 0) moveCaret(top * kByteRow);
+    else draw();
+  });
+  box.addEventListener("click", (e) => {
+    const cell = e.target.closest(".b[data-offset]");
+    if (!cell) return;
+    moveCaret(Number(cell.dataset.offset));
+  });
+  box.addEventListener("mousemove", (e) => {
+    const cell = e.target.closest(".b[data-offset]");
+    if (!cell) return;
+    const point = $("bytes-point");
+    point.textContent = describe(Number(cell.dataset.offset)).text;
+    point.dataset.offset = cell.dataset.offset;
+  });
+
+  // The fields of the chosen record, as the layout gives them; each a
+  // button that highlights its bytes.
+  function showFields(part) {
+    const table = $("bytes-fields");
+    const body = table.tBodies[0];
+    body.textContent = "";
+    if (!part || !part.whole) {
+      table.hidden = true;
+      return;
+    }
+    table.hidden = false;
+    $("bytes-fields-caption").textContent = `Fields of ${part.label}`;
+    for (const f of part.recordKind.fields) {
+      const start = part.start + f.offset;
+      const end = f.size === null ? part.end : start + f.size;
+      const tr = body.insertRow();
+      const button = document.createElement("button");
+      button.type = "button";
+      button.className = "field-button";
+      button.textContent = f.name;
+      button.setAttribute("aria-label", `${f.name}: show its bytes`);
+      button.addEventListener("click", () => choose(start, end, `${part.label}, field ${f.name}`));
+      tr.insertCell().append(button);
+      const value = f.json && part.record ? reportValue(part.kind, f.json, part.record[f.json]) : null;
+      for (const cell of [`+${f.offset}`, offsetText(start), plural(end - start, "byte", "bytes"), value ?? "\u2014"]) tr.insertCell().textContent = cell;
+    }
+  }
+
+  // Shows and highlights bytes start to end; a range inside one part is that
+  // part's field.
+  function choose(start, end, label, { keepCaret = false } = {}) {
+    if (!file || size === 0) return;
+    const s = Math.min(start, size - 1);
+    const e = Math.max(Math.min(end, size), s + 1);
+    const part = map ? partAt(map.parts, s) : null;
+    const inside = part && (s > part.start || e < part.end) && e <= part.end;
+    chosen = inside ? { start: part.start, end: part.end, fieldStart: s, fieldEnd: e } : { start: s, end: e };
+    box.dataset.selStart = String(s);
+    box.dataset.selEnd = String(e);
+    $("bytes-chosen").textContent = `${label}: ${describeRange(s, e)}`;
+    showFields(part && part.start <= s && e <= part.end ? part : null);
+    $("bytes-box").open = true;
+    // The whole range in view where it fits, from the row before its first.
+    const first = Math.floor(s / kByteRow);
+    const lastRow = Math.floor((e - 1) / kByteRow);
+    if (first < top || lastRow >= top + visible()) top = Math.max(0, Math.min(maxTop(), lastRow - first + 2 <= visible() ? first - 1 : first));
+    moveCaret(keepCaret ? caret : s);
+    box.scrollIntoView({ block: "nearest" });
+  }
+
+  function note(text) {
+    $("bytes-chosen").textContent = text;
+  }
+
+  // A new file, or none.
+  function show(f, m) {
+    file = f;
+    map = m;
+    size = f ? f.size : 0;
+    rows = Math.ceil(size / kByteRow);
+    digits = Math.max(8, hex(Math.max(0, size - 1)).length);
+    top = 0;
+    caret = -1;
+    told = -1;
+    chosen = null;
+    blocks = new Map();
+    pending = 0;
+    delete box.dataset.selStart;
+    delete box.dataset.selEnd;
+    box.setAttribute("aria-rowcount", String(rows));
+    box.removeAttribute("aria-activedescendant");
+    spacer.style.height = `${Math.max(0, content() - (box.clientHeight || 320))}px`;
+    for (const id of ["bytes-chosen", "bytes-caret", "bytes-point"]) $(id).textContent = "";
+    $("bytes-fields").hidden = true;
+    const stop = m?.stop;
+    $("bytes-stop").hidden = !stop;
+    syncScroll();
+    draw();
+  }
+
+  // The go to box: an offset in hex (0x1F4, or with a letter A to F) or in
+  // decimal.
+  function go() {
+    const text = $("bytes-goto").value.trim();
+    let offset = NaN;
+    if (/^0x[0-9a-f]+$/i.test(text)) offset = parseInt(text.slice(2), 16);
+    else if (/^[0-9]+$/.test(text)) offset = Number(text);
+    else if (/^[0-9a-f]+$/i.test(text)) offset = parseInt(text, 16);
+    const message = $("bytes-goto-message");
+    if (!Number.isSafeInteger(offset)) message.textContent = "an offset is hex (0x1F4) or decimal (500)";
+    else if (offset >= size) message.textContent = `beyond the end: the file has ${plural(size, "byte", "bytes")}`;
+    else {
+      message.textContent = "";
+      moveCaret(offset);
+      return;
+    }
+  }
+  $("bytes-goto").addEventListener("keydown", (e) => {
+    if (e.key === "Enter") {
+      e.preventDefault();
+      go();
+    }
+  });
+  $("bytes-go").addEventListener("click", go);
+  $("bytes-stop").addEventListener("click", () => {
+    const s = map?.stop;
+    if (s) moveCaret(Math.min(s.offset, size - 1));
+  });
+  window.addEventListener("resize", () => {
+    spacer.style.height = `${Math.max(0, content() - box.clientHeight)}px`;
+    top = Math.min(top, maxTop());
+    syncScroll();
+    draw();
+  });
+  $("bytes-box").addEventListener("toggle", () => draw());
+
+  return { show, choose, note, redraw: draw };
+})();
+
 // ---- The tables --------------------------------------------------------------
 
-const pad2 = (n) => String(n).padStart(2, "0");
 const time = (t) => `${pad2(t.hour)}:${pad2(t.minute)}:${pad2(t.second)}`;
 const date = (d) => `${d.year}-${pad2(d.month)}-${pad2(d.day)}`;
 const version = (v) => `${v.major}.${v.minor}`;
@@ -701,38 +1219,61 @@ function headerRows(h) {
 const tables = {};
 
 function showTables(doc, map) {
-  map ??= { regions: [] };
-  const offsets = (kind) => map.regions.filter((r) => r.kind === kind).flatMap((r) => r.pieces || []);
+  const at = (pointer) => map?.byPointer.get(pointer)?.start ?? null;
   tables.header = makeTable($("table-header"), {
+    name: "header",
     columns: [["#", "num"], ["key", ""], ["field", ""], ["value", ""]],
     rows: doc.header ? headerRows(doc.header) : [],
     empty: doc.header ? "" : "The run read no header.",
+    // A row is a field of the header: its member, or the flags' for a flag.
+    choice: (row) => ({ pointer: "/header", member: row[2].startsWith("flag ") ? "attribute_flags" : row[1] }),
   });
-  const sectionAt = offsets("code_sections");
   tables.sections = makeTable($("table-sections"), {
+    name: "code sections",
     columns: [["#", "num"], ["offset", "num"], ["name", ""], ["length", "num"], ["resident", ""], ["nocache", ""]],
-    rows: (doc.code_sections || []).map((s, i) => [s.number, sectionAt[i] ? sectionAt[i].start : null, nameText(s.section_name), s.section_length, s.resident ? "yes" : "no", s.nocache ? "yes" : "no"]),
+    rows: (doc.code_sections || []).map((s, i) => [s.number, at(`/code_sections/${i}`), nameText(s.section_name), s.section_length, s.resident ? "yes" : "no", s.nocache ? "yes" : "no", `/code_sections/${i}`]),
     empty: doc.code_sections ? "The module has no code sections." : "The run read no code section table.",
     hexColumns: { 1: 4 },
   });
-  const dirAt = offsets("directory").filter((p) => p.label !== "directory head");
   tables.directory = makeTable($("table-directory"), {
+    name: "directory",
     columns: [["#", "num"], ["offset", "num"], ["sect", "num"], ["mod-name", ""], ["fl", "num"], ["c-len", "num"], ["d-len", "num"], ["mod-time", ""], ["mod-date", ""], ["ver", ""]],
     rows: Array.isArray(doc.directory)
-      ? doc.directory.map((d, i) => [i + 1, dirAt[i] ? dirAt[i].start : null, d.sect, nameText(d.mod_name), d.fl, d.c_len, d.d_len, time(d.mod_time), date(d.mod_date), d.ver ? version(d.ver) : ""])
+      ? doc.directory.map((d, i) => [i + 1, at(`/directory/${i}`), d.sect, nameText(d.mod_name), d.fl, d.c_len, d.d_len, time(d.mod_time), date(d.mod_date), d.ver ? version(d.ver) : "", `/directory/${i}`])
       : [],
     empty: !("directory" in doc) ? "The run did not list the directory: tick \u201cobject module directory\u201d." : doc.directory === null ? "The module has no object module directory." : "The directory has no entries.",
     hexColumns: { 1: 4, 4: 2 },
   });
-  const symAt = map.regions.filter((r) => r.kind === "symbols").flatMap((r) => r.pieces || []).filter((p) => p.label !== "filler");
   tables.symbols = makeTable($("table-symbols"), {
+    name: "symbols",
     columns: [["#", "num"], ["offset", "num"], ["fl", "num"], ["iC", "num"], ["sect", "num"], ["offs", "num"], ["ownx", "num"], ["symbol-name", ""]],
     rows: Array.isArray(doc.symbols)
-      ? doc.symbols.map((s, i) => [i + 1, symAt[i] ? symAt[i].start : null, s.fl, s.iC, s.sect, s.offs, s.ownx, nameText(s.symbol_name)])
+      ? doc.symbols.map((s, i) => [i + 1, at(`/symbols/${i}`), s.fl, s.iC, s.sect, s.offs, s.ownx, nameText(s.symbol_name), `/symbols/${i}`])
       : [],
     empty: !("symbols" in doc) ? "The run did not list the symbol table: tick \u201csymbol table\u201d." : doc.symbols === null ? "The module has no symbol table." : "The symbol table has no records.",
     hexColumns: { 1: 4, 2: 2, 3: 2, 4: 4, 5: 4, 6: 4 },
   });
+}
+
+// What a row chosen in a table shows in the bytes pane: its record's bytes,
+// or one field's.
+function chooseRow({ pointer, member = null }) {
+  if (!last?.map) return;
+  const range = last.map.byPointer.get(pointer);
+  if (!range) {
+    bytes.note(`The layout places no bytes for ${pointer}.`);
+    return;
+  }
+  const part = range.parts[0];
+  if (member && part.whole) {
+    const f = part.recordKind.fields.find((x) => x.json === member);
+    if (f) {
+      const start = part.start + f.offset;
+      bytes.choose(start, f.size === null ? part.end : start + f.size, `${part.label}, field ${f.name}`);
+      return;
+    }
+  }
+  bytes.choose(range.start, range.end, part.label);
 }
 
 // A table of any number of rows that sorts by a column and keeps the rows
@@ -740,7 +1281,7 @@ function showTables(doc, map) {
 // in the document.
 const kRowHeight = 22;
 
-function makeTable(host, { columns, rows, empty, hexColumns = {} }) {
+function makeTable(host, { name, columns, rows, empty, hexColumns = {}, choice = (row) => ({ pointer: row[columns.length] }) }) {
   host.textContent = "";
   const tools = document.createElement("div");
   tools.className = "tools";
@@ -748,18 +1289,28 @@ function makeTable(host, { columns, rows, empty, hexColumns = {} }) {
   filter.type = "search";
   filter.placeholder = "filter rows";
   filter.className = "filter";
-  filter.setAttribute("aria-label", "keep the rows that hold this text in any column");
+  filter.setAttribute("aria-label", `keep the rows of ${name} that hold this text in any column`);
   const count = document.createElement("span");
   count.className = "count";
   tools.append(filter, count);
+  // A grid whose rows are drawn only in view: the grid takes Tab, the arrow
+  // keys move its active row, Enter shows the row's bytes.
   const scroller = document.createElement("div");
   scroller.className = "scroller";
+  scroller.tabIndex = 0;
+  scroller.setAttribute("role", "grid");
+  scroller.setAttribute("aria-label", `${name}: the arrow keys move between rows, Enter shows a row's bytes`);
+  scroller.setAttribute("aria-colcount", String(columns.length));
   const head = document.createElement("div");
   head.className = "head";
+  head.setAttribute("role", "row");
+  head.setAttribute("aria-rowindex", "1");
   const body = document.createElement("div");
   body.className = "body";
+  body.setAttribute("role", "rowgroup");
   scroller.append(head, body);
   host.append(tools, scroller);
+  const idBase = `${host.id}-row-`;
 
   const widths = columns.map(([title], c) => {
     let most = title.length + 2;
@@ -769,18 +1320,22 @@ function makeTable(host, { columns, rows, empty, hexColumns = {} }) {
   const template = widths.join(" ");
   head.style.gridTemplateColumns = template;
 
-  const state = { order: rows.map((_, i) => i), sortColumn: -1, descending: false, filter: "" };
-  const buttons = columns.map(([title, kind], c) => {
+  const state = { order: rows.map((_, i) => i), sortColumn: -1, descending: false, filter: "", active: -1 };
+  const headers = columns.map(([title], c) => {
+    const cell = document.createElement("span");
+    cell.setAttribute("role", "columnheader");
     const b = document.createElement("button");
     b.textContent = title;
     b.dataset.column = String(c);
+    b.setAttribute("aria-label", `sort by ${title}`);
     b.addEventListener("click", () => {
       state.descending = state.sortColumn === c ? !state.descending : false;
       state.sortColumn = c;
       apply();
     });
-    head.append(b);
-    return b;
+    cell.append(b);
+    head.append(cell);
+    return cell;
   });
 
   function format(c, v) {
@@ -792,7 +1347,7 @@ function makeTable(host, { columns, rows, empty, hexColumns = {} }) {
   function apply() {
     const text = state.filter.toLowerCase();
     let order = rows.map((_, i) => i);
-    if (text) order = order.filter((i) => rows[i].some((v, c) => format(c, v).toLowerCase().includes(text)));
+    if (text) order = order.filter((i) => columns.some((_, c) => format(c, rows[i][c]).toLowerCase().includes(text)));
     if (state.sortColumn >= 0) {
       const c = state.sortColumn;
       const sign = state.descending ? -1 : 1;
@@ -804,12 +1359,14 @@ function makeTable(host, { columns, rows, empty, hexColumns = {} }) {
       });
     }
     state.order = order;
-    buttons.forEach((b, c) => {
-      if (c === state.sortColumn) b.setAttribute("aria-sort", state.descending ? "descending" : "ascending");
-      else b.removeAttribute("aria-sort");
+    state.active = Math.min(state.active, order.length - 1);
+    headers.forEach((h, c) => {
+      if (c === state.sortColumn) h.setAttribute("aria-sort", state.descending ? "descending" : "ascending");
+      else h.removeAttribute("aria-sort");
     });
     count.textContent = rows.length === 0 ? empty : `${plural(order.length, "row", "rows")} of ${rows.length.toLocaleString("en-US")}`;
     host.dataset.rows = String(order.length);
+    scroller.setAttribute("aria-rowcount", String(order.length + 1));
     body.style.height = `${order.length * kRowHeight}px`;
     scroller.scrollTop = Math.min(scroller.scrollTop, Math.max(0, order.length * kRowHeight - scroller.clientHeight));
     draw(true);
@@ -828,12 +1385,17 @@ function makeTable(host, { columns, rows, empty, hexColumns = {} }) {
     for (let n = first; n < last; n++) {
       const row = rows[state.order[n]];
       const div = document.createElement("div");
-      div.className = "row";
+      div.className = n === state.active ? "row active" : "row";
+      div.id = `${idBase}${n}`;
+      div.setAttribute("role", "row");
+      div.setAttribute("aria-rowindex", String(n + 2));
+      if (n === state.active) div.setAttribute("aria-selected", "true");
       div.style.top = `${n * kRowHeight}px`;
       div.style.gridTemplateColumns = template;
       div.dataset.index = String(n);
       columns.forEach(([, kind], c) => {
         const span = document.createElement("span");
+        span.setAttribute("role", "gridcell");
         if (kind === "num") span.className = "num";
         if (typeof row[c] === "string") putText(span, row[c]);
         else span.textContent = format(c, row[c]);
@@ -842,9 +1404,53 @@ function makeTable(host, { columns, rows, empty, hexColumns = {} }) {
       fragment.append(div);
     }
     body.replaceChildren(fragment);
+    if (state.active >= first && state.active < last) scroller.setAttribute("aria-activedescendant", `${idBase}${state.active}`);
+    else scroller.removeAttribute("aria-activedescendant");
+  }
+
+  // Makes row n the active one, scrolled into view.
+  function activate(n) {
+    if (state.order.length === 0) return;
+    state.active = Math.max(0, Math.min(state.order.length - 1, n));
+    const top = state.active * kRowHeight;
+    const view = scroller.clientHeight - kRowHeight;  // less the sticky head
+    if (top < scroller.scrollTop) scroller.scrollTop = top;
+    else if (top + kRowHeight > scroller.scrollTop + view) scroller.scrollTop = top + kRowHeight - view;
+    draw(true);
+  }
+  function chooseActive() {
+    if (state.active < 0) return;
+    chooseRow(choice(rows[state.order[state.active]]));
   }
 
   scroller.addEventListener("scroll", () => draw());
+  scroller.addEventListener("click", (e) => {
+    const div = e.target.closest(".row");
+    if (!div) return;
+    activate(Number(div.dataset.index));
+    chooseActive();
+  });
+  // Focus from the keyboard makes the first row active; from the pointer,
+  // the row clicked is (a redraw at the press would take the click's row).
+  let pressed = false;
+  scroller.addEventListener("mousedown", () => (pressed = true));
+  scroller.addEventListener("mouseup", () => (pressed = false));
+  scroller.addEventListener("focus", () => {
+    if (!pressed && state.active < 0 && state.order.length > 0) activate(0);
+  });
+  scroller.addEventListener("keydown", (e) => {
+    if (e.target !== scroller) return;
+    const page = Math.max(1, Math.floor(scroller.clientHeight / kRowHeight) - 2);
+    const to = { ArrowDown: state.active + 1, ArrowUp: state.active - 1, PageDown: state.active + page, PageUp: state.active - page,
+                 Home: 0, End: state.order.length - 1 }[e.key];
+    if (to !== undefined) {
+      e.preventDefault();
+      activate(to);
+    } else if (e.key === "Enter" || e.key === " ") {
+      e.preventDefault();
+      chooseActive();
+    }
+  });
   filter.addEventListener("input", () => {
     state.filter = filter.value;
     apply();

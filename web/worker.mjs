@@ -4,11 +4,13 @@
 // answers while a run reads. One message a run:
 //   { id, file, name, fileName, lastModified, words, json }
 // answered by { id, progress } now and then while the file is read, then
-// { id, done: { stdout, stderr, status, readError, lineStarts | doc, map } }:
+// { id, done: { stdout, stderr, status, readError, lineStarts | doc, layout } }:
 // for the text run, where each line of standard output starts; for the
-// --json run, the document and the map of the file.
+// --json run, the document and, from a run of --layout-json with the same
+// words over the same reader, where each part the run read lies. And the
+// bytes pane's reads, through the reader of the file last run:
+//   { id, file, bytesAt, length } answered by { id, done: { bytes } }.
 import { loadLmreport } from "./lmreport.mjs";
-import { fileMap } from "./file_map.mjs";
 import { kWasmBase64 } from "./wasm.mjs";
 
 // Reads are served from the last piece read, which the program's own
@@ -66,23 +68,44 @@ function lineStarts(bytes) {
 const loaded = loadLmreport(base64Bytes(kWasmBase64));
 loaded.then(() => postMessage({ ready: true }), (e) => postMessage({ failed: `${e.name}: ${e.message}` }));
 
+// The reader of the file last run, kept for the bytes pane's reads.
+let kept = { file: null, reader: null };
+
+function readerOf(file, progress) {
+  if (kept.file !== file) kept = { file, reader: sliceReader(file, progress) };
+  return kept.reader;
+}
+
 onmessage = (event) => {
-  const { id, file, name, fileName, lastModified, words, json } = event.data;
+  const { id, file, name, fileName, lastModified, words, json, bytesAt, length } = event.data;
   loaded.then((lm) => {
     const progress = (offset) => postMessage({ id, progress: offset });
+    if (bytesAt !== undefined) {
+      let bytes;
+      try {
+        // A copy: the reader's piece stays here.
+        bytes = readerOf(file, () => {}).read(bytesAt, Math.max(0, Math.min(length, file.size - bytesAt))).slice();
+      } catch (e) {
+        postMessage({ id, failed: `${e.name}: ${e.message}` });
+        return;
+      }
+      postMessage({ id, done: { bytes } }, [bytes.buffer]);
+      return;
+    }
     let result;
     try {
-      const run = lm.run({ name, fileName, ...sliceReader(file, progress), lastModified, words, json });
+      const reader = sliceReader(file, progress);
+      const run = lm.run({ name, fileName, ...reader, lastModified, words, json });
       const readError = run.readError ? `${run.readError.name}: ${run.readError.message}` : null;
       result = { stdout: run.stdout, stderr: run.stderr, status: run.status, readError };
       if (json) {
         result.doc = JSON.parse(new TextDecoder().decode(run.stdout));
-        try {
-          result.map = fileMap(sliceReader(file, progress), result.doc);
-        } catch (e) {
-          result.map = null;
-          result.readError ??= `${e.name}: ${e.message}`;
-        }
+        // The same run again for where its parts lie: the same words, the
+        // same reader (whose last piece serves the reads again).
+        const layout = lm.run({ name, fileName, ...reader, lastModified, words, layout: "json" });
+        result.layout = JSON.parse(new TextDecoder().decode(layout.stdout));
+        kept = { file, reader };
+        if (layout.readError) result.readError ??= `${layout.readError.name}: ${layout.readError.message}`;
       } else {
         result.lineStarts = lineStarts(run.stdout);
       }

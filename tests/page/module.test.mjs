@@ -11,7 +11,6 @@ import { test } from "node:test";
 import { cases, kStamp, loadModule, runNative, runNativeMany } from "./compare.mjs";
 
 const kStampMs = kStamp * 1000;
-import { fileMap } from "../../web/file_map.mjs";
 
 const lm = await loadModule();
 
@@ -35,38 +34,29 @@ function compare(c, zone, native = null, { pieces = false } = {}) {
   return page;
 }
 
-test("every case, as text and as --json, is the native run byte for byte", () => {
+test("every case, as text, as --json and as --layout-json, is the native run byte for byte", () => {
   let count = 0;
-  const list = cases().flatMap((c) => [{ ...c, json: false }, { ...c, json: true }]);
+  const list = cases().flatMap((c) => [{ ...c, json: false }, { ...c, json: true }, { ...c, json: false, layout: "json" }]);
   process.env.TZ = "UTC";
   const natives = runNativeMany(list);
   for (const [i, c] of list.entries()) {
     // Every other case reads its file through read(offset, length).
     const page = compare(c, "UTC", natives[i], { pieces: i % 2 === 1 });
     count++;
-    if (c.json && c.bytes) {
-      // The map of every document: a failed run that read the file has its
-      // stop, a complete one none, and the parts lie within the file.
-      const doc = JSON.parse(Buffer.from(page.stdout).toString("latin1"));
-      const map = fileMap(c.bytes, doc);
-      // The map read a piece at a time is the map of the bytes.
-      const pieces = fileMap({ size: c.bytes.length, read: (offset, length) => c.bytes.slice(offset, offset + length) }, doc);
-      assert.deepEqual(pieces, map, `map of ${c.title} through read`);
-      const read = doc.error && "last_modified" in doc;
-      assert.equal(map.stop !== null, Boolean(read), `stop of ${c.title}`);
-      if (map.stop) {
-        assert.equal(map.stop.number, doc.status);
-        assert.ok(map.stop.offset >= 0 && map.stop.offset <= c.bytes.length, `stop offset of ${c.title}`);
-      }
+    if (c.layout) {
+      // The layout the page draws from: its parts tile the file the run
+      // opened, and a failed read has its stop.
+      const layout = JSON.parse(Buffer.from(page.stdout).toString("utf8"));
       let at = 0;
-      for (const r of map.regions) {
-        assert.ok(r.start <= r.end && r.end <= c.bytes.length, `region ${r.label} of ${c.title}`);
-        at = Math.max(at, r.end);
+      for (const p of [...layout.parts].sort((x, y) => x.offset - y.offset)) {
+        assert.equal(p.offset, at, `parts of ${c.title} tile the file`);
+        at += p.length;
       }
-      if (c.bytes.length > 0 && "last_modified" in doc) assert.equal(at, c.bytes.length, `map of ${c.title} covers the file`);
+      if (layout.file_size !== null) assert.equal(at, c.bytes.length, `parts of ${c.title} cover the file`);
+      assert.equal(layout.stop === null, layout.error === null || layout.file_size === null, `stop of ${c.title}`);
     }
   }
-  assert.ok(count > 600, `ran ${count} cases`);
+  assert.ok(count > 900, `ran ${count} cases`);
 });
 
 test("the stamp is local time, in zones east and west, summer and winter", () => {

@@ -9,6 +9,7 @@
 //   LMREPORT_PAGE=lmreport.html LMREPORT_NATIVE=lmreport MAKE_PAGE_FIXTURES=make_page_fixtures \
 //     SCREENSHOT_DIR=build-web node --test page.test.mjs
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -95,9 +96,9 @@ async function download(button) {
 }
 
 // One look at the page, in one call: what it shows for the file open now
-// (the report, the status and the error line), the map's parts, the symbol
-// records' lengths in the map (with status 0) and where the map says
-// reading stopped. An element is visible as the driver judges it: a box of
+// (the report, the status and the error line), the map's regions, the
+// parts they are drawn from (as the layout gives them) and where the map
+// says reading stopped. An element is visible as the driver judges it: a box of
 // some size whose style does not hide it. With arm, the next save is
 // captured (below).
 async function look({ arm = false } = {}) {
@@ -123,11 +124,11 @@ async function look({ arm = false } = {}) {
     const linesInDocument = box.querySelectorAll(".line").length;
     const status = Number(document.querySelector("#status").getAttribute("data-status"));
     const line = document.querySelector("#error-line");
-    const parts = [...document.querySelectorAll("#map-bar .region")].map((d) =>
-      ({ kind: d.dataset.kind, start: Number(d.dataset.start), end: Number(d.dataset.end), unread: d.classList.contains("unread") }));
-    // Every record is a whole record: length byte and 8 bytes, then the name.
-    const records = status !== 0 ? null : [...document.querySelectorAll("#map-bar .region.symbols")]
-      .flatMap((d) => d.region.pieces.filter((p) => p.label !== "filler").map((p) => p.end - p.start));
+    const regions = [...document.querySelectorAll("#map-bar .region")].map((d) =>
+      ({ kind: d.dataset.kind, start: Number(d.dataset.start), end: Number(d.dataset.end) }));
+    // The parts the regions are drawn from, as the layout gives them.
+    const parts = [...document.querySelectorAll("#map-bar .region")].flatMap((d) =>
+      d.region.parts.map((p) => ({ kind: p.kind, offset: p.start, length: p.end - p.start, json: p.json })));
     const mark = document.querySelector("#map-stop");
     const stop = visible(mark) ? { offset: Number(mark.getAttribute("data-offset")), text: mark.textContent } : null;
     if (arm) {
@@ -147,7 +148,7 @@ async function look({ arm = false } = {}) {
         }, true);
       }
     }
-    return { report, linesInDocument, status, errorLine: visible(line) ? line.textContent : null, parts, records, stop, armed: arm };
+    return { report, linesInDocument, status, errorLine: visible(line) ? line.textContent : null, regions, parts, stop, armed: arm };
   }, arm);
 }
 
@@ -176,9 +177,10 @@ async function captured(button, { armed = false, rearm = false } = {}) {
 // The page's report and document of the file open now against the native
 // runs: the text shown, both files saved, the status and the error line;
 // seen is a look already taken at the page as it is now, natives the native
-// runs as text and as JSON when made already.
+// runs as text, as JSON and as the layout's JSON (nativeRuns) when made
+// already. Gives the document and the layout.
 async function compareWithNative(c, { saves = "capture", seen = null, natives = null } = {}) {
-  const [nativeText, nativeJson] = natives ?? [runNative({ ...c, json: false }), runNative({ ...c, json: true })];
+  const [nativeText, nativeJson, nativeLayout] = natives ?? runNativeMany(nativeRuns(c));
   const s = seen ?? (await look({ arm: saves === "capture" }));
   const what = `${c.title} (${c.words.join(" ")})`;
   assert.equal(s.status, nativeText.status, `status of ${what}`);
@@ -194,43 +196,32 @@ async function compareWithNative(c, { saves = "capture", seen = null, natives = 
     assert.match(txt.name, /\.txt$/);
     assert.match(json.name, /\.json$/);
   }
-  return JSON.parse(nativeJson.stdout.toString("utf8"));
+  const doc = JSON.parse(nativeJson.stdout.toString("utf8"));
+  doc.layout = JSON.parse(nativeLayout.stdout.toString("utf8"));
+  return doc;
 }
 
-// The map against the document: the header, the code section table, the
-// directory and the symbol table where the header places them, with the
-// lengths of what the run read; the parts together cover the file; seen is
-// a look already taken at the page as it is now.
+// The three native runs compareWithNative compares a case with.
+const nativeRuns = (c) => [{ ...c, json: false }, { ...c, json: true }, { ...c, json: false, layout: "json" }];
+
+// The map against the native program's layout of the same run: its parts,
+// each where the layout places it, drawn as regions in file order that
+// cover the file; its stop; seen is a look already taken at the page as it
+// is now.
 async function checkMap(doc, length, seen = null) {
-  const { parts, records } = seen ?? (await look());
-  const kinds = (k) => parts.filter((p) => p.kind === k);
+  const { regions, parts, stop } = seen ?? (await look());
+  const layout = doc.layout;
+  assert.deepEqual(parts, [...layout.parts].sort((a, b) => a.offset - b.offset), "the map's parts are the layout's");
   let covered = 0;
-  for (const p of parts) {
-    assert.ok(p.start <= covered || p.kind !== "unclaimed", "parts in file order");
-    assert.ok(p.end <= length && p.start < p.end);
-    covered = Math.max(covered, p.end);
+  for (const r of regions) {
+    assert.equal(r.start, covered, "regions in file order, one after another");
+    covered = r.end;
   }
-  assert.equal(covered, length, "the parts cover the file");
-  if (length === 0) assert.equal(parts.length, 0);
-  if (!doc.header) return parts;
-  assert.deepEqual(kinds("header")[0], { kind: "header", start: 0, end: 64, unread: false });
-  const sections = doc.header.code_sections_listed;
-  if (sections > 0 && length > 64) {
-    const [table] = kinds("code_sections");
-    assert.equal(table.start, 64);
-    assert.equal(table.end, Math.min(64 + 32 * sections, length));
-  }
-  if (Array.isArray(doc.directory) && doc.status === 0) {
-    const [dir] = kinds("directory");
-    assert.equal(dir.start, doc.header.directory_offset);
-    assert.equal(dir.end - dir.start, 4 + 30 * doc.directory.length);
-  }
-  if (Array.isArray(doc.symbols) && doc.status === 0) {
-    const [head] = kinds("symbol_head");
-    assert.equal(head.start, doc.header.symbol_table_offset);
-    const [end] = kinds("symbol_end");
-    assert.equal(end.end, length, "the end mark closes the file");
-    assert.deepEqual(records, doc.symbols.map((s) => 9 + [...s.symbol_name].length));
+  assert.equal(covered, layout.file_size === null ? 0 : length, "the regions cover the file");
+  if (layout.stop === null || layout.file_size === null) assert.equal(stop, null, "no stop");
+  else {
+    assert.equal(stop.offset, Math.min(layout.stop.offset, length), stop.text);
+    assert.ok(stop.text.includes(`Error ${String(layout.error.number).padStart(3, "0")}, ${layout.error.message}, status ${layout.status}`), stop.text);
   }
   return parts;
 }
@@ -317,7 +308,7 @@ test("the example: report and JSON as the native program's, tables and map as th
   await showTab("report");
 
   // The map's parts hovered: each names its offset and length.
-  for (const kind of ["header", "code_sections", "directory", "filler", "symbol_end"]) {
+  for (const kind of ["header", "code_section", "directory_entry", "filler", "symbol_end"]) {
     const part = page.locator(`#map-bar .region.${kind}`).first();
     await part.hover();
     const tip = await page.textContent("#map-tip");
@@ -338,6 +329,12 @@ test("screenshots of the example, at 1400 px and at phone width", async () => {
   await pick("PAYROLL.LM", example);
   await showTab("report");
   const folder = process.env.SCREENSHOT_DIR || ".";
+  // The bytes pane open, a symbol's record chosen in it, and the caret on
+  // its offs field.
+  assert.equal(await page.getAttribute("#bytes-box", "open"), "");
+  await chooseTableRow("symbols", 1);
+  await page.focus("#bytes");
+  for (let i = 0; i < 6; i++) await page.keyboard.press("ArrowRight");
   for (const [width, file] of [[1400, "lmreport-page.png"], [420, "lmreport-page-420.png"]]) {
     // The whole page in the window, so that the picture is taken with the
     // pointer still over the map (a full-page capture resizes the window).
@@ -349,13 +346,14 @@ test("screenshots of the example, at 1400 px and at phone width", async () => {
     // The tab row stays one row.
     const tops = await page.$$eval("[role=tab]", (tabs) => new Set(tabs.map((t) => t.getBoundingClientRect().top)).size);
     assert.equal(tops, 1, `${width} px: the tabs in one row`);
-    await page.locator("#map-bar .region.directory").first().hover();
+    await page.locator("#map-bar .region.directory_entry").first().hover();
     await page.waitForSelector("#map-tip:not([hidden])");
     await page.screenshot({ path: path.join(folder, file) });
     assert.ok(fs.statSync(path.join(folder, file)).size > 10000);
     await page.mouse.move(0, 0);
   }
   await page.setViewportSize({ width: 1280, height: 1000 });
+  await showTab("report");
   noProblems();
 });
 
@@ -421,11 +419,11 @@ test("every truncation of the example, and a bad mark in each table, then the ex
   const list = cases({ largest: false }).filter((c) => c.title.startsWith("example cut") || kHostile.some(([n]) => n === c.name));
   assert.equal(list.length, fs.statSync(kExample).size + kHostile.length);
   const statuses = new Set();
-  const natives = runNativeMany(list.flatMap((c) => [{ ...c, json: false }, { ...c, json: true }]));
+  const natives = runNativeMany(list.flatMap(nativeRuns));
   for (const [i, c] of list.entries()) {
     await pick(c.name, c.bytes);
     const seen = await look({ arm: true });
-    const doc = await compareWithNative(c, { seen, natives: natives.slice(2 * i, 2 * i + 2) });
+    const doc = await compareWithNative(c, { seen, natives: natives.slice(3 * i, 3 * i + 3) });
     statuses.add(doc.status);
     const parts = await checkMap(doc, c.bytes.length, seen);
     const stop = seen.stop;
@@ -466,7 +464,7 @@ test("the attribute flags: named and explained as the program does", async () =>
   const bytes = fs.readFileSync(path.join(fixtureFolder(), "FLAGS.LM"));
   await pick("FLAGS.LM", bytes);
   const c = { title: "every flag set", name: "FLAGS.LM", bytes, words: [], mtime: kStamp };
-  const natives = runNativeMany([{ ...c, json: false }, { ...c, json: true }]);
+  const natives = runNativeMany(nativeRuns(c));
   const doc = await compareWithNative(c, { natives });
   assert.equal(doc.header.attribute_flags, 0xff);
   assert.equal(doc.header.attribute_flag_names.length, 8);
@@ -633,8 +631,8 @@ test("the example button, the tabs by keyboard, a map part by focus", async () =
   await page.focus("#map-bar .region");
   await page.keyboard.press("ArrowRight");
   const focused = await page.evaluate(() => document.activeElement.dataset.kind);
-  assert.equal(focused, "code_sections");
-  assert.match(await page.textContent("#map-tip"), /^code section table, 2 entries.*offset 0x40 \(64\), 64 bytes/);
+  assert.equal(focused, "code_section");
+  assert.match(await page.textContent("#map-tip"), /^code sections 1 to 2offset 0x40 \(64\), 64 bytes/);
   assert.equal(await page.isVisible("#map-tip"), true);
   await page.focus("#find");
   assert.equal(await page.isVisible("#map-tip"), false);
@@ -643,5 +641,249 @@ test("the example button, the tabs by keyboard, a map part by focus", async () =
   assert.match(await page.textContent("#find-count"), /^line \d+ of \d+$/);
   assert.match(await page.textContent("#report .line.found"), /COMPUTE_TAX$/);
   await page.fill("#find", "");
+  noProblems();
+});
+
+// ---- The bytes pane ----------------------------------------------------------
+
+// Chooses row n of a table (0 the first) as a user does: the table's tab,
+// the row scrolled into view and clicked.
+async function chooseTableRow(tab, n) {
+  await showTab(tab);
+  await page.$eval(`#table-${tab} .scroller`, (s, top) => (s.scrollTop = top), Math.max(0, n * 22 - 44));
+  await page.waitForSelector(`#table-${tab} .row[data-index='${n}']`);
+  await page.click(`#table-${tab} .row[data-index='${n}']`);
+}
+
+// The bytes pane as drawn: the chosen range, each byte cell in view (its
+// offset, its hex, whether highlighted, in the text column too), the caret's
+// description, once every byte in view has been read.
+async function bytesPane() {
+  await page.waitForFunction(() => document.querySelector("#bytes").dataset.pending === "0" &&
+                                    document.querySelectorAll("#bytes .b[data-offset]").length > 0);
+  return page.evaluate(() => {
+    const box = document.querySelector("#bytes");
+    const rows = [...box.querySelectorAll(".brow")];
+    const cells = rows.flatMap((r) => {
+      const text = [...r.querySelectorAll(".btext span")];
+      return [...r.querySelectorAll(".b[data-offset]")].map((c, k) => ({
+        offset: Number(c.dataset.offset), hex: c.textContent, text: text[k].textContent,
+        sel: c.classList.contains("sel"), field: c.classList.contains("field"), textSel: text[k].classList.contains("sel"),
+        stop: c.classList.contains("stop"), caret: c.classList.contains("caret") }));
+    });
+    const caret = document.querySelector("#bytes-caret");
+    return {
+      selStart: box.dataset.selStart === undefined ? null : Number(box.dataset.selStart),
+      selEnd: box.dataset.selEnd === undefined ? null : Number(box.dataset.selEnd),
+      rowHeads: rows.map((r) => r.querySelector(".boff").textContent),
+      cells,
+      caret: { text: caret.textContent, offset: Number(caret.dataset.offset), part: caret.dataset.part, field: caret.dataset.field, value: caret.dataset.value },
+      active: box.getAttribute("aria-activedescendant"),
+      inDocument: box.querySelectorAll(".brow").length,
+    };
+  });
+}
+
+// Each cell in view shows the file's byte at its offset, in hex and as text
+// (printable ASCII, else a middle dot), read here from the file itself.
+function checkCells(pane, fileBytes, what) {
+  assert.ok(pane.cells.length > 0, what);
+  for (const c of pane.cells) {
+    const b = fileBytes(c.offset);
+    assert.equal(c.hex, b.toString(16).toUpperCase().padStart(2, "0"), `${what}: byte at ${c.offset}`);
+    assert.equal(c.text, b >= 0x20 && b < 0x7f ? String.fromCharCode(b) : "\u00b7", `${what}: text of ${c.offset}`);
+  }
+}
+
+// The highlight is the layout's part of the pointer, byte for byte: every
+// cell in view inside it is highlighted in both columns, none outside.
+function checkHighlight(pane, layout, pointer, what) {
+  const parts = layout.parts.filter((p) => p.json === pointer);
+  assert.ok(parts.length > 0, `${what}: the layout has ${pointer}`);
+  const start = Math.min(...parts.map((p) => p.offset));
+  const end = Math.max(...parts.map((p) => p.offset + p.length));
+  assert.deepEqual([pane.selStart, pane.selEnd], [start, end], `${what}: chosen range`);
+  const inside = pane.cells.filter((c) => c.offset >= start && c.offset < end);
+  assert.equal(inside.length, end - start, `${what}: all ${end - start} bytes in view`);
+  for (const c of pane.cells) {
+    const want = c.offset >= start && c.offset < end;
+    assert.equal(c.sel, want, `${what}: byte ${c.offset} highlighted`);
+    assert.equal(c.textSel, want, `${what}: text of byte ${c.offset} highlighted`);
+  }
+  assert.equal(pane.caret.offset, start, `${what}: the caret on the part's first byte`);
+}
+
+function nativeLayout(folder, name, words) {
+  const r = spawnSync(path.resolve(required("LMREPORT_NATIVE")), ["--layout-json", name, ...words],
+                     { cwd: folder, env: { PATH: process.env.PATH, TZ: kZone }, maxBuffer: 1 << 30 });
+  return JSON.parse(r.stdout.toString("utf8"));
+}
+
+test("the bytes pane: the start, the middle and the end of the largest module", async () => {
+  await setWords({ directory: true, symbols: true });
+  const file = fs.readFileSync(path.join(fixtureFolder(), "LARGEST.LM"));
+  await pick("LARGEST.LM", file);
+  const layout = nativeLayout(workDir, "LARGEST.LM", ["d", "s"]);
+  const seen = await look();
+  assert.deepEqual(seen.parts, [...layout.parts].sort((a, b) => a.offset - b.offset), "the map's parts are the layout's");
+  for (const [tab, n, pointer] of [["sections", 0, "/code_sections/0"], ["directory", 16383, "/directory/16383"], ["symbols", 32766, "/symbols/32766"]]) {
+    await chooseTableRow(tab, n);
+    const pane = await bytesPane();
+    const what = `${tab} row ${n + 1}`;
+    checkHighlight(pane, layout, pointer, what);
+    checkCells(pane, (o) => file[o], what);
+    assert.ok(pane.inDocument <= 16, `${what}: ${pane.inDocument} rows in the document`);
+    assert.equal(pane.active, `byte-${pane.selStart}`);
+    // The table's offset column is the layout's.
+    const row = await page.$eval(`#table-${tab} .row[data-index='${n}']`, (r) => r.children[1].textContent);
+    assert.equal(parseInt(row, 16), pane.selStart, what);
+  }
+  // The last byte, by keyboard: the end mark of the symbol table.
+  await page.focus("#bytes");
+  await page.keyboard.press("Control+End");
+  const end = await bytesPane();
+  assert.equal(end.caret.offset, file.length - 1);
+  assert.match(end.caret.text, /symbol table end/);
+  checkCells(end, (o) => file[o], "the end");
+  assert.equal(end.rowHeads.at(-1), `0x${(file.length - 1 - ((file.length - 1) % 16)).toString(16).toUpperCase().padStart(8, "0")}`);
+  await page.keyboard.press("Control+Home");
+  const start = await bytesPane();
+  assert.equal(start.caret.offset, 0);
+  assert.equal(start.rowHeads[0], "0x00000000");
+  checkCells(start, (o) => file[o], "the start");
+  await showTab("report");
+  noProblems();
+});
+
+test("the bytes pane of a 4 GiB sparse module: its start, middle and end, read in slices", async () => {
+  await setWords({ directory: true, symbols: true });
+  const example = fs.readFileSync(kExample);
+  const name = "SPARSE4G.LM";
+  const file = path.join(workDir, name);
+  const size = 4 * 1024 ** 3;
+  // The example, then a hole to 4 GiB: never written.
+  fs.writeFileSync(file, example);
+  fs.truncateSync(file, size);
+  fs.utimesSync(file, kStamp, kStamp);
+  try {
+    const layout = nativeLayout(workDir, name, ["d", "s"]);
+    assert.equal(layout.file_size, size);
+    const runs = Number(await page.getAttribute("body", "data-runs"));
+    await page.setInputFiles("#file", file);
+    await page.waitForFunction((n) => Number(document.body.dataset.runs) > n, runs, { timeout: 120000 });
+    await checkMap({ layout }, size);
+    const at = (o) => (o < example.length ? example[o] : 0);
+    await chooseTableRow("symbols", 1);
+    const chosen = await bytesPane();
+    checkHighlight(chosen, layout, "/symbols/1", "symbol 2");
+    checkCells(chosen, at, "symbol 2");
+    // The middle, through the go to box, in hex and in decimal.
+    for (const [typed, offset] of [["0x80000000", 0x80000000], ["3000000000", 3000000000]]) {
+      await page.fill("#bytes-goto", typed);
+      await page.press("#bytes-goto", "Enter");
+      const pane = await bytesPane();
+      assert.equal(pane.caret.offset, offset, typed);
+      assert.match(pane.caret.text, /unclaimed/, typed);
+      checkCells(pane, at, typed);
+      assert.ok(pane.rowHeads.includes(`0x${(offset - (offset % 16)).toString(16).toUpperCase().padStart(8, "0")}`), typed);
+    }
+    await page.fill("#bytes-goto", String(size));
+    await page.press("#bytes-goto", "Enter");
+    assert.match(await page.textContent("#bytes-goto-message"), /beyond the end/);
+    // The end, by keyboard; the view scrolled back with the keys.
+    await page.focus("#bytes");
+    await page.keyboard.press("Control+End");
+    const end = await bytesPane();
+    assert.equal(end.caret.offset, size - 1);
+    assert.equal(end.rowHeads.at(-1), "0xFFFFFFF0");
+    checkCells(end, at, "the end");
+    await page.keyboard.press("PageUp");
+    assert.equal((await bytesPane()).caret.offset, size - 1 - 16 * end.inDocument);
+    await page.keyboard.press("Control+Home");
+    const start = await bytesPane();
+    assert.equal(start.caret.offset, 0);
+    checkCells(start, at, "the start");
+    assert.match(start.caret.text, /^0x00000000 \(0\): 50; header.*field signature/);
+  } finally {
+    fs.rmSync(file, { force: true });
+  }
+  await showTab("report");
+  noProblems();
+});
+
+test("a failed run's stop is marked in the bytes", async () => {
+  await setWords({ directory: true, symbols: true });
+  const bytes = fs.readFileSync(path.join(fixtureFolder(), "BADSYM.LM"));
+  await pick("BADSYM.LM", bytes);
+  await showTab("report");
+  const doc = await compareWithNative({ title: "bad symbol mark", name: "BADSYM.LM", bytes, words: ["d", "s"], mtime: kStamp }, { saves: false });
+  await page.click("#bytes-stop");
+  const pane = await bytesPane();
+  const stopped = pane.cells.filter((c) => c.stop).map((c) => c.offset);
+  assert.deepEqual(stopped, [doc.layout.stop.offset]);
+  assert.equal(pane.caret.offset, doc.layout.stop.offset);
+  assert.ok(pane.caret.text.includes(`the run stopped here: Error ${doc.status}, ${doc.error.message}`), pane.caret.text);
+  noProblems();
+});
+
+// Presses Tab until the focus is on what the selector names (at most n
+// times), as a keyboard user moves through the page.
+async function tabTo(selector, n = 80) {
+  for (let i = 0; i < n; i++) {
+    await page.keyboard.press("Tab");
+    if (await page.evaluate((s) => document.activeElement?.matches(s), selector)) return;
+  }
+  assert.fail(`Tab never reached ${selector}`);
+}
+
+test("by keyboard alone: the example opened, a symbol chosen, its bytes and a field's", async () => {
+  await page.reload();
+  await page.waitForSelector("body[data-ready=yes]");
+  await page.focus("body");
+  await tabTo("#example");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => Number(document.body.dataset.runs) > 0);
+  await tabTo("[role=tab][aria-selected=true]");
+  await page.keyboard.press("End");
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.tab), "symbols");
+  await tabTo("#table-symbols .scroller");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("Enter");
+  const stamp = Math.floor(new Date(1989, 5, 21, 14, 5, 36).getTime() / 1000);
+  const example = fs.readFileSync(kExample);
+  const c = { title: "example by keyboard", name: "PAYROLL.LM", bytes: example, words: ["d", "s"], mtime: stamp };
+  const natives = runNativeMany(nativeRuns(c));
+  const doc = { layout: JSON.parse(natives[2].stdout.toString("utf8")) };
+  const chosen = await bytesPane();
+  checkHighlight(chosen, doc.layout, "/symbols/1", "COMPUTE_TAX by keyboard");
+  checkCells(chosen, (o) => example[o], "COMPUTE_TAX");
+  assert.match(await page.textContent("#bytes-chosen"), /^symbol 2 COMPUTE_TAX: offset 0xF5 \(245\), 20 bytes$/);
+  // Into the bytes: the caret on the record's first byte, then on its offs
+  // field, named with the value the report prints.
+  await tabTo("#bytes");
+  const kind = doc.layout.record_kinds.find((k) => k.kind === "symbol");
+  const offs = kind.fields.find((f) => f.json === "offs");
+  for (let i = 0; i < offs.offset; i++) await page.keyboard.press("ArrowRight");
+  const onField = await bytesPane();
+  assert.equal(onField.caret.offset, chosen.selStart + offs.offset);
+  assert.deepEqual([onField.caret.field, onField.caret.value], ["offs", "02B0"]);
+  assert.match(onField.caret.text, /symbol 2 COMPUTE_TAX.*field offs, 2 bytes at \+6, the report's 02B0$/);
+  assert.equal(await page.getAttribute("#bytes-caret", "aria-live"), "polite");
+  // The field's own button highlights its bytes.
+  await tabTo("#bytes-fields button[aria-label^='offs:']");
+  await page.keyboard.press("Enter");
+  const field = await bytesPane();
+  assert.deepEqual(field.cells.filter((c) => c.field).map((c) => c.offset), [chosen.selStart + offs.offset, chosen.selStart + offs.offset + 1]);
+  // Enter on a byte highlights its part: the word table, from the bytes.
+  await page.focus("#bytes");
+  await page.keyboard.press("Control+Home");
+  const words = doc.layout.parts.find((p) => p.kind === "word_table");
+  for (let i = 0; i < Math.floor(words.offset / 16); i++) await page.keyboard.press("ArrowDown");
+  for (let i = 0; i < words.offset % 16; i++) await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("Enter");
+  const part = await bytesPane();
+  assert.deepEqual([part.selStart, part.selEnd], [words.offset, words.offset + words.length]);
+  await showTab("report");
+  await compareWithNative(c, { saves: false, natives });
   noProblems();
 });
