@@ -216,6 +216,34 @@ test("the example, a cut one and a bad mark in Firefox, as the native program re
     assert.deepEqual(rows, [doc.code_sections, doc.directory, doc.symbols].map((a) => String(Array.isArray(a) ? a.length : 0)));
     const stop = await evaluate(`document.getElementById("map-stop").hidden ? null : Number(document.getElementById("map-stop").dataset.offset)`);
     assert.equal(stop, { 0: null, 38: 100, 211: doc.header?.symbol_table_offset }[status], `stop of ${name}`);
+    // The bytes pane: a symbol's row chosen (or, for a failed run, the
+    // stop gone to) shows the native layout's bytes, each as the file holds
+    // it, highlighted or marked.
+    const layout = JSON.parse(runNative({ ...c, json: false, layout: "json" }).stdout.toString("utf8"));
+    const pane = await waitFor(`(() => {
+      const box = document.getElementById("bytes");
+      if (!box.dataset.asked) {
+        box.dataset.asked = "yes";
+        if (${status} === 0) {
+          document.getElementById("tab-symbols").click();
+          document.querySelector("#table-symbols .row[data-index='1']").click();
+        } else if (!document.getElementById("bytes-stop").hidden) document.getElementById("bytes-stop").click();
+      }
+      if (box.dataset.pending !== "0") return null;
+      const cells = [...box.querySelectorAll(".b[data-offset]")];
+      return { selStart: box.dataset.selStart ?? null, selEnd: box.dataset.selEnd ?? null,
+               cells: cells.map((b) => [Number(b.dataset.offset), b.textContent, b.classList.contains("sel"), b.classList.contains("stop")]) };
+    })()`, (v) => v !== null && v.cells.length > 0);
+    await evaluate(`(() => { delete document.getElementById("bytes").dataset.asked; document.getElementById("tab-report").click(); return true; })()`);
+    for (const [offset, hex] of pane.cells) assert.equal(hex, bytes[offset].toString(16).toUpperCase().padStart(2, "0"), `${name}: byte ${offset}`);
+    if (status === 0) {
+      const part = layout.parts.find((p) => p.json === "/symbols/1");
+      assert.deepEqual([Number(pane.selStart), Number(pane.selEnd)], [part.offset, part.offset + part.length], `${name}: chosen`);
+      assert.deepEqual(pane.cells.filter((x) => x[2]).map((x) => x[0]), [...Array(part.length).keys()].map((k) => part.offset + k));
+    } else {
+      const marked = pane.cells.filter((x) => x[3]).map((x) => x[0]);
+      assert.deepEqual(marked, layout.stop.offset < bytes.length ? [layout.stop.offset] : [], `${name}: the stop marked`);
+    }
   }
   assert.deepEqual(problems, [], "console errors or requests");
 });
