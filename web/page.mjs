@@ -524,21 +524,35 @@ function layoutMap(layout, doc, fileSize) {
   const kinds = new Map(layout.record_kinds.map((k) => [k.kind, k]));
   const piecesOf = new Map();
   for (const p of layout.parts) if (p.json) piecesOf.set(p.json, (piecesOf.get(p.json) ?? 0) + 1);
+  // A part's record and label are found when first asked for: a module
+  // has up to some 98,000 parts, most never shown.
   const parts = layout.parts.map((p) => {
     const kind = kinds.get(p.kind) ?? null;
-    const record = pointed(doc, p.json);
-    const number = p.json && /\/(\d+)$/.test(p.json) ? Number(p.json.slice(p.json.lastIndexOf("/") + 1)) + 1 : null;
-    let name = null;
-    if (number !== null && kind && record)
-      for (const f of kind.fields) if (f.json && typeof record[f.json] === "string") {
-        name = nameText(record[f.json]);
-        break;
-      }
-    const label = [kindOf(p.kind).words, number, name].filter((w) => w !== null && w !== "").join(" ");
+    const at = p.json ? p.json.lastIndexOf("/") : -1;
+    const number = at > 0 && /^\d+$/.test(p.json.slice(at + 1)) ? Number(p.json.slice(at + 1)) + 1 : null;
     // A record lies over bytes an earlier part claims: its fields' offsets
     // are not counted from this piece.
     const whole = kind !== null && piecesOf.get(p.json) === 1 && (kind.size === null || kind.size === p.length);
-    return { kind: p.kind, start: p.offset, end: p.offset + p.length, json: p.json, number, label, record, recordKind: kind, whole };
+    let record;
+    let label;
+    return {
+      kind: p.kind, start: p.offset, end: p.offset + p.length, json: p.json, number, recordKind: kind, whole,
+      get record() {
+        if (record === undefined) record = pointed(doc, p.json) ?? null;
+        return record;
+      },
+      get label() {
+        if (label !== undefined) return label;
+        let name = null;
+        if (number !== null && kind && this.record)
+          for (const f of kind.fields) if (f.json && typeof this.record[f.json] === "string") {
+            name = nameText(this.record[f.json]);
+            break;
+          }
+        label = [kindOf(p.kind).words, number, name].filter((w) => w !== null && w !== "").join(" ");
+        return label;
+      },
+    };
   }).sort((a, b) => a.start - b.start);
   let regions = [];
   for (const p of parts) {
