@@ -25,6 +25,19 @@ export function unclaimed(module: object, bytes: Uint8Array): LayoutPart[] {
   return doc.parts.filter((p) => p.kind === "unclaimed" && size !== null && p.offset + p.length <= size);
 }
 
+// A file read in slices, and one with no stamp.
+export function sliced(module: object, bytes: Uint8Array): number {
+  const result = runLmreport(module, {
+    name: "X.LM",
+    size: bytes.length,
+    read: (offset: number, length: number) => bytes.subarray(offset, offset + length),
+    words: ["d", "s"],
+  });
+  const failed: unknown = result.readError;
+  void failed;
+  return result.status;
+}
+
 export async function misuses(bytes: Uint8Array): Promise<void> {
   const lm = await loadLmreport(new Uint8Array(0));
   lm.run({ name: "X.LM", bytes, lastModified: 0, layout: "table", json: false });
@@ -38,6 +51,10 @@ export async function misuses(bytes: Uint8Array): Promise<void> {
   lm.run({ name: "X.LM", bytes: "PG", lastModified: 0 });
   // @ts-expect-error: a run needs the file's name
   lm.run({ bytes, lastModified: 0 });
+  // @ts-expect-error: the file is its bytes or its slices, not both
+  lm.run({ name: "X.LM", bytes, size: bytes.length, read: () => bytes, lastModified: 0 });
+  // @ts-expect-error: slices need the file's size
+  lm.run({ name: "X.LM", read: () => bytes, lastModified: 0 });
   // @ts-expect-error: no such part
   const part: LayoutPart["kind"] = "trailer";
   void part;

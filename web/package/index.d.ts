@@ -1,5 +1,6 @@
 // Declarations of the lmreport package: the run of the WebAssembly lmreport
-// on one file held in memory, and the two documents a run prints as JSON,
+// on one file, held in memory or read in slices, and the two documents a run
+// prints as JSON,
 // the report (`--json`) and the layout (`--layout-json`).
 
 /** The bytes of a WebAssembly module, as WebAssembly.compile takes them. */
@@ -10,24 +11,43 @@ export type WasmBytes = ArrayBuffer | ArrayBufferView;
  * runs `lmreport --layout NAME ...`, printing the same as a plain table. */
 export type LayoutForm = "json" | "table";
 
+/** The file's bytes, held whole. */
+export interface FileBytes {
+  bytes: Uint8Array;
+  size?: undefined;
+  read?: undefined;
+}
+
+/** The file read in slices as the program asks for them, so that a file of
+ * any size runs in bounded memory. */
+export interface FileSlices {
+  bytes?: undefined;
+  /** The file's length in bytes. */
+  size: number;
+  /** The bytes from offset on: exactly length of them, fewer only at the
+   * file's end. One that throws is the program's failed read (its read
+   * error), and the result's {@link RunResult.readError} is what it threw. */
+  read(offset: number, length: number): Uint8Array;
+}
+
 /** The file of one run and the command line's words around it. */
-export interface RunFile {
+export type RunFile = (FileBytes | FileSlices) & {
   /** The NAME word of the command line, as a user types it; a name whose
    * last component has no "." opens NAME.LM, as the command line does. */
   name: string;
   /** The one file in the run's folder, under this name; `name` unless
    * given. */
   fileName?: string;
-  /** The file's bytes. */
-  bytes: Uint8Array;
   /** The file's last write, in milliseconds since 1970-01-01 UTC
    * (File.lastModified); the report's stamp shows it in this machine's
-   * local time. */
-  lastModified: number;
+   * local time. Left out (or null), the file has no stamp the program can
+   * show, as a file of 1970; one that is no finite number is refused with a
+   * TypeError. */
+  lastModified?: number | null;
   /** The words after NAME: up to two listing words and a tag `~TAG`
    * ({@link listingWords} makes them). */
   words?: readonly string[];
-}
+};
 
 /** One run: the report as text, the report as JSON (`json: true`, `lmreport
  * --json`), or the layout (`layout`); a run is one of them. */
@@ -40,6 +60,8 @@ export interface RunResult {
   stdout: Uint8Array;
   stderr: Uint8Array;
   status: number;
+  /** What the first read of {@link FileSlices.read} that failed threw. */
+  readError?: unknown;
 }
 
 /** The program compiled once; each run is a fresh instance of it. */
