@@ -34,11 +34,13 @@ const read = (name) => fs.readFileSync(path.join(here, `${name}.mjs`), "utf8");
 const scripts = {
   worker: {
     lmreport: read("lmreport"),
+    names: read("names"),
     wasm: `export const kWasmBase64 = "${wasm.toString("base64")}";\n`,
     worker: read("worker"),
   },
   page: {
     lmreport: read("lmreport"),
+    names: read("names"),
     attribute_flags: flags,
     example: `export const kExampleBase64 = "${example.toString("base64")}";\n`,
     page: read("page"),

@@ -1,8 +1,10 @@
-// The page: opens a file the user picks or drops, runs lmreport on it twice
-// (the text report and the --json document, with the same words) in two
-// workers that read the file a piece at a time, and shows the report, the
-// records as tables and the map of the file.
+// The page: opens a file the user picks or drops, runs lmreport on it three
+// times (the text report, the --json document and the --layout-json layout,
+// with the same words) in three workers side by side that read the file a
+// piece at a time, and shows the report, the records as tables, the map of
+// the file and its bytes.
 import { listingWords, displayText } from "./lmreport.mjs";
+import { nameText } from "./names.mjs";
 import { kAttributeFlags } from "./attribute_flags.mjs";
 import { kExampleBase64 } from "./example.mjs";
 
@@ -60,19 +62,6 @@ function putText(element, text) {
   if (from < text.length) element.append(text.slice(from));
 }
 
-// A name of the document (each byte a character U+0000 to U+00FF) as the
-// report shows its bytes: UTF-8 where they are, else byte by byte.
-function nameText(name) {
-  if (typeof name !== "string") return name;
-  const bytes = new Uint8Array(name.length);
-  for (let i = 0; i < name.length; i++) {
-    const c = name.charCodeAt(i);
-    if (c > 0xff) return name;  // not a byte string: a text of the user's
-    bytes[i] = c;
-  }
-  return displayText(bytes);
-}
-
 // ---- The workers -------------------------------------------------------------
 
 // The workers' script, held in the page as text, started from a blob: URL
@@ -80,8 +69,8 @@ function nameText(name) {
 const workerUrl = URL.createObjectURL(new Blob([$("worker-source").textContent], { type: "text/javascript" }));
 
 // One worker for each run; a run asked for while one reads stops it, and a
-// fresh worker takes the next. The bytes pane's reads go to the worker
-// between runs.
+// fresh worker takes the next. The bytes pane's reads go to the layout's
+// worker between runs.
 function makeRunner() {
   let worker = null;
   let ready = null;
@@ -140,7 +129,7 @@ function makeRunner() {
   };
 }
 
-const runners = { text: makeRunner(), json: makeRunner() };
+const runners = { text: makeRunner(), json: makeRunner(), layout: makeRunner() };
 
 // The file open now: { file, name, fileName, lastModified }, and the last
 // run's outputs.
@@ -235,6 +224,31 @@ document.addEventListener("drop", (e) => {
 
 // ---- A run -----------------------------------------------------------------
 
+// The steps of the last run, as performance measures named "lmreport
+// STEP" (the benchmarks read them): each run's time in its worker, its
+// document's parse and packing there and its way across to the page, from
+// the run's start to its answer; then the page's own steps. Each new run's
+// measures replace the last's.
+const kSteps = "lmreport ";
+
+function measureRun(started, answers, marks) {
+  for (const entry of performance.getEntriesByType("measure")) if (entry.name.startsWith(kSteps)) performance.clearMeasures(entry.name);
+  const origin = performance.timeOrigin;
+  for (const [what, { timing, arrived }] of Object.entries(answers)) {
+    const posted = timing.posted - origin;
+    const ranTo = posted - timing.packed - timing.parsed;
+    performance.measure(`${kSteps}${what} run`, { start: started, end: Math.max(started, ranTo) });
+    if (timing.parsed) performance.measure(`${kSteps}${what} parse`, { start: ranTo, duration: timing.parsed });
+    performance.measure(`${kSteps}${what} pack`, { start: posted - timing.packed, duration: timing.packed });
+    performance.measure(`${kSteps}${what} across`, { start: posted, end: Math.max(posted, arrived) });
+  }
+  let from = started;
+  for (const [what, at] of marks) {
+    performance.measure(`${kSteps}${what}`, { start: from, end: at });
+    from = at;
+  }
+}
+
 async function run() {
   const started = performance.now();
   const asked = current;
@@ -244,10 +258,16 @@ async function run() {
     $("notice").hidden = false;
     $("notice").textContent = `Reading ${asked.file.name}: ${plural(offset, "byte", "bytes")} of ${asked.file.size.toLocaleString("en-US")} read`;
   };
+  const answers = {};
+  const ask = (mode) => runners[mode].run({ ...message, mode }, progress).then((done) => {
+    answers[mode] = { timing: done.timing, arrived: performance.now() };
+    return done;
+  });
   let text;
   let json;
+  let layout;
   try {
-    [text, json] = await Promise.all([runners.text.run({ ...message, json: false }, progress), runners.json.run({ ...message, json: true }, progress)]);
+    [text, json, layout] = await Promise.all([ask("text"), ask("json"), ask("layout")]);
   } catch (e) {
     if (e.message === "stopped") return;
     // The program itself failed (it never should): say so, keep the page.
@@ -256,8 +276,9 @@ async function run() {
   }
   if (current !== asked) return;
   const ran = performance.now();
+  json.readError ??= layout.readError;
   const doc = json.doc;
-  const map = json.layout ? layoutMap(json.layout, doc, asked.file.size) : null;
+  const map = layout.layout ? layoutMap(layout.layout, json, asked.file.size) : null;
   last = { text, json, doc, map, name: asked.file.name };
   $("result").hidden = false;
   $("result").removeAttribute("aria-busy");
@@ -266,13 +287,16 @@ async function run() {
   const reported = performance.now();
   if (map) showMap(map);
   else clearMap();
-  showTables(doc, map);
+  const mapped = performance.now();
+  showTables(doc, json.records, map);
+  const tabled = performance.now();
   bytes.show(asked.file, map);
   const drawn = performance.now();
   document.body.dataset.runs = String(++runCount);
-  // How long each step took, in ms: the two runs in the workers and their
-  // answers, the report, the map's and the tables' drawing.
-  document.body.dataset.timing = [ran - started, reported - ran, drawn - reported].map((t) => t.toFixed(1)).join(" ");
+  measureRun(started, answers, [["runs", ran], ["report", reported], ["map", mapped], ["tables", tabled], ["bytes pane", drawn]]);
+  // How long each step took, in ms: the three runs in the workers and their
+  // answers, the report, the map's, the tables' and the bytes pane's drawing.
+  document.body.dataset.timing = [ran - started, reported - ran, mapped - reported, tabled - mapped, drawn - tabled].map((t) => t.toFixed(1)).join(" ");
 }
 
 function clearMap() {
@@ -510,35 +534,73 @@ function pointed(doc, pointer) {
   return at;
 }
 
-// The most regions the bar draws: beyond, runs of records and filler are
-// drawn as one.
-const kMostRegions = 300;
+// A value of a column of the worker's lists of records (see packRecords in
+// worker.mjs) as the document has it; shown: a name as the page shows it.
+function columnValue(column, i, shown = false) {
+  switch (column.type) {
+    case "number":
+      return Number.isNaN(column.values[i]) ? null : column.values[i];
+    case "boolean":
+      return column.values[i] === 1;
+    case "text":
+      return shown ? column.shown[i] : column.values[i];
+    case "object": {
+      if (column.isNull[i]) return null;
+      const value = {};
+      for (const [k, values] of Object.entries(column.keys)) if (!Number.isNaN(values[i])) value[k] = values[i];
+      return value;
+    }
+    default:
+      return column.values[i];
+  }
+}
 
-// The map from the layout of the run and its --json document: the parts in
-// file order, each with its label as the layout's table words it (kind,
-// number, name: the record's first text among its kind's fields), the
-// record kind's fields and whether the part holds its record whole; the
-// regions the bar draws (runs of parts of one kind); the stop.
-function layoutMap(layout, doc, fileSize) {
+// The record of a list the worker sent by member, made when asked for.
+function listRecord(list, i) {
+  if (!list || !(i >= 0 && i < list.count)) return undefined;
+  const record = {};
+  for (const [m, column] of Object.entries(list.members)) record[m] = columnValue(column, i);
+  return record;
+}
+
+// The element of the --json run's answer a layout's pointer names: a
+// record of one of its lists, or a member of the document.
+function recordAt(json, list, index, pointer) {
+  const key = list.slice(1);
+  if (index >= 0 && json.records && Object.hasOwn(json.records, key)) return listRecord(json.records[key], index);
+  return pointed(json.doc, pointer);
+}
+
+// The map from the layout of the run, as the worker packed it (packLayout
+// in worker.mjs), and the --json run's answer: the parts in file order,
+// each made when first asked for as an object with its label as the
+// layout's table words it (kind, number, name: the record's first text
+// among its kind's fields), the record kind's fields and whether the part
+// holds its record whole; the regions the bar draws; the stop.
+function layoutMap(layout, json, fileSize) {
   const length = layout.file_size ?? fileSize;
   const kinds = new Map(layout.record_kinds.map((k) => [k.kind, k]));
-  const piecesOf = new Map();
-  for (const p of layout.parts) if (p.json) piecesOf.set(p.json, (piecesOf.get(p.json) ?? 0) + 1);
-  // A part's record and label are found when first asked for: a module
-  // has up to some 98,000 parts, most never shown.
-  const parts = layout.parts.map((p) => {
-    const kind = kinds.get(p.kind) ?? null;
-    const at = p.json ? p.json.lastIndexOf("/") : -1;
-    const number = at > 0 && /^\d+$/.test(p.json.slice(at + 1)) ? Number(p.json.slice(at + 1)) + 1 : null;
-    // A record lies over bytes an earlier part claims: its fields' offsets
-    // are not counted from this piece.
-    const whole = kind !== null && piecesOf.get(p.json) === 1 && (kind.size === null || kind.size === p.length);
+  const packed = layout.parts;
+  const count = packed.count;
+  const made = new Map();
+  // Part i, made once: a module has up to some 98,000 parts, most never
+  // shown.
+  function part(i) {
+    let p = made.get(i);
+    if (p) return p;
+    const kindName = layout.kinds[packed.kind[i]];
+    const kind = kinds.get(kindName) ?? null;
+    const list = packed.list[i] >= 0 ? layout.lists[packed.list[i]] : null;
+    const index = packed.index[i];
+    const pointer = list === null ? null : index >= 0 ? `${list}/${index}` : list;
+    const number = index >= 0 ? index + 1 : null;
     let record;
     let label;
-    return {
-      kind: p.kind, start: p.offset, end: p.offset + p.length, json: p.json, number, recordKind: kind, whole,
+    p = {
+      kind: kindName, start: packed.start[i], end: packed.start[i] + packed.length[i], json: pointer, number, recordKind: kind,
+      whole: packed.whole[i] === 1,
       get record() {
-        if (record === undefined) record = pointed(doc, p.json) ?? null;
+        if (record === undefined) record = (list === null ? null : recordAt(json, list, index, pointer)) ?? null;
         return record;
       },
       get label() {
@@ -549,67 +611,61 @@ function layoutMap(layout, doc, fileSize) {
             name = nameText(this.record[f.json]);
             break;
           }
-        label = [kindOf(p.kind).words, number, name].filter((w) => w !== null && w !== "").join(" ");
+        label = [kindOf(kindName).words, number, name].filter((w) => w !== null && w !== "").join(" ");
         return label;
       },
     };
-  }).sort((a, b) => a.start - b.start);
-  let regions = [];
-  for (const p of parts) {
-    const r = regions[regions.length - 1];
-    if (r && r.kind === p.kind && r.end === p.start && p.kind !== "unclaimed") {
-      r.parts.push(p);
-      r.end = p.end;
-    } else regions.push({ kind: p.kind, start: p.start, end: p.end, parts: [p] });
+    made.set(i, p);
+    return p;
   }
-  if (regions.length > kMostRegions) {
-    const merged = [];
-    for (const r of regions) {
-      const m = merged[merged.length - 1];
-      if (m && ["symbol", "filler"].includes(m.kind) && ["symbol", "filler"].includes(r.kind) && m.end === r.start) {
-        m.kind = "symbol";
-        m.parts.push(...r.parts);
-        m.end = r.end;
-      } else merged.push({ ...r, parts: [...r.parts] });
+  // The part that holds a byte, among parts lo to hi, or null.
+  function partAt(offset, lo = 0, hi = count - 1) {
+    if (hi < lo) return null;
+    while (lo < hi) {
+      const mid = (lo + hi + 1) >> 1;
+      if (packed.start[mid] <= offset) lo = mid;
+      else hi = mid - 1;
     }
-    regions = merged;
+    return offset >= packed.start[lo] && offset < packed.start[lo] + packed.length[lo] ? part(lo) : null;
   }
-  for (const r of regions) {
-    const first = r.parts[0];
-    const last = r.parts[r.parts.length - 1];
-    const mixed = r.parts.some((p) => p.kind !== first.kind);
-    if (r.parts.length === 1) r.label = first.label;
-    else if (first.number !== null && last.number !== null)
-      r.label = `${kindOf(r.kind).many} ${first.number.toLocaleString("en-US")} to ${last.number.toLocaleString("en-US")}${mixed ? " with filler" : ""}`;
-    else r.label = `${kindOf(r.kind).many}, ${plural(r.parts.length, "part", "parts")}`;
-  }
+  const regions = layout.regions.map((r) => {
+    const region = {
+      kind: layout.kinds[r.kind], start: r.start, end: r.end, size: r.last - r.first + 1, firstPart: part(r.first),
+      partAt: (offset) => partAt(offset, r.first, r.last),
+      // Every part, for whoever asks for them all.
+      get parts() {
+        return Array.from({ length: r.last - r.first + 1 }, (_, k) => part(r.first + k));
+      },
+    };
+    const first = region.firstPart;
+    const lastPart = part(r.last);
+    if (region.size === 1) region.label = first.label;
+    else if (first.number !== null && lastPart.number !== null)
+      region.label = `${kindOf(region.kind).many} ${first.number.toLocaleString("en-US")} to ${lastPart.number.toLocaleString("en-US")}${r.mixed ? " with filler" : ""}`;
+    else region.label = `${kindOf(region.kind).many}, ${plural(region.size, "part", "parts")}`;
+    return region;
+  });
   const s = layout.stop;
   const stop = s ? { offset: s.offset, wantedStart: s.wanted_offset, wantedEnd: s.wanted_offset + s.wanted_length, kind: s.kind,
                      number: layout.error?.number ?? layout.status, message: layout.error?.message ?? "", status: layout.status } : null;
-  const byPointer = new Map();
-  for (const p of parts) if (p.json) {
-    const range = byPointer.get(p.json);
-    if (range) {
-      range.start = Math.min(range.start, p.start);
-      range.end = Math.max(range.end, p.end);
-      range.parts.push(p);
-    } else byPointer.set(p.json, { start: p.start, end: p.end, parts: [p] });
+  // The span of a list's record i (or of the record a list's name points
+  // at, i 0) and its first part's index, or null.
+  function span(list, i) {
+    const at = layout.lists.indexOf(list);
+    const spans = at < 0 ? null : layout.spans[at];
+    return spans && i < spans.first.length && spans.first[i] >= 0 ? { start: spans.start[i], end: spans.end[i], first: spans.first[i] } : null;
   }
-  return { length, parts, regions, stop, byPointer };
-}
-
-// The part that holds a byte, by its offset.
-function partAt(list, offset) {
-  let lo = 0;
-  let hi = list.length - 1;
-  if (hi < 0) return null;
-  while (lo < hi) {
-    const mid = (lo + hi + 1) >> 1;
-    if (list[mid].start <= offset) lo = mid;
-    else hi = mid - 1;
+  // Where the record a pointer names lies: { start, end, part }, part its
+  // first; or undefined.
+  function rangeOf(pointer) {
+    const slash = pointer.lastIndexOf("/");
+    const numbered = slash > 0 && /^\d+$/.test(pointer.slice(slash + 1));
+    const found = numbered ? span(pointer.slice(0, slash), Number(pointer.slice(slash + 1))) : span(pointer, 0);
+    return found ? { start: found.start, end: found.end, part: part(found.first) } : undefined;
   }
-  const p = list[lo];
-  return offset >= p.start && offset < p.end ? p : null;
+  // Where a list's record i starts, or null.
+  const startOf = (list, i) => span(list, i)?.start ?? null;
+  return { length, count, part, partAt, regions, stop, rangeOf, startOf };
 }
 
 // A record's field that holds the byte rel bytes into the part, where the
@@ -751,14 +807,14 @@ const tip = $("map-tip");
 // The region's details in the tip, below x, y (page pixels within the map),
 // with the part at offset when one is given.
 function showTip(r, offset, x, y) {
-  const piece = offset === null || r.parts.length === 1 ? null : partAt(r.parts, offset);
+  const piece = offset === null || r.size === 1 ? null : r.partAt(offset);
   tip.innerHTML = "";
   const title = document.createElement("b");
   title.textContent = r.label;
   tip.append(title, describeRange(r.start, r.end));
   const meaning = document.createElement("div");
-  const kind = r.parts[0].recordKind;
-  const size = kind && kind.size !== null && r.parts.length > 1 ? ` (${plural(kind.size, "byte", "bytes")} each)` : "";
+  const kind = r.firstPart.recordKind;
+  const size = kind && kind.size !== null && r.size > 1 ? ` (${plural(kind.size, "byte", "bytes")} each)` : "";
   meaning.textContent = kindOf(r.kind).meaning + size;
   tip.append(meaning);
   if (piece) {
@@ -808,7 +864,7 @@ $("map-bar").addEventListener("click", (e) => {
   const div = e.target.closest(".region");
   if (!div) return;
   const r = div.region;
-  const p = partAt(r.parts, pointerOffset(div, e)) ?? r.parts[0];
+  const p = r.partAt(pointerOffset(div, e)) ?? r.firstPart;
   bytes.choose(p.start, p.end, p.label);
 });
 $("map-bar").addEventListener("keydown", (e) => {
@@ -879,7 +935,7 @@ const bytes = (() => {
       return have instanceof Uint8Array ? have : null;
     }
     const asked = file;
-    const waiting = runners.json.read(asked, i * kBlock, kBlock).then(
+    const waiting = runners.layout.read(asked, i * kBlock, kBlock).then(
       ({ bytes: got }) => {
         if (file !== asked) return;
         blocks.set(i, got);
@@ -984,7 +1040,7 @@ const bytes = (() => {
   // and the field's value as the report prints it.
   function describe(o) {
     const b = byteAt(o);
-    const part = map ? partAt(map.parts, o) : null;
+    const part = map ? map.partAt(o) : null;
     const rel = part ? o - part.start : 0;
     const field = fieldAt(part, rel);
     const value = field && field.json && part.record ? reportValue(part.kind, field.json, part.record[field.json]) : null;
@@ -1059,7 +1115,7 @@ const bytes = (() => {
       moveCaret(to);
     } else if (e.key === "Enter" || e.key === " ") {
       e.preventDefault();
-      const part = map ? partAt(map.parts, caret) : null;
+      const part = map ? map.partAt(caret) : null;
       if (part) choose(part.start, part.end, part.label, { keepCaret: true });
     }
   });
@@ -1114,7 +1170,7 @@ const bytes = (() => {
     if (!file || size === 0) return;
     const s = Math.min(start, size - 1);
     const e = Math.max(Math.min(end, size), s + 1);
-    const part = map ? partAt(map.parts, s) : null;
+    const part = map ? map.partAt(s) : null;
     const inside = part && (s > part.start || e < part.end) && e <= part.end;
     chosen = inside ? { start: part.start, end: part.end, fieldStart: s, fieldEnd: e } : { start: s, end: e };
     box.dataset.selStart = String(s);
@@ -1232,40 +1288,70 @@ function headerRows(h) {
 
 const tables = {};
 
-function showTables(doc, map) {
-  const at = (pointer) => map?.byPointer.get(pointer)?.start ?? null;
+// A table's rows from a list of arrays, a row's cells in column order.
+const arrayRows = (rows) => ({ count: rows.length, cell: (i, c) => rows[i][c] });
+
+// A table's rows from one of the --json run's lists of records, which the
+// worker sent by member: each column a function of the row's index, a
+// member's value or made from one; none where the run read no list.
+function listRows(list, columns) {
+  if (!list) return { count: 0, cell: () => null };
+  const member = (m, shown = true) => {
+    const column = list.members[m];
+    return column ? (i) => columnValue(column, i, shown) : () => null;
+  };
+  const made = columns.map((c) => (typeof c === "function" ? c : member(c)));
+  return { count: list.count, cell: (i, c) => made[c](i) };
+}
+
+function showTables(doc, records = {}, map) {
+  const at = (list) => (i) => map?.startOf(list, i) ?? null;
+  const number = (i) => i + 1;
+  const yesNo = (get) => (i) => (get(i) ? "yes" : "no");
+  const shape = (f, get) => (i) => {
+    const v = get(i);
+    return v ? f(v) : "";
+  };
+  const pointers = (list) => (i) => ({ pointer: `${list}/${i}` });
   tables.header = makeTable($("table-header"), {
     name: "header",
     columns: [["#", "num"], ["key", ""], ["field", ""], ["value", ""]],
-    rows: doc.header ? headerRows(doc.header) : [],
+    rows: arrayRows(doc.header ? headerRows(doc.header) : []),
     empty: doc.header ? "" : "The run read no header.",
     // A row is a field of the header: its member, or the flags' for a flag.
-    choice: (row) => ({ pointer: "/header", member: row[2].startsWith("flag ") ? "attribute_flags" : row[1] }),
+    choice: function (i) {
+      return { pointer: "/header", member: this.cell(i, 2).startsWith("flag ") ? "attribute_flags" : this.cell(i, 1) };
+    },
   });
+  const sections = records.code_sections;
+  const member = (list, m) => (list?.members[m] ? (i) => columnValue(list.members[m], i) : () => null);
   tables.sections = makeTable($("table-sections"), {
     name: "code sections",
     columns: [["#", "num"], ["offset", "num"], ["name", ""], ["length", "num"], ["resident", ""], ["nocache", ""]],
-    rows: (doc.code_sections || []).map((s, i) => [s.number, at(`/code_sections/${i}`), nameText(s.section_name), s.section_length, s.resident ? "yes" : "no", s.nocache ? "yes" : "no", `/code_sections/${i}`]),
+    rows: listRows(sections, ["number", at("/code_sections"), "section_name", "section_length",
+                              yesNo(member(sections, "resident")), yesNo(member(sections, "nocache"))]),
     empty: doc.code_sections ? "The module has no code sections." : "The run read no code section table.",
     hexColumns: { 1: 4 },
+    choice: pointers("/code_sections"),
   });
+  const directory = Array.isArray(doc.directory) ? records.directory : null;
   tables.directory = makeTable($("table-directory"), {
     name: "directory",
     columns: [["#", "num"], ["offset", "num"], ["sect", "num"], ["mod-name", ""], ["fl", "num"], ["c-len", "num"], ["d-len", "num"], ["mod-time", ""], ["mod-date", ""], ["ver", ""]],
-    rows: Array.isArray(doc.directory)
-      ? doc.directory.map((d, i) => [i + 1, at(`/directory/${i}`), d.sect, nameText(d.mod_name), d.fl, d.c_len, d.d_len, time(d.mod_time), date(d.mod_date), d.ver ? version(d.ver) : "", `/directory/${i}`])
-      : [],
+    rows: listRows(directory, [number, at("/directory"), "sect", "mod_name", "fl", "c_len", "d_len",
+                               shape(time, member(directory, "mod_time")), shape(date, member(directory, "mod_date")), shape(version, member(directory, "ver"))]),
     empty: !("directory" in doc) ? "The run did not list the directory: tick \u201cobject module directory\u201d." : doc.directory === null ? "The module has no object module directory." : "The directory has no entries.",
     hexColumns: { 1: 4, 4: 2 },
+    choice: pointers("/directory"),
   });
+  const symbols = Array.isArray(doc.symbols) ? records.symbols : null;
   tables.symbols = makeTable($("table-symbols"), {
     name: "symbols",
     columns: [["#", "num"], ["offset", "num"], ["fl", "num"], ["iC", "num"], ["sect", "num"], ["offs", "num"], ["ownx", "num"], ["symbol-name", ""]],
-    rows: Array.isArray(doc.symbols)
-      ? doc.symbols.map((s, i) => [i + 1, at(`/symbols/${i}`), s.fl, s.iC, s.sect, s.offs, s.ownx, nameText(s.symbol_name), `/symbols/${i}`])
-      : [],
+    rows: listRows(symbols, [number, at("/symbols"), "fl", "iC", "sect", "offs", "ownx", "symbol_name"]),
     empty: !("symbols" in doc) ? "The run did not list the symbol table: tick \u201csymbol table\u201d." : doc.symbols === null ? "The module has no symbol table." : "The symbol table has no records.",
     hexColumns: { 1: 4, 2: 2, 3: 2, 4: 4, 5: 4, 6: 4 },
+    choice: pointers("/symbols"),
   });
 }
 
@@ -1273,12 +1359,12 @@ function showTables(doc, map) {
 // or one field's.
 function chooseRow({ pointer, member = null }) {
   if (!last?.map) return;
-  const range = last.map.byPointer.get(pointer);
+  const range = last.map.rangeOf(pointer);
   if (!range) {
     bytes.note(`The layout places no bytes for ${pointer}.`);
     return;
   }
-  const part = range.parts[0];
+  const part = range.part;
   if (member && part.whole) {
     const f = part.recordKind.fields.find((x) => x.json === member);
     if (f) {
@@ -1292,10 +1378,12 @@ function chooseRow({ pointer, member = null }) {
 
 // A table of any number of rows that sorts by a column and keeps the rows
 // that hold what the filter holds in any column, with only the rows in view
-// in the document.
+// in the document. rows: { count, cell(i, c) }, row i's value in column c;
+// choice(i): what row i shows in the bytes pane.
 const kRowHeight = 22;
 
-function makeTable(host, { name, columns, rows, empty, hexColumns = {}, choice = (row) => ({ pointer: row[columns.length] }) }) {
+function makeTable(host, { name, columns, rows, empty, hexColumns = {}, choice }) {
+  const count = rows.count;
   host.textContent = "";
   const tools = document.createElement("div");
   tools.className = "tools";
@@ -1304,9 +1392,9 @@ function makeTable(host, { name, columns, rows, empty, hexColumns = {}, choice =
   filter.placeholder = "filter rows";
   filter.className = "filter";
   filter.setAttribute("aria-label", `keep the rows of ${name} that hold this text in any column`);
-  const count = document.createElement("span");
-  count.className = "count";
-  tools.append(filter, count);
+  const counted = document.createElement("span");
+  counted.className = "count";
+  tools.append(filter, counted);
   // A grid whose rows are drawn only in view: the grid takes Tab, the arrow
   // keys move its active row, Enter shows the row's bytes.
   const scroller = document.createElement("div");
@@ -1328,13 +1416,14 @@ function makeTable(host, { name, columns, rows, empty, hexColumns = {}, choice =
 
   const widths = columns.map(([title], c) => {
     let most = title.length + 2;
-    for (let i = 0; i < Math.min(rows.length, 2000); i++) most = Math.max(most, format(c, rows[i][c]).length);
+    for (let i = 0; i < Math.min(count, 2000); i++) most = Math.max(most, format(c, rows.cell(i, c)).length);
     return `${Math.min(most, 40) + 2}ch`;
   });
   const template = widths.join(" ");
   head.style.gridTemplateColumns = template;
 
-  const state = { order: rows.map((_, i) => i), sortColumn: -1, descending: false, filter: "", active: -1 };
+  const all = () => Array.from({ length: count }, (_, i) => i);
+  const state = { order: all(), sortColumn: -1, descending: false, filter: "", active: -1 };
   const headers = columns.map(([title], c) => {
     const cell = document.createElement("span");
     cell.setAttribute("role", "columnheader");
@@ -1360,14 +1449,14 @@ function makeTable(host, { name, columns, rows, empty, hexColumns = {}, choice =
 
   function apply() {
     const text = state.filter.toLowerCase();
-    let order = rows.map((_, i) => i);
-    if (text) order = order.filter((i) => columns.some((_, c) => format(c, rows[i][c]).toLowerCase().includes(text)));
+    let order = all();
+    if (text) order = order.filter((i) => columns.some((_, c) => format(c, rows.cell(i, c)).toLowerCase().includes(text)));
     if (state.sortColumn >= 0) {
       const c = state.sortColumn;
       const sign = state.descending ? -1 : 1;
       order.sort((a, b) => {
-        const x = rows[a][c];
-        const y = rows[b][c];
+        const x = rows.cell(a, c);
+        const y = rows.cell(b, c);
         const d = typeof x === "number" && typeof y === "number" ? x - y : String(x ?? "") < String(y ?? "") ? -1 : String(x ?? "") > String(y ?? "") ? 1 : 0;
         return d * sign || a - b;
       });
@@ -1378,7 +1467,7 @@ function makeTable(host, { name, columns, rows, empty, hexColumns = {}, choice =
       if (c === state.sortColumn) h.setAttribute("aria-sort", state.descending ? "descending" : "ascending");
       else h.removeAttribute("aria-sort");
     });
-    count.textContent = rows.length === 0 ? empty : `${plural(order.length, "row", "rows")} of ${rows.length.toLocaleString("en-US")}`;
+    counted.textContent = count === 0 ? empty : `${plural(order.length, "row", "rows")} of ${count.toLocaleString("en-US")}`;
     host.dataset.rows = String(order.length);
     scroller.setAttribute("aria-rowcount", String(order.length + 1));
     body.style.height = `${order.length * kRowHeight}px`;
@@ -1397,7 +1486,7 @@ function makeTable(host, { name, columns, rows, empty, hexColumns = {}, choice =
     drawn = key;
     const fragment = document.createDocumentFragment();
     for (let n = first; n < last; n++) {
-      const row = rows[state.order[n]];
+      const i = state.order[n];
       const div = document.createElement("div");
       div.className = n === state.active ? "row active" : "row";
       div.id = `${idBase}${n}`;
@@ -1411,8 +1500,9 @@ function makeTable(host, { name, columns, rows, empty, hexColumns = {}, choice =
         const span = document.createElement("span");
         span.setAttribute("role", "gridcell");
         if (kind === "num") span.className = "num";
-        if (typeof row[c] === "string") putText(span, row[c]);
-        else span.textContent = format(c, row[c]);
+        const v = rows.cell(i, c);
+        if (typeof v === "string") putText(span, v);
+        else span.textContent = format(c, v);
         div.append(span);
       });
       fragment.append(div);
@@ -1434,7 +1524,7 @@ function makeTable(host, { name, columns, rows, empty, hexColumns = {}, choice =
   }
   function chooseActive() {
     if (state.active < 0) return;
-    chooseRow(choice(rows[state.order[state.active]]));
+    chooseRow(choice.call(rows, state.order[state.active]));
   }
 
   scroller.addEventListener("scroll", () => draw());
@@ -1501,6 +1591,6 @@ for (const tab of tabs) {
 }
 
 showCommand();
-Promise.all([runners.text.ready(), runners.json.ready()]).then(
+Promise.all(Object.values(runners).map((r) => r.ready())).then(
   () => (document.body.dataset.ready = "yes"),
   (e) => showFailure(`The WebAssembly program could not start: ${e.message}`));
