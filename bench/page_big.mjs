@@ -13,6 +13,7 @@ import path from "node:path";
 import { pathToFileURL } from "node:url";
 
 import { launch } from "../tests/page/browser.mjs";
+import { steps } from "./page_steps.mjs";
 
 const [pagePath, examplePath, sizeText, form = "unclaimed", runsText = "3"] = process.argv.slice(2);
 const size = Number(sizeText) * 1024 * 1024;
@@ -60,12 +61,12 @@ try {
       await page.setInputFiles("#file", file);
       await page.waitForSelector("body[data-runs]", { timeout: 120000 });
       const ms = await page.evaluate(() => new Promise((done) =>
-        requestAnimationFrame(() => setTimeout(() => done(performance.now() - window.pickedAt), 0))));
+        requestAnimationFrame(() => setTimeout(() => done((window.shownAt = performance.now()) - window.pickedAt), 0))));
       const status = await page.getAttribute("#status", "data-status");
       if (status === null) throw new Error(`the page did not report ${file}: ${await page.textContent("#headline")}`);
       times.push(ms);
       peaks.push(rendererPeak() / 1024);
-      if (process.env.PAGE_TIMING) console.error(`status ${status}; steps, ms: ${await page.getAttribute("body", "data-timing")}`);
+      if (process.env.PAGE_TIMING) console.error(`status ${status}; ${await steps(page)}`);
     } finally {
       await browser.close();
     }

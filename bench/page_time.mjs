@@ -2,13 +2,14 @@
 // headless chromium: from the file input's change (the user's pick) to the
 // first frame painted after the page has drawn the report, the tables and
 // the map, in one fresh tab a run. Prints the median of RUNS in ms and
-// each run's figure; PAGE_TIMING=1 shows the page's own steps on standard
-// error.
+// each run's figure; PAGE_TIMING=1 shows the page's own steps (its
+// performance measures) on standard error.
 //   node bench/page_time.mjs PAGE MODULE RUNS
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 
 import { launch } from "../tests/page/browser.mjs";
+import { steps } from "./page_steps.mjs";
 
 const [pagePath, modulePath, runsText] = process.argv.slice(2);
 const runs = Number(runsText || 5);
@@ -27,11 +28,11 @@ try {
     await page.waitForSelector("body[data-runs]");
     // The frame the run's drawing goes out in, then the task after it.
     const ms = await page.evaluate(() => new Promise((done) =>
-      requestAnimationFrame(() => setTimeout(() => done(performance.now() - window.pickedAt), 0))));
+      requestAnimationFrame(() => setTimeout(() => done((window.shownAt = performance.now()) - window.pickedAt), 0))));
     const rows = await page.$eval("#table-symbols", (t) => t.dataset.rows);
     if (rows !== "32767" && path.basename(modulePath).startsWith("largest")) throw new Error(`the symbols table has ${rows} rows`);
     times.push(ms);
-    if (process.env.PAGE_TIMING) console.error(`steps, ms: ${await page.getAttribute("body", "data-timing")}`);
+    if (process.env.PAGE_TIMING) console.error(`run ${i + 1}: ${await steps(page)}`);
     await page.close();
   }
 } finally {
