@@ -32,11 +32,14 @@ function base64Bytes(text) {
 }
 
 // Each slice is a fresh buffer (FileReaderSync reads into no buffer of its
-// caller's); the one no longer wanted is given up at once, where the
-// browser can (ArrayBuffer.prototype.transfer), so that its memory goes
-// back now and not when the collector comes round: a run that reads a GiB
-// would otherwise hold hundreds of MiB of dead slices.
-const release = typeof ArrayBuffer.prototype.transfer === "function" ? (buffer) => buffer.transfer(0) : () => {};
+// caller's); the one no longer wanted is given up at once, moved out of
+// its object by a transferring copy, so that its memory goes back sooner
+// than the collector would free it: three runs that read a GiB each would
+// otherwise hold a GiB or more of dead slices. (In Chromium this halves
+// the peak; ArrayBuffer.prototype.transfer(0) instead doubles it.)
+const release = (buffer) => {
+  if (buffer.byteLength > 0) structuredClone(buffer, { transfer: [buffer] });
+};
 
 function sliceReader(file, onProgress) {
   const reader = new FileReaderSync();
