@@ -1430,7 +1430,7 @@ function makeTable(host, { name, columns, rows, empty, hexColumns = {}, choice }
     const b = document.createElement("button");
     b.textContent = title;
     b.dataset.column = String(c);
-    b.setAttribute("aria-label", `sort by ${title}`);
+    b.title = `sort by ${title}`;  // a description: the name stays what it shows
     b.addEventListener("click", () => {
       state.descending = state.sortColumn === c ? !state.descending : false;
       state.sortColumn = c;
@@ -1470,6 +1470,9 @@ function makeTable(host, { name, columns, rows, empty, hexColumns = {}, choice }
     counted.textContent = count === 0 ? empty : `${plural(order.length, "row", "rows")} of ${count.toLocaleString("en-US")}`;
     host.dataset.rows = String(order.length);
     scroller.setAttribute("aria-rowcount", String(order.length + 1));
+    // A group of rows only while it holds one: an empty group is no group.
+    if (order.length > 0) body.setAttribute("role", "rowgroup");
+    else body.removeAttribute("role");
     body.style.height = `${order.length * kRowHeight}px`;
     scroller.scrollTop = Math.min(scroller.scrollTop, Math.max(0, order.length * kRowHeight - scroller.clientHeight));
     draw(true);
