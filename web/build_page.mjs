@@ -3,7 +3,8 @@
 // worker's (worker.mjs, the runs and the bytes pane's reads, the .wasm as base64), held as
 // text that the page starts its workers from, and the page's own (page.mjs,
 // with the attribute flags' table as the build wrote it from lmreport's,
-// attribute_flags_module.cpp, and the example module as base64). The same
+// attribute_flags_module.cpp, the example module as base64 and the marks
+// of boxes that scroll sideways, scroll_edges.mjs). The same
 // inputs give the same bytes.
 //   node build_page.mjs --wasm lmreport.wasm --flags attribute_flags.mjs --example PAYROLL.LM \
 //     --version 1.2.0 --out lmreport.html
@@ -43,6 +44,7 @@ const scripts = {
     names: read("names"),
     attribute_flags: flags,
     example: `export const kExampleBase64 = "${example.toString("base64")}";\n`,
+    scroll_edges: read("scroll_edges"),
     page: read("page"),
   },
 };

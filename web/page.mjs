@@ -7,6 +7,7 @@ import { listingWords, displayText } from "./lmreport.mjs";
 import { nameText } from "./names.mjs";
 import { kAttributeFlags } from "./attribute_flags.mjs";
 import { kExampleBase64 } from "./example.mjs";
+import { watchEdges } from "./scroll_edges.mjs";
 
 const $ = (id) => document.getElementById(id);
 // Numbers in hex as the report prints them: upper case, zero-filled, no 0x.
@@ -199,14 +200,9 @@ $("example").addEventListener("click", () => {
   const stamp = new Date(1989, 5, 21, 14, 5, 36).getTime();
   open(new File([base64Bytes(kExampleBase64)], "PAYROLL.LM", { lastModified: stamp }));
 });
+// The drop zone takes a file dragged onto the page; from the keyboard, the
+// file picker inside it is the way to a file.
 const drop = $("drop");
-// The drop zone, reached with the keyboard, opens the file picker.
-drop.addEventListener("keydown", (e) => {
-  if (e.target === drop && (e.key === "Enter" || e.key === " ")) {
-    e.preventDefault();
-    $("file").click();
-  }
-});
 for (const type of ["dragenter", "dragover"])
   document.addEventListener(type, (e) => {
     e.preventDefault();
@@ -1592,6 +1588,10 @@ for (const tab of tabs) {
     next.focus();
   });
 }
+
+// The boxes that may hold more than they show across mark the edge where
+// they do.
+watchEdges("#report, .table .scroller, #tabs, #map-legend-box .wide, #bytes, #bytes-box .wide");
 
 showCommand();
 Promise.all(Object.values(runners).map((r) => r.ready())).then(

@@ -1,10 +1,13 @@
-// Debian's chromium, headless, driven through playwright-core (pinned with
-// its integrity in package-lock.json beside this file), for the page's tests
-// and the release check. The package lives outside the source tree, in
-// kToolsFolder or in the npm prefix that PAGE_TEST_PACKAGES names; no browser
-// is downloaded, the system's is used (CHROMIUM, else /usr/bin/chromium).
-//   node browser.mjs --install     installs the pinned package with npm ci
-//   node browser.mjs --missing     says what is missing, failing, or nothing
+// Debian's chromium, headless, driven through playwright-core, for the
+// page's tests and the release check, and axe-core, the accessibility
+// checker that the page's tests run inside the page in Chromium and Firefox
+// (both pinned with their integrity in package-lock.json beside this file).
+// The packages live outside the source tree, in kToolsFolder or in the npm
+// prefix that PAGE_TEST_PACKAGES names; no browser is downloaded, the
+// system's is used (CHROMIUM, else /usr/bin/chromium).
+//   node browser.mjs --install           installs the pinned packages with npm ci
+//   node browser.mjs --missing           says what is missing, failing, or nothing
+//   node browser.mjs --missing-packages  the same for the packages alone
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import { createRequire } from "node:module";
@@ -15,6 +18,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const kToolsFolder = "/opt/lmreport-tools-page";
 export const prefix = process.env.PAGE_TEST_PACKAGES || kToolsFolder;
 export const chromiumPath = process.env.CHROMIUM || "/usr/bin/chromium";
+const kPackages = ["playwright-core", "axe-core"];
+const installed = (name) => fs.existsSync(path.join(prefix, "node_modules", name, "package.json"));
 const installCommand = `${process.env.PAGE_TEST_PACKAGES ? `PAGE_TEST_PACKAGES=${prefix} ` : ""}node ${path.join(here, "browser.mjs")} --install`;
 
 // npm ci into the prefix from the committed manifest and lock file; nothing
@@ -25,7 +30,7 @@ function install() {
     const installed = path.join(prefix, name);
     return fs.existsSync(installed) && fs.readFileSync(installed).equals(fs.readFileSync(path.join(here, name)));
   };
-  if (same("package.json") && same("package-lock.json") && fs.existsSync(path.join(prefix, "node_modules", "playwright-core", "package.json"))) return;
+  if (same("package.json") && same("package-lock.json") && kPackages.every(installed)) return;
   for (const name of ["package.json", "package-lock.json"]) fs.copyFileSync(path.join(here, name), path.join(prefix, name));
   const npm = spawnSync("npm", ["ci", "--no-audit", "--no-fund", "--prefix", prefix], {
     stdio: "inherit",
@@ -35,12 +40,20 @@ function install() {
   if (npm.status !== 0) throw new Error(`npm ci in ${prefix} ended with status ${npm.status}`);
 }
 
-// Whether the tests can run here: the package and the browser; else why not.
-export function missing() {
-  if (!fs.existsSync(path.join(prefix, "node_modules", "playwright-core", "package.json")))
-    return `playwright-core is not in ${prefix}; install it with: ${installCommand}`;
-  if (!fs.existsSync(chromiumPath)) return `no chromium at ${chromiumPath} (Debian: chromium; or set CHROMIUM)`;
+// Whether the tests can run here: the packages and, unless told otherwise,
+// chromium; else why not.
+export function missing({ chromium = true } = {}) {
+  const absent = kPackages.filter((name) => !installed(name));
+  if (absent.length > 0) return `${absent.join(" and ")} ${absent.length > 1 ? "are" : "is"} not in ${prefix}; install with: ${installCommand}`;
+  if (chromium && !fs.existsSync(chromiumPath)) return `no chromium at ${chromiumPath} (Debian: chromium; or set CHROMIUM)`;
   return null;
+}
+
+// The text of axe-core's script, which a test puts into the page it checks.
+export function axeSource() {
+  const why = missing({ chromium: false });
+  if (why) throw new Error(why);
+  return fs.readFileSync(path.join(prefix, "node_modules", "axe-core", "axe.min.js"), "utf8");
 }
 
 // Starts headless chromium; the caller closes it.
@@ -65,9 +78,9 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
       console.error(`browser.mjs: ${e.message}`);
       process.exit(1);
     }
-  } else if (process.argv[2] === "--missing") {
+  } else if (process.argv[2] === "--missing" || process.argv[2] === "--missing-packages") {
     // Prints what is missing and fails, or prints nothing.
-    const why = missing();
+    const why = missing({ chromium: process.argv[2] === "--missing" });
     if (why) {
       console.log(why);
       process.exit(1);

@@ -16,6 +16,7 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
+import { expectNoViolations } from "./accessibility.mjs";
 import { launch } from "./browser.mjs";
 import { cases, fixtureFolder, kExample, kHostile, kStamp, required, runNative, runNativeMany } from "./compare.mjs";
 import { displayText } from "../../web/lmreport.mjs";
@@ -354,6 +355,52 @@ test("screenshots of the example, at 1400 px and at phone width", async () => {
   }
   await page.setViewportSize({ width: 1280, height: 1000 });
   await showTab("report");
+  noProblems();
+});
+
+const kTabs = ["report", "header", "sections", "directory", "symbols"];
+
+test("the accessibility checker finds nothing: before a file, the example and a failed run, each tab, both widths and schemes", async () => {
+  // The page as it opens, in a window of its own.
+  const fresh = await context.newPage();
+  try {
+    await fresh.goto(pageUrl);
+    await fresh.waitForSelector("body[data-ready=yes]");
+    for (const colorScheme of ["light", "dark"]) {
+      await fresh.emulateMedia({ colorScheme });
+      for (const width of [1400, 420]) {
+        await fresh.setViewportSize({ width, height: 1000 });
+        await expectNoViolations(fresh, `no file yet, ${width} px, ${colorScheme}`);
+      }
+    }
+  } finally {
+    await fresh.close();
+  }
+  const example = fs.readFileSync(kExample);
+  await setWords({ directory: true, symbols: true });
+  try {
+    for (const [what, name, bytes] of [["the example", "PAYROLL.LM", example], ["a run cut short", "CUT.LM", example.subarray(0, 100)]]) {
+      await pick(name, bytes);
+      // The closed parts open as well: the map's list of parts, standard
+      // error.
+      await page.$$eval("details", (all) => all.forEach((d) => (d.open = true)));
+      for (const colorScheme of ["light", "dark"]) {
+        await page.emulateMedia({ colorScheme });
+        for (const width of [1400, 420]) {
+          await page.setViewportSize({ width, height: 1000 });
+          for (const tab of kTabs) {
+            await showTab(tab);
+            await expectNoViolations(page, `${what}, the ${tab} tab, ${width} px, ${colorScheme}`);
+          }
+        }
+      }
+      await page.$$eval("details", (all) => all.forEach((d) => (d.open = false)));
+    }
+  } finally {
+    await page.emulateMedia({ colorScheme: null });
+    await page.setViewportSize({ width: 1280, height: 1000 });
+    await showTab("report");
+  }
   noProblems();
 });
 
