@@ -19,6 +19,7 @@ import { pathToFileURL } from "node:url";
 import { expectNoViolations } from "./accessibility.mjs";
 import { launch } from "./browser.mjs";
 import { cases, fixtureFolder, kExample, kHostile, kStamp, required, runNative, runNativeMany } from "./compare.mjs";
+import { expectScrollSigns } from "./scroll_signs.mjs";
 import { displayText } from "../../web/lmreport.mjs";
 
 const kZone = "Asia/Kolkata";
@@ -401,6 +402,38 @@ test("the accessibility checker finds nothing: before a file, the example and a 
     await page.setViewportSize({ width: 1280, height: 1000 });
     await showTab("report");
   }
+  noProblems();
+});
+
+test("at phone width each box that scrolls sideways shows a sign at the edge it scrolls to", async () => {
+  await setWords({ directory: true, symbols: true });
+  await pick("PAYROLL.LM", fs.readFileSync(kExample));
+  await page.$$eval("details", (all) => all.forEach((d) => (d.open = true)));
+  // Taken as the window shows it: playwright's own screenshot resizes the
+  // window, whose resize the page answers by marking its boxes again.
+  const cdp = await context.newCDPSession(page);
+  // Its clip is within the document.
+  const screenshot = async ({ x, y, width, height, scrollX, scrollY }) => Buffer.from((await cdp.send("Page.captureScreenshot", {
+    format: "png", clip: { x: x + scrollX, y: y + scrollY, width, height, scale: 1 },
+  })).data, "base64");
+  const scrolling = new Set();
+  try {
+    for (const colorScheme of ["light", "dark"]) {
+      await page.emulateMedia({ colorScheme });
+      await page.setViewportSize({ width: 420, height: 1000 });
+      for (const tab of kTabs) {
+        await showTab(tab);
+        for (const box of await expectScrollSigns(page, `the ${tab} tab, ${colorScheme}`, screenshot)) scrolling.add(box);
+      }
+    }
+  } finally {
+    await page.$$eval("details", (all) => all.forEach((d) => (d.open = false)));
+    await page.emulateMedia({ colorScheme: null });
+    await page.setViewportSize({ width: 1280, height: 1000 });
+    await showTab("report");
+  }
+  // The report and the tables are wider than a phone: the check saw them.
+  for (const box of ["#report", "div.scroller in #table-symbols", "div.scroller in #table-header"]) assert.ok(scrolling.has(box), `${box} scrolls: ${[...scrolling].join(", ")}`);
   noProblems();
 });
 
