@@ -17,6 +17,7 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
+import { expectNoViolations } from "./accessibility.mjs";
 import { fixtureFolder, kExample, kStamp, required, runNative } from "./compare.mjs";
 import { displayText } from "../../web/lmreport.mjs";
 
@@ -41,6 +42,8 @@ const kPrefs = {
   "browser.newtabpage.enabled": false,
   "browser.startup.page": 0,
 };
+// The colour scheme the page is told the user prefers: 0 dark, 1 light.
+const kSchemePref = "layout.css.prefers-color-scheme.content-override";
 
 let firefox;
 let socket;
@@ -81,10 +84,12 @@ async function waitFor(expression, done) {
   return value;
 }
 
-before(async () => {
+// Starts Firefox on a fresh profile with these preferences beside kPrefs
+// and opens the page in it, ready, its saves kept.
+async function startFirefox(prefs) {
   profile = fs.mkdtempSync(path.join(os.tmpdir(), "lmreport-firefox-"));
   fs.writeFileSync(path.join(profile, "user.js"),
-                   Object.entries(kPrefs).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(""));
+                   Object.entries({ ...kPrefs, ...prefs }).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(""));
   firefox = spawn(required("FIREFOX"), ["--headless", "--no-remote", "--profile", profile, "--remote-debugging-port=0"],
                   { env: { ...process.env, TZ: kZone, MOZ_CRASHREPORTER_DISABLE: "1" }, stdio: ["ignore", "ignore", "pipe"] });
   // Firefox names the port it listens on.
@@ -137,9 +142,9 @@ before(async () => {
     }, true);
     return true;
   })()`);
-});
+}
 
-after(async () => {
+async function stopFirefox() {
   try {
     if (socket?.readyState === 1) await send("session.end", {}).catch(() => {});
     socket?.close();
@@ -150,7 +155,10 @@ after(async () => {
     }
     if (profile) fs.rmSync(profile, { recursive: true, force: true });
   }
-});
+}
+
+before(() => startFirefox({ [kSchemePref]: 1 }));
+after(stopFirefox);
 
 // Drops the file on the page, as named and stamped, with both listings.
 async function drop(name, bytes) {
@@ -245,5 +253,41 @@ test("the example, a cut one and a bad mark in Firefox, as the native program re
       assert.deepEqual(marked, layout.stop.offset < bytes.length ? [layout.stop.offset] : [], `${name}: the stop marked`);
     }
   }
+  assert.deepEqual(problems, [], "console errors or requests");
+});
+
+// The window's width, and the colour scheme the page is told the user
+// prefers (null: Firefox's own).
+async function setView(width, colorScheme) {
+  await send("browsingContext.setViewport", { context, viewport: { width, height: 1000 } });
+  await send("emulation.setMediaFeaturesOverride", { contexts: [context], features: { "prefers-color-scheme": colorScheme } });
+}
+
+test("the accessibility checker finds nothing in Firefox: the example and a failed run, each tab, both schemes", async () => {
+  const page = { evaluate };
+  const example = fs.readFileSync(kExample);
+  const tabs = ["report", "header", "sections", "directory", "symbols"];
+  const show = (tab) => evaluate(`(() => { document.querySelector("[role=tab][data-tab=${tab}]").click(); return true; })()`);
+  const openDetails = (open) => evaluate(`(() => { document.querySelectorAll("details").forEach((d) => (d.open = ${open})); return true; })()`);
+  // Firefox's scheme is a preference of its profile: it starts again for
+  // the dark one.
+  for (const colorScheme of ["light", "dark"]) {
+    if (colorScheme === "dark") {
+      assert.deepEqual(problems, [], "console errors or requests");
+      await stopFirefox();
+      await startFirefox({ [kSchemePref]: 0 });
+    }
+    assert.equal(await evaluate(`matchMedia("(prefers-color-scheme: dark)").matches`), colorScheme === "dark", `the page sees ${colorScheme}`);
+    for (const [what, name, bytes] of [["the example", "PAYROLL.LM", example], ["a run cut short", "CUT.LM", example.subarray(0, 100)]]) {
+      await drop(name, bytes);
+      await openDetails(true);
+      for (const tab of tabs) {
+        await show(tab);
+        await expectNoViolations(page, `Firefox, ${what}, the ${tab} tab, ${colorScheme}`);
+      }
+      await openDetails(false);
+    }
+  }
+  await show("report");
   assert.deepEqual(problems, [], "console errors or requests");
 });
