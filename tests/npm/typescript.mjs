@@ -5,10 +5,11 @@
 //   node typescript.mjs --install     installs the pinned package with npm ci
 //   node typescript.mjs --missing     says what is missing, failing, or nothing
 //   node typescript.mjs --tsc         prints the path of tsc, or fails
-import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+
+import { installPinned } from "../npm_tools.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const kToolsFolder = "/opt/lmreport-tools-npm";
@@ -16,19 +17,9 @@ export const prefix = process.env.NPM_TEST_PACKAGES || kToolsFolder;
 export const tscPath = path.join(prefix, "node_modules", "typescript", "bin", "tsc");
 const installCommand = `${process.env.NPM_TEST_PACKAGES ? `NPM_TEST_PACKAGES=${prefix} ` : ""}node ${path.join(here, "typescript.mjs")} --install`;
 
-// npm ci into the prefix from the committed manifest and lock file; nothing
-// is done when the prefix already holds exactly that install.
+// npm ci into the prefix from the committed manifest and lock file.
 function install() {
-  fs.mkdirSync(prefix, { recursive: true });
-  const same = (name) => {
-    const installed = path.join(prefix, name);
-    return fs.existsSync(installed) && fs.readFileSync(installed).equals(fs.readFileSync(path.join(here, name)));
-  };
-  if (same("package.json") && same("package-lock.json") && fs.existsSync(tscPath)) return;
-  for (const name of ["package.json", "package-lock.json"]) fs.copyFileSync(path.join(here, name), path.join(prefix, name));
-  const npm = spawnSync("npm", ["ci", "--no-audit", "--no-fund", "--prefix", prefix], { stdio: "inherit" });
-  if (npm.error) throw new Error(`npm could not be started (${npm.error.message}; Debian: npm)`);
-  if (npm.status !== 0) throw new Error(`npm ci in ${prefix} ended with status ${npm.status}`);
+  installPinned(here, prefix, [tscPath]);
 }
 
 // Whether the compiler is there; else why not.

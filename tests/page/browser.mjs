@@ -8,11 +8,12 @@
 //   node browser.mjs --install           installs the pinned packages with npm ci
 //   node browser.mjs --missing           says what is missing, failing, or nothing
 //   node browser.mjs --missing-packages  the same for the packages alone
-import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+
+import { installPinned } from "../npm_tools.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const kToolsFolder = "/opt/lmreport-tools-page";
@@ -22,22 +23,10 @@ const kPackages = ["playwright-core", "axe-core"];
 const installed = (name) => fs.existsSync(path.join(prefix, "node_modules", name, "package.json"));
 const installCommand = `${process.env.PAGE_TEST_PACKAGES ? `PAGE_TEST_PACKAGES=${prefix} ` : ""}node ${path.join(here, "browser.mjs")} --install`;
 
-// npm ci into the prefix from the committed manifest and lock file; nothing
-// is done when the prefix already holds exactly that install.
+// npm ci into the prefix from the committed manifest and lock file.
 function install() {
-  fs.mkdirSync(prefix, { recursive: true });
-  const same = (name) => {
-    const installed = path.join(prefix, name);
-    return fs.existsSync(installed) && fs.readFileSync(installed).equals(fs.readFileSync(path.join(here, name)));
-  };
-  if (same("package.json") && same("package-lock.json") && kPackages.every(installed)) return;
-  for (const name of ["package.json", "package-lock.json"]) fs.copyFileSync(path.join(here, name), path.join(prefix, name));
-  const npm = spawnSync("npm", ["ci", "--no-audit", "--no-fund", "--prefix", prefix], {
-    stdio: "inherit",
-    env: { ...process.env, PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD: "1" },
-  });
-  if (npm.error) throw new Error(`npm could not be started (${npm.error.message}; Debian: npm)`);
-  if (npm.status !== 0) throw new Error(`npm ci in ${prefix} ended with status ${npm.status}`);
+  installPinned(here, prefix, kPackages.map((name) => path.join(prefix, "node_modules", name, "package.json")),
+                { PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD: "1" });
 }
 
 // Whether the tests can run here: the packages and, unless told otherwise,
