@@ -78,7 +78,7 @@ asm(".section .text.start,\"ax\",@progbits\n"
     "  jmp 3f\n"
     "2:\n"
     "  movw $__data_paragraphs + 0x1000, %bx\n"  // keep 64 KiB of data, give back the rest
-    "  movw $0x4a00, %ax\n"  // ES is the PSP's segment, as DOS starts a .COM
+    "  movw $0x4a00, %ax\n"                      // ES is the PSP's segment, as DOS starts a .COM
     "  int $0x21\n"
     "  movl $0xfffe, %ecx\n"
     "3:\n"
@@ -158,8 +158,8 @@ int split_tail(char** table) {
 unsigned dos_free_memory(char** start) {
     uint16_t segment;
     asm("movw %%ds, %0" : "=r"(segment));
-    uint16_t beyond = static_cast<uint16_t>(dos_peek(dos_psp_segment, 2) |
-                                            (dos_peek(dos_psp_segment, 3) << 8));
+    uint16_t beyond =
+        static_cast<uint16_t>(dos_peek(dos_psp_segment, 2) | (dos_peek(dos_psp_segment, 3) << 8));
     uint16_t paragraphs = static_cast<uint16_t>(beyond - segment);
     uint32_t top = paragraphs >= 0x1000 ? 0xFFFEu : (static_cast<uint32_t>(paragraphs) << 4) - 2;
     uint32_t low = reinterpret_cast<uintptr_t>(__bss_end);

@@ -82,7 +82,9 @@ int main(int argc, char** argv) {
               write_module(folder + "NAME31.LM", with_symbol_name(std::string(31, 'N'))) &&
               write_module(folder + "NAME32.LM", with_symbol_name(std::string(32, 'M'))) &&
               write_module(folder + "FLAGS.LM", flags) &&
-              write_module(folder + "BIDI.LM", with_symbol_name("\xE2\x80\xAE" "evil" "\xE2\x80\x8B")) &&
+              write_module(folder + "BIDI.LM", with_symbol_name("\xE2\x80\xAE"
+                                                                "evil"
+                                                                "\xE2\x80\x8B")) &&
               write_module(folder + "CLAIMS.LM", claims) &&
               write_module(folder + "LARGEST.LM", largest());
     return ok ? 0 : 1;
