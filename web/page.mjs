@@ -273,6 +273,7 @@ async function run() {
   if (current !== asked) return;
   const ran = performance.now();
   json.readError ??= layout.readError;
+  json.records = recordLists(json);
   const doc = json.doc;
   const map = layout.layout ? layoutMap(layout.layout, json, asked.file.size) : null;
   last = { text, json, doc, map, name: asked.file.name };
@@ -530,40 +531,50 @@ function pointed(doc, pointer) {
   return at;
 }
 
-// A value of a column of the worker's lists of records (see packRecords in
-// worker.mjs) as the document has it; shown: a name as the page shows it.
-function columnValue(column, i, shown = false) {
-  switch (column.type) {
-    case "number":
-      return Number.isNaN(column.values[i]) ? null : column.values[i];
-    case "boolean":
-      return column.values[i] === 1;
-    case "text":
-      return shown ? column.shown[i] : column.values[i];
-    case "object": {
-      if (column.isNull[i]) return null;
-      const value = {};
-      for (const [k, values] of Object.entries(column.keys)) if (!Number.isNaN(values[i])) value[k] = values[i];
-      return value;
-    }
-    default:
-      return column.values[i];
+// The --json run's lists of records as the worker outlined them (see
+// outline in worker.mjs): for each, { count, record(i), shown(i, m) }, its
+// record i parsed from its line of the document when first asked for, and
+// its member m's name as the page shows it; each kept once made. The
+// document is decoded whole when a record is first wanted, where each byte
+// is one character (a call of the decoder a line costs more), else a line
+// at a time.
+function recordLists(json) {
+  const { stdout, lineStarts: starts } = json;
+  const decoder = new TextDecoder();
+  let text = null;
+  const line = (n) => {
+    text ??= decoder.decode(stdout);
+    if (text.length === stdout.length) return text.slice(starts[n], starts[n + 1] - 1);
+    return decoder.decode(stdout.subarray(starts[n], starts[n + 1] - 1));
+  };
+  const lists = {};
+  for (const [key, { first, count }] of Object.entries(json.lists ?? {})) {
+    const made = new Array(count);
+    const names = new Map();
+    const record = (i) => {
+      if (!(i >= 0 && i < count)) return undefined;
+      let r = made[i];
+      if (r === undefined) {
+        const t = line(first + i);
+        r = made[i] = JSON.parse(t.endsWith(",") ? t.slice(0, -1) : t);
+      }
+      return r;
+    };
+    const shown = (i, m) => {
+      let column = names.get(m);
+      if (!column) names.set(m, (column = new Array(count)));
+      return (column[i] ??= nameText(record(i)?.[m] ?? null));
+    };
+    lists[key] = { count, record, shown };
   }
-}
-
-// The record of a list the worker sent by member, made when asked for.
-function listRecord(list, i) {
-  if (!list || !(i >= 0 && i < list.count)) return undefined;
-  const record = {};
-  for (const [m, column] of Object.entries(list.members)) record[m] = columnValue(column, i);
-  return record;
+  return lists;
 }
 
 // The element of the --json run's answer a layout's pointer names: a
 // record of one of its lists, or a member of the document.
 function recordAt(json, list, index, pointer) {
   const key = list.slice(1);
-  if (index >= 0 && json.records && Object.hasOwn(json.records, key)) return listRecord(json.records[key], index);
+  if (index >= 0 && Object.hasOwn(json.records, key)) return json.records[key].record(index);
   return pointed(json.doc, pointer);
 }
 
@@ -1287,15 +1298,12 @@ const tables = {};
 // A table's rows from a list of arrays, a row's cells in column order.
 const arrayRows = (rows) => ({ count: rows.length, cell: (i, c) => rows[i][c] });
 
-// A table's rows from one of the --json run's lists of records, which the
-// worker sent by member: each column a function of the row's index, a
-// member's value or made from one; none where the run read no list.
+// A table's rows from one of the --json run's lists of records
+// (recordLists): each column a function of the row's index, a member's
+// value as shown or made from one; none where the run read no list.
 function listRows(list, columns) {
   if (!list) return { count: 0, cell: () => null };
-  const member = (m, shown = true) => {
-    const column = list.members[m];
-    return column ? (i) => columnValue(column, i, shown) : () => null;
-  };
+  const member = (m) => (i) => list.shown(i, m);
   const made = columns.map((c) => (typeof c === "function" ? c : member(c)));
   return { count: list.count, cell: (i, c) => made[c](i) };
 }
@@ -1320,7 +1328,7 @@ function showTables(doc, records = {}, map) {
     },
   });
   const sections = records.code_sections;
-  const member = (list, m) => (list?.members[m] ? (i) => columnValue(list.members[m], i) : () => null);
+  const member = (list, m) => (list ? (i) => list.record(i)?.[m] ?? null : () => null);
   tables.sections = makeTable($("table-sections"), {
     name: "code sections",
     columns: [["#", "num"], ["offset", "num"], ["name", ""], ["length", "num"], ["resident", ""], ["nocache", ""]],

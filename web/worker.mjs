@@ -7,14 +7,14 @@
 // mode "text", "json" or "layout"; answered by { id, progress } now and then
 // while the file is read, then { id, done: { stdout, stderr, status,
 // readError, timing, ... } }: for the text run, lineStarts, where each line
-// of standard output starts; for the --json run, doc, the document less its
-// lists of records, and records, those lists by member (packRecords); for
+// of standard output starts (for every run); for the --json run, doc, the
+// document less its lists of records, and lists, the lines each list's
+// records are on (outline), which the page parses as it shows them; for
 // the --layout-json run, layout, the layout's parts and regions in typed
 // arrays (packLayout). The buffers go across transferred, not copied. And
 // the bytes pane's reads, through the reader of the file last run:
 //   { id, file, bytesAt, length } answered by { id, done: { bytes } }.
 import { loadLmreport } from "./lmreport.mjs";
-import { nameText } from "./names.mjs";
 import { kWasmBase64 } from "./wasm.mjs";
 
 // Reads are served from the last piece read, which the program's own
@@ -76,108 +76,73 @@ function sliceReader(file, onProgress) {
   };
 }
 
-// Where each line of the report starts; the last entry is the end.
+// Where each line of the program's output starts; the last entry is the
+// end, as if a newline followed.
 function lineStarts(bytes) {
   let count = 1;
-  for (let i = 0; i < bytes.length; i++) if (bytes[i] === 0x0a) count++;
+  for (let i = bytes.indexOf(0x0a); i >= 0; i = bytes.indexOf(0x0a, i + 1)) count++;
   const starts = new Uint32Array(count + 1);
   let n = 1;
-  for (let i = 0; i < bytes.length; i++) if (bytes[i] === 0x0a) starts[n++] = i + 1;
+  for (let i = bytes.indexOf(0x0a); i >= 0; i = bytes.indexOf(0x0a, i + 1)) starts[n++] = i + 1;
   starts[n] = bytes.length + 1;
   return starts;
 }
 
-// The document's lists of records (code sections, directory entries,
-// symbols: tens of thousands of objects, slow to copy to the page) by
-// member: { count, members: { name: column } }, a column one of
-//   { type: "number", values: Float64Array }, null as NaN;
-//   { type: "boolean", values: Uint8Array };
-//   { type: "text", values, shown }, the names and the names as shown;
-//   { type: "object", keys: { key: Float64Array }, isNull: Uint8Array },
-//     a record of numbers (a time, a date, a version) or null;
-//   { type: "any", values }, anything else, as it is.
-// The document keeps the rest, and an empty list where each was.
-function packRecords(doc) {
-  const records = {};
-  const buffers = [];
-  for (const [key, list] of Object.entries(doc)) {
-    if (!Array.isArray(list) || !list.every((r) => r !== null && typeof r === "object" && !Array.isArray(r))) continue;
-    const n = list.length;
-    const names = new Set();
-    let shape = "";
-    for (const r of list) {
-      // Records of one list mostly have the same members: each new set of
-      // them is looked through once.
-      const keys = Object.keys(r);
-      const id = keys.join(",");
-      if (id === shape) continue;
-      shape = id;
-      for (const m of keys) names.add(m);
-    }
-    const members = {};
-    for (const m of names) members[m] = packColumn(list, n, m, buffers);
-    records[key] = { count: n, members };
-    doc[key] = [];
-  }
-  return { records, buffers };
+// Line n of the program's output, its newline left out, as a function of
+// n. starts: lineStarts. The output is decoded whole once where each byte
+// is one character (the usual case: a call of the decoder a line costs
+// more than all of the output at once), else a line at a time.
+function lineTexts(bytes, starts) {
+  const decoder = new TextDecoder();
+  const text = decoder.decode(bytes);
+  if (text.length === bytes.length) return (n) => text.slice(starts[n], starts[n + 1] - 1);
+  return (n) => decoder.decode(bytes.subarray(starts[n], starts[n + 1] - 1));
 }
 
-// One member of the records of a list as a column.
-function packColumn(list, n, m, buffers) {
-  let numbers = true;
-  let booleans = true;
-  let texts = true;
-  let objects = true;
-  for (let i = 0; i < n; i++) {
-    const v = list[i][m] ?? null;
-    const type = v === null ? "null" : typeof v;
-    if (type !== "number" && type !== "null") numbers = false;
-    if (type !== "boolean") booleans = false;
-    if (type !== "string") texts = false;
-    if (type !== "null" && (type !== "object" || Array.isArray(v))) objects = false;
+// The program writes each of a document's top-level lists of records one
+// record a line, at an indent of four ("    {...},"), between the line
+// "  "KEY": [" and the line "  ]". Returns the outline: the document with
+// those lines left out, parsed (small: no list's records), and for each
+// such list the lines its records are on, { first, count }, for whoever
+// parses a record when it is wanted (lineRecord). starts: lineStarts;
+// line: lineTexts; only: the one list to take out, where not every list.
+function outline(bytes, starts, line, only = null) {
+  const lines = starts.length - 1;
+  const kept = [];
+  const lists = {};
+  const isRecord = (n) => {
+    const s = starts[n];
+    return starts[n + 1] - s > 6 && bytes[s] === 0x20 && bytes[s + 1] === 0x20 && bytes[s + 2] === 0x20 && bytes[s + 3] === 0x20 && bytes[s + 4] === 0x7b;
+  };
+  for (let n = 0; n < lines; n++) {
+    const s = starts[n];
+    const e = starts[n + 1] - 1;
+    const text = line(n);
+    kept.push(text);
+    if (!(bytes[s] === 0x20 && bytes[s + 1] === 0x20 && bytes[s + 2] === 0x22 && bytes[e - 1] === 0x5b)) continue;
+    const key = JSON.parse(text.slice(2, text.lastIndexOf(":")));
+    if (only !== null && key !== only) continue;
+    let end = n + 1;
+    while (end < lines && isRecord(end)) end++;
+    lists[key] = { first: n + 1, count: end - n - 1 };
+    n = end - 1;
   }
-  if (numbers) {
-    const values = new Float64Array(n);
-    for (let i = 0; i < n; i++) values[i] = list[i][m] ?? NaN;
-    buffers.push(values.buffer);
-    return { type: "number", values };
+  const doc = JSON.parse(kept.join("\n"));
+  for (const [key, value] of Object.entries(doc)) {
+    if (!Array.isArray(value) || (only !== null && key !== only)) continue;
+    // A list left whole in the outline is one whose records are not one a
+    // line: the page would show it as empty.
+    if (value.length > 0) throw new Error(`the document's ${key} is not one record a line`);
+    lists[key] ??= { first: 0, count: 0 };
   }
-  if (booleans) {
-    const values = new Uint8Array(n);
-    for (let i = 0; i < n; i++) values[i] = list[i][m] ? 1 : 0;
-    buffers.push(values.buffer);
-    return { type: "boolean", values };
-  }
-  if (texts) {
-    const values = new Array(n);
-    const shown = new Array(n);
-    for (let i = 0; i < n; i++) shown[i] = nameText((values[i] = list[i][m]));
-    return { type: "text", values, shown };
-  }
-  if (objects) {
-    // A record of numbers (a time, a date, a version) or null.
-    const keys = {};
-    const isNull = new Uint8Array(n);
-    for (let i = 0; i < n && objects; i++) {
-      const v = list[i][m] ?? null;
-      if (v === null) {
-        isNull[i] = 1;
-        continue;
-      }
-      for (const k in v) {
-        if (typeof v[k] !== "number") {
-          objects = false;
-          break;
-        }
-        (keys[k] ??= new Float64Array(n).fill(NaN))[i] = v[k];
-      }
-    }
-    if (objects) {
-      buffers.push(isNull.buffer, ...Object.values(keys).map((a) => a.buffer));
-      return { type: "object", keys, isNull };
-    }
-  }
-  return { type: "any", values: list.map((r) => r[m] ?? null) };
+  return { doc, lists };
+}
+
+// Record i of a list of the outline, parsed from its line (less the comma
+// between records).
+function lineRecord(line, list, i) {
+  const text = line(list.first + i);
+  return JSON.parse(text.endsWith(",") ? text.slice(0, -1) : text);
 }
 
 // The most regions the page's bar draws: beyond, runs of records and
@@ -192,48 +157,52 @@ const kMostRegions = 300;
 // regions the bar draws, runs of parts of one kind (first and last part,
 // kind, mixed: a run of records and filler drawn as one); for each list,
 // where each of its records lies (start, end, first part). The rest of the
-// layout (record_kinds, stop, error, status, file_size) as it is.
-function packLayout(layout) {
-  const all = layout.parts;
-  delete layout.parts;
+// layout (record_kinds, stop, error, status, file_size) as it is. parts:
+// the layout's parts as the program wrote them.
+function packLayout(layout, all) {
   const n = all.length;
   const kinds = [];
   const kindIds = new Map();
   const lists = [];
   const listIds = new Map();
-  // Where each part's record is, read once from its pointer.
+  // Where each part's record is, read once from its pointer; how many parts
+  // each record has (by index + 1: a list's own record is -1); each list's
+  // highest index.
   const listOf = new Int32Array(n).fill(-1);
   const indexOf = new Int32Array(n).fill(-1);
-  const listIdOf = (name) => {
-    let id = listIds.get(name);
-    if (id === undefined) {
-      listIds.set(name, (id = lists.length));
-      lists.push(name);
-    }
-    return id;
-  };
+  const pieces = [];
+  const highest = [];
   let sorted = true;
   for (let i = 0; i < n; i++) {
     const p = all[i];
     if (i > 0 && p.offset < all[i - 1].offset) sorted = false;
-    if (!p.json) continue;
-    const slash = p.json.lastIndexOf("/");
-    let at = slash > 0 && slash + 1 < p.json.length ? 0 : -1;
-    for (let k = slash + 1; at >= 0 && k < p.json.length; k++) {
-      const d = p.json.charCodeAt(k) - 48;
+    const pointer = p.json;
+    if (!pointer) continue;
+    const slash = pointer.lastIndexOf("/");
+    let at = slash > 0 && slash + 1 < pointer.length ? 0 : -1;
+    for (let k = slash + 1; at >= 0 && k < pointer.length; k++) {
+      const d = pointer.charCodeAt(k) - 48;
       at = d >= 0 && d <= 9 ? at * 10 + d : -1;
     }
-    listOf[i] = listIdOf(at >= 0 ? p.json.slice(0, slash) : p.json);
+    const name = at >= 0 ? pointer.slice(0, slash) : pointer;
+    let id = listIds.get(name);
+    if (id === undefined) {
+      listIds.set(name, (id = lists.length));
+      lists.push(name);
+      pieces.push([]);
+      highest.push(0);
+    }
+    listOf[i] = id;
     indexOf[i] = at;
+    const counts = pieces[id];
+    counts[at + 1] = (counts[at + 1] ?? 0) + 1;
+    if (at > highest[id]) highest[id] = at;
   }
-  // How many parts each record has.
-  const pieces = lists.map(() => new Map());
-  for (let i = 0; i < n; i++) if (listOf[i] >= 0) {
-    const m = pieces[listOf[i]];
-    m.set(indexOf[i], (m.get(indexOf[i]) ?? 0) + 1);
+  let order = null;
+  if (!sorted) {
+    order = Array.from(all.keys());
+    order.sort((a, b) => all[a].offset - all[b].offset || a - b);
   }
-  const order = Array.from(all.keys());
-  if (!sorted) order.sort((a, b) => all[a].offset - all[b].offset || a - b);
   const start = new Float64Array(n);
   const length = new Float64Array(n);
   const kind = new Uint8Array(n);
@@ -241,52 +210,44 @@ function packLayout(layout) {
   const index = new Int32Array(n);
   const whole = new Uint8Array(n);
   const sizes = new Map(layout.record_kinds.map((k) => [k.kind, k.size]));
+  // Where each record lies: its parts' span and its first part.
+  const spans = highest.map((h) => ({ start: new Float64Array(h + 1).fill(NaN), end: new Float64Array(h + 1).fill(NaN), first: new Int32Array(h + 1).fill(-1) }));
   for (let i = 0; i < n; i++) {
-    const from = order[i];
+    const from = order ? order[i] : i;
     const p = all[from];
-    start[i] = p.offset;
-    length[i] = p.length;
-    if (!kindIds.has(p.kind)) {
-      kindIds.set(p.kind, kinds.length);
+    const s = (start[i] = p.offset);
+    const e = s + (length[i] = p.length);
+    let k = kindIds.get(p.kind);
+    if (k === undefined) {
+      kindIds.set(p.kind, (k = kinds.length));
       kinds.push(p.kind);
     }
-    kind[i] = kindIds.get(p.kind);
-    list[i] = listOf[from];
-    index[i] = indexOf[from];
-    if (list[i] >= 0) {
-      const size = sizes.get(p.kind);
-      whole[i] = sizes.has(p.kind) && pieces[list[i]].get(index[i]) === 1 && (size === null || size === p.length) ? 1 : 0;
-    }
-  }
-  // Where each record lies: its parts' span and its first part.
-  const records = lists.map(() => ({ start: [], end: [], first: [] }));
-  for (let i = 0; i < n; i++) {
-    if (list[i] < 0) continue;
-    const r = records[list[i]];
-    const k = Math.max(index[i], 0);
-    if (r.first[k] === undefined) {
-      r.first[k] = i;
-      r.start[k] = start[i];
-      r.end[k] = start[i] + length[i];
+    kind[i] = k;
+    const l = (list[i] = listOf[from]);
+    const at = (index[i] = indexOf[from]);
+    if (l < 0) continue;
+    const size = sizes.get(p.kind);
+    whole[i] = size !== undefined && pieces[l][at + 1] === 1 && (size === null || size === p.length) ? 1 : 0;
+    const span = spans[l];
+    const r = Math.max(at, 0);
+    if (span.first[r] < 0) {
+      span.first[r] = i;
+      span.start[r] = s;
+      span.end[r] = e;
     } else {
-      r.start[k] = Math.min(r.start[k], start[i]);
-      r.end[k] = Math.max(r.end[k], start[i] + length[i]);
+      if (s < span.start[r]) span.start[r] = s;
+      if (e > span.end[r]) span.end[r] = e;
     }
   }
-  const spans = records.map((r) => ({
-    start: Float64Array.from({ length: r.first.length }, (_, k) => r.start[k] ?? NaN),
-    end: Float64Array.from({ length: r.first.length }, (_, k) => r.end[k] ?? NaN),
-    first: Int32Array.from({ length: r.first.length }, (_, k) => r.first[k] ?? -1),
-  }));
   // The regions: runs of parts of one kind, each part after the last.
   const unclaimed = kindIds.get("unclaimed") ?? -1;
   let regions = [];
+  let r = null;
   for (let i = 0; i < n; i++) {
-    const r = regions[regions.length - 1];
     if (r && r.kind === kind[i] && r.end === start[i] && kind[i] !== unclaimed) {
       r.last = i;
       r.end = start[i] + length[i];
-    } else regions.push({ kind: kind[i], start: start[i], end: start[i] + length[i], first: i, last: i, mixed: false });
+    } else regions.push((r = { kind: kind[i], start: start[i], end: start[i] + length[i], first: i, last: i, mixed: false }));
   }
   if (regions.length > kMostRegions) {
     // A merged run is drawn as symbols, a kind a layout of filler alone
@@ -356,23 +317,25 @@ onmessage = (event) => {
       const readError = run.readError ? `${run.readError.name}: ${run.readError.message}` : null;
       result = { stdout: run.stdout, stderr: run.stderr, status: run.status, readError };
       buffers.push(run.stdout.buffer, run.stderr.buffer);
+      result.lineStarts = lineStarts(run.stdout);
       if (mode === "json") {
-        const doc = JSON.parse(new TextDecoder().decode(run.stdout));
+        // The page parses the records it shows from their lines.
+        Object.assign(result, outline(run.stdout, result.lineStarts, lineTexts(run.stdout, result.lineStarts)));
         result.parsed = now() - ran;
-        const { records, buffers: more } = packRecords(doc);
-        Object.assign(result, { doc, records });
-        buffers.push(...more);
       } else if (mode === "layout") {
-        const layout = JSON.parse(new TextDecoder().decode(run.stdout));
+        const line = lineTexts(run.stdout, result.lineStarts);
+        const { doc, lists } = outline(run.stdout, result.lineStarts, line, "parts");
+        const parts = lists.parts ?? { first: 0, count: 0 };
+        const all = new Array(parts.count);
+        for (let i = 0; i < parts.count; i++) all[i] = lineRecord(line, parts, i);
+        delete doc.parts;
         result.parsed = now() - ran;
-        const { packed, buffers: more } = packLayout(layout);
+        const { packed, buffers: more } = packLayout(doc, all);
         result.layout = packed;
         buffers.push(...more);
         kept = { file, reader };
-      } else {
-        result.lineStarts = lineStarts(run.stdout);
-        buffers.push(result.lineStarts.buffer);
       }
+      buffers.push(result.lineStarts.buffer);
       result.timing = { run: ran - begun, parsed: result.parsed ?? 0, packed: now() - ran - (result.parsed ?? 0), posted: now() };
     } catch (e) {
       postMessage({ id, failed: `${e.name}: ${e.message}` });
