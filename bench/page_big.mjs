@@ -5,7 +5,8 @@
 // SIZE (FORM filler: the run reads every byte of it, and ends with the
 // error of a file that ends in filler). Each run in a fresh browser, so
 // that the peak is the run's own; prints the median time in ms, the
-// largest peak in MiB and each run's figures.
+// largest peak in MiB (of its own browser's renderers) and each run's
+// figures.
 //   node bench/page_big.mjs PAGE EXAMPLE SIZE_MIB FORM RUNS
 import fs from "node:fs";
 import os from "node:os";
@@ -32,19 +33,38 @@ if (form === "filler") {
 fs.writeFileSync(file, head);
 fs.truncateSync(file, size);
 
-// The peak resident memory of chromium's renderers, in KiB.
+// The peak resident memory of the renderers of the browser this process
+// started, in KiB: the renderers among this process's descendants, so
+// that another program's browser on the machine counts for nothing.
 function rendererPeak() {
-  let most = 0;
+  const children = new Map();
+  const commands = new Map();
   for (const pid of fs.readdirSync("/proc").filter((p) => /^\d+$/.test(p))) {
     try {
-      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, "latin1");
-      if (!cmd.includes("--type=renderer")) continue;
+      // The parent is the fourth field, after the name in parentheses.
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, "latin1");
+      const parent = stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1];
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(pid);
+      commands.set(pid, fs.readFileSync(`/proc/${pid}/cmdline`, "latin1"));
+    } catch {
+      // A process that ended meanwhile.
+    }
+  }
+  let most = 0;
+  const mine = [...(children.get(String(process.pid)) ?? [])];
+  while (mine.length > 0) {
+    const pid = mine.pop();
+    mine.push(...(children.get(pid) ?? []));
+    if (!commands.get(pid)?.includes("--type=renderer")) continue;
+    try {
       const hwm = /VmHWM:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, "latin1"));
       if (hwm) most = Math.max(most, Number(hwm[1]));
     } catch {
       // A process that ended meanwhile.
     }
   }
+  if (most === 0) throw new Error("no renderer of this process's browser found");
   return most;
 }
 
