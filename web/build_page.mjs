@@ -1,7 +1,8 @@
 // Makes lmreport.html, one self-contained page: the template page.html with
 // page.css inline and two scripts, each of ES modules joined into one: the
-// worker's (worker.mjs, the runs and the bytes pane's reads, the .wasm as base64), held as
-// text that the page starts its workers from, and the page's own (page.mjs,
+// worker's (worker.mjs, the runs and the bytes pane's reads), held as text
+// that the page starts its workers from, the .wasm as base64 text, which the
+// page compiles once for its workers, and the page's own (page.mjs,
 // with the attribute flags' table as the build wrote it from lmreport's,
 // attribute_flags_module.cpp, the example module as base64 and the marks
 // of boxes that scroll sideways, scroll_edges.mjs). The same
@@ -36,7 +37,6 @@ const scripts = {
   worker: {
     lmreport: read("lmreport"),
     names: read("names"),
-    wasm: `export const kWasmBase64 = "${wasm.toString("base64")}";\n`,
     worker: read("worker"),
   },
   page: {
@@ -98,6 +98,7 @@ const template = fs.readFileSync(path.join(here, "page.html"), "utf8");
 const html = template
   .replace("@STYLE@", () => style.trimEnd())
   .replace("@WORKER@", () => workerScript.trimEnd())
+  .replace("@WASM@", () => wasm.toString("base64"))
   .replace("@SCRIPT@", () => script.trimEnd())
   .replaceAll("@VERSION@", () => version);
 fs.writeFileSync(out, html);

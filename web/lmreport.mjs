@@ -5,7 +5,7 @@
 // program asks for them), its last-write time, standard output and standard
 // error gathered in memory; nothing is fetched.
 //
-//   const lm = await loadLmreport(wasmBytes);
+//   const lm = await loadLmreport(wasmBytes);  // or a WebAssembly.Module
 //   const { stdout, stderr, status } = lm.run({
 //     name: "PAYROLL.LM", bytes, lastModified: file.lastModified,
 //     words: ["d", "s", "~PAY"], json: false });
@@ -129,9 +129,11 @@ export function displayText(bytes) {
   return out + run;
 }
 
-// Compiles the .wasm once; each run then makes a fresh instance of it.
+// Compiles the .wasm once; each run then makes a fresh instance of it. A
+// WebAssembly.Module already compiled (one a page posted to its worker) is
+// taken as it is.
 export async function loadLmreport(wasmBytes) {
-  const module = await WebAssembly.compile(wasmBytes);
+  const module = wasmBytes instanceof WebAssembly.Module ? wasmBytes : await WebAssembly.compile(wasmBytes);
   return { module, run: (options) => runLmreport(module, options) };
 }
 

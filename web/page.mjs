@@ -69,6 +69,10 @@ function putText(element, text) {
 // (the page's policy allows workers from there and nothing else).
 const workerUrl = URL.createObjectURL(new Blob([$("worker-source").textContent], { type: "text/javascript" }));
 
+// The program, compiled once here and posted to each worker as it starts:
+// one compilation and one copy of its code for the three runs, not three.
+const compiled = WebAssembly.compile(base64Bytes($("wasm-source").textContent.trim()));
+
 // One worker for each run; a run asked for while one reads stops it, and a
 // fresh worker takes the next. The bytes pane's reads go to the layout's
 // worker between runs.
@@ -80,7 +84,9 @@ function makeRunner() {
     worker = new Worker(workerUrl);
     const mine = new Map();
     jobs = mine;
+    const starting = worker;
     ready = new Promise((resolve, reject) => {
+      compiled.then((module) => starting.postMessage({ module }), reject);
       worker.onmessage = (e) => {
         if (e.data.ready) resolve();
         else if (e.data.failed && e.data.id === undefined) reject(new Error(e.data.failed));

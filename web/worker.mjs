@@ -2,7 +2,8 @@
 // the user chose, read a piece at a time with synchronous reads of slices
 // of it, so that a file of any size opens in bounded memory and the page
 // answers while a run reads. The page keeps one worker for each of its
-// three runs, so that they run side by side. One message a run:
+// three runs, so that they run side by side. The first message is the
+// program compiled, { module }; then one message a run:
 //   { id, file, name, fileName, lastModified, words, mode }
 // mode "text", "json" or "layout"; answered by { id, progress } now and then
 // while the file is read, then { id, done: { stdout, stderr, status,
@@ -15,7 +16,6 @@
 // the bytes pane's reads, through the reader of the file last run:
 //   { id, file, bytesAt, length } answered by { id, done: { bytes } }.
 import { loadLmreport } from "./lmreport.mjs";
-import { kWasmBase64 } from "./wasm.mjs";
 
 // Reads are served from the last piece read, which the program's own
 // read-ahead (128 KiB) takes a few calls to use up; a miss reads the next
@@ -23,13 +23,6 @@ import { kWasmBase64 } from "./wasm.mjs";
 const kReadPiece = 4 << 20;
 // How often, in bytes read, the page hears how far the run has come.
 const kProgressStep = 64 << 20;
-
-function base64Bytes(text) {
-  const binary = atob(text);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-  return bytes;
-}
 
 // Each slice is a fresh buffer (FileReaderSync reads into no buffer of its
 // caller's); the one no longer wanted is given up at once, moved out of
@@ -276,7 +269,10 @@ function packLayout(layout, all) {
   return { packed, buffers };
 }
 
-const loaded = loadLmreport(base64Bytes(kWasmBase64));
+// The page compiles the program once and posts the compiled module to each
+// of its workers as their first message: { module }.
+let takeModule = null;
+const loaded = new Promise((resolve) => (takeModule = resolve)).then((module) => loadLmreport(module));
 loaded.then(() => postMessage({ ready: true }), (e) => postMessage({ failed: `${e.name}: ${e.message}` }));
 
 // The reader of the file last run, kept for the bytes pane's reads.
@@ -291,6 +287,10 @@ function readerOf(file, progress) {
 const now = () => performance.timeOrigin + performance.now();
 
 onmessage = (event) => {
+  if (event.data.module) {
+    takeModule(event.data.module);
+    return;
+  }
   const { id, file, name, fileName, lastModified, words, mode, bytesAt, length } = event.data;
   loaded.then((lm) => {
     const progress = (offset) => postMessage({ id, progress: offset });
