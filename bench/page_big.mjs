@@ -5,8 +5,9 @@
 // SIZE (FORM filler: the run reads every byte of it, and ends with the
 // error of a file that ends in filler). Each run in a fresh browser, so
 // that the peak is the run's own; prints the median time in ms, the
-// largest peak in MiB (of its own browser's renderers) and each run's
-// figures.
+// largest peak in MiB (of its own browser's renderers), each run's
+// figures and the median time from the page's navigation until it is ready
+// (its workers hold the program).
 //   node bench/page_big.mjs PAGE EXAMPLE SIZE_MIB FORM RUNS
 import fs from "node:fs";
 import os from "node:os";
@@ -70,13 +71,24 @@ function rendererPeak() {
 
 const times = [];
 const peaks = [];
+const readies = [];
 try {
   for (let i = 0; i < runs; i++) {
     const browser = await launch();
     try {
       const page = await browser.newPage({ viewport: { width: 1280, height: 1000 } });
+      // When the page says it is ready (its workers hold the program), in
+      // ms from the navigation's start.
+      await page.addInitScript(() => {
+        new MutationObserver((_, observer) => {
+          if (document.body?.dataset.ready !== "yes") return;
+          window.readyAt = performance.now();
+          observer.disconnect();
+        }).observe(document, { attributes: true, subtree: true, attributeFilter: ["data-ready"] });
+      });
       await page.goto(url);
       await page.waitForSelector("body[data-ready=yes]");
+      readies.push(await page.evaluate(() => window.readyAt));
       await page.evaluate(() => window.addEventListener("change", () => (window.pickedAt = performance.now()), { capture: true }));
       await page.setInputFiles("#file", file);
       await page.waitForSelector("body[data-runs]", { timeout: 120000 });
@@ -86,7 +98,7 @@ try {
       if (status === null) throw new Error(`the page did not report ${file}: ${await page.textContent("#headline")}`);
       times.push(ms);
       peaks.push(rendererPeak() / 1024);
-      if (process.env.PAGE_TIMING) console.error(`status ${status}; ${await steps(page)}`);
+      if (process.env.PAGE_TIMING) console.error(`status ${status}; ready ${readies.at(-1).toFixed(1)}; ${await steps(page)}`);
     } finally {
       await browser.close();
     }
@@ -94,6 +106,6 @@ try {
 } finally {
   fs.rmSync(folder, { recursive: true, force: true });
 }
-const sorted = [...times].sort((a, b) => a - b);
-console.log(sorted[Math.floor(sorted.length / 2)].toFixed(1), Math.max(...peaks).toFixed(0),
-            times.map((t) => t.toFixed(0)).join(" "), peaks.map((p) => p.toFixed(0)).join(" "));
+const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+console.log(median(times).toFixed(1), Math.max(...peaks).toFixed(0),
+            times.map((t) => t.toFixed(0)).join(" "), peaks.map((p) => p.toFixed(0)).join(" "), median(readies).toFixed(1));
