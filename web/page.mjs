@@ -130,6 +130,13 @@ function makeRunner() {
       }
       return ask(message, progress, "run");
     },
+    // A fresh worker in place of this one, which no run or read holds:
+    // whatever the last run left in it goes with it.
+    restart() {
+      if (jobs.size > 0) return;
+      worker.terminate();
+      start();
+    },
     read(file, offset, length) {
       return ask({ file, bytesAt: offset, length }, null, "read");
     },
@@ -251,14 +258,23 @@ function measureRun(started, answers, marks) {
   }
 }
 
+// Above this size the three runs are made one after another, not side by
+// side. Each run reads what the program reads, all of a file that ends in
+// filler; the slices the browser reads a file in are freed late, so three
+// runs side by side held up to three times the memory of one (a GiB of
+// filler: 730 MiB against 370 MiB, in 3.3 s against 8.9 s).
+const kSideBySide = 256 << 20;
+
 async function run() {
   const started = performance.now();
   const asked = current;
   const message = { file: asked.file, name: asked.name, fileName: asked.fileName, lastModified: asked.lastModified, words: words() };
   $("result").setAttribute("aria-busy", "true");
+  const oneByOne = asked.file.size > kSideBySide;
+  let which = "";
   const progress = (offset) => {
     $("notice").hidden = false;
-    $("notice").textContent = `Reading ${asked.file.name}: ${plural(offset, "byte", "bytes")} of ${asked.file.size.toLocaleString("en-US")} read`;
+    $("notice").textContent = `Reading ${asked.file.name}${which}: ${plural(offset, "byte", "bytes")} of ${asked.file.size.toLocaleString("en-US")} read`;
   };
   const answers = {};
   const ask = (mode) => runners[mode].run({ ...message, mode }, progress).then((done) => {
@@ -269,7 +285,20 @@ async function run() {
   let json;
   let layout;
   try {
-    [text, json, layout] = await Promise.all([ask("text"), ask("json"), ask("layout")]);
+    if (oneByOne) {
+      // The report's and the document's workers are not asked again until
+      // the next run, so each is replaced once it has answered.
+      which = " for the report (1 of 3)";
+      text = await ask("text");
+      runners.text.restart();
+      if (current !== asked) return;
+      which = " for the document (2 of 3)";
+      json = await ask("json");
+      runners.json.restart();
+      if (current !== asked) return;
+      which = " for the layout (3 of 3)";
+      layout = await ask("layout");
+    } else [text, json, layout] = await Promise.all([ask("text"), ask("json"), ask("layout")]);
   } catch (e) {
     if (e.message === "stopped") return;
     // The program itself failed (it never should): say so, keep the page.
