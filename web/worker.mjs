@@ -88,7 +88,7 @@ function lineStarts(bytes) {
 function lineTexts(bytes, starts) {
   const decoder = new TextDecoder();
   const text = decoder.decode(bytes);
-  if (text.length === bytes.length) return (n) => text.slice(starts[n], starts[n + 1] - 1);
+  if (text.length === bytes.length) return Object.assign((n) => text.slice(starts[n], starts[n + 1] - 1), { whole: text });
   return (n) => decoder.decode(bytes.subarray(starts[n], starts[n + 1] - 1));
 }
 
@@ -136,6 +136,79 @@ function outline(bytes, starts, line, only = null) {
 function lineRecord(line, list, i) {
   const text = line(list.first + i);
   return JSON.parse(text.endsWith(",") ? text.slice(0, -1) : text);
+}
+
+// The layout's parts as the program writes each on its line, its keys in
+// one order: `    {"kind": "K", "offset": N, "length": N, "json": "P"},`
+// (or `"json": null`; no comma after the last). partsOf takes a part's
+// strings and numbers by a scan of the line's bytes, without the line's
+// text (half the time of a JSON.parse a line); a line of any other form
+// (a string with an escape, a key more or fewer) is parsed as JSON.
+// whole: the output decoded, where each byte is one character, else null.
+const ascii = (s) => Array.from(s, (c) => c.charCodeAt(0));
+const kPartStart = ascii('    {"kind": "');
+const kPartOffset = ascii('", "offset": ');
+const kPartLength = ascii(', "length": ');
+const kPartJson = ascii(', "json": ');
+const kNull = ascii("null");
+
+function partsOf(bytes, starts, line, list) {
+  const whole = line.whole ?? null;
+  const all = new Array(list.count);
+  // Where each word ends if the bytes at i are it, else -1.
+  const word = (i, w) => {
+    for (let k = 0; k < w.length; k++) if (bytes[i + k] !== w[k]) return -1;
+    return i + w.length;
+  };
+  // Where the string at i ends (its closing quote), -1 if it holds an escape.
+  const stringEnd = (i, e) => {
+    while (i < e && bytes[i] !== 0x22 && bytes[i] !== 0x5c) i++;
+    return i < e && bytes[i] === 0x22 ? i : -1;
+  };
+  let number = 0;
+  // Where the whole number at i ends, its value in number; -1 if none.
+  const numberEnd = (i, e) => {
+    const from = i;
+    number = 0;
+    for (let d; i < e && (d = bytes[i] - 48) >= 0 && d <= 9; i++) number = number * 10 + d;
+    return i > from && i - from <= 15 ? i : -1;
+  };
+  // The last kind's string, reused while the next parts are of its kind.
+  let kindAt = 0;
+  let kindLength = -1;
+  let kind = "";
+  const part = (s, e) => {
+    let i = word(s, kPartStart);
+    if (i < 0) return null;
+    const kindEnd = stringEnd(i, e);
+    if (kindEnd < 0) return null;
+    let same = kindEnd - i === kindLength;
+    for (let k = 0; same && k < kindLength; k++) same = bytes[i + k] === bytes[kindAt + k];
+    if (!same) {
+      kind = whole.slice(i, kindEnd);
+      kindAt = i;
+      kindLength = kindEnd - i;
+    }
+    if ((i = word(kindEnd, kPartOffset)) < 0 || (i = numberEnd(i, e)) < 0) return null;
+    const offset = number;
+    if ((i = word(i, kPartLength)) < 0 || (i = numberEnd(i, e)) < 0) return null;
+    const length = number;
+    if ((i = word(i, kPartJson)) < 0) return null;
+    let json = null;
+    if (bytes[i] === 0x22) {
+      const end = stringEnd(i + 1, e);
+      if (end < 0) return null;
+      json = whole.slice(i + 1, end);
+      i = end + 1;
+    } else if ((i = word(i, kNull)) < 0) return null;
+    if (bytes[i] !== 0x7d || !(i + 1 === e || (i + 2 === e && bytes[i + 1] === 0x2c))) return null;
+    return { kind, offset, length, json };
+  };
+  for (let i = 0; i < list.count; i++) {
+    const n = list.first + i;
+    all[i] = (whole !== null && part(starts[n], starts[n + 1] - 1)) || lineRecord(line, list, i);
+  }
+  return all;
 }
 
 // The most regions the page's bar draws: beyond, runs of records and
@@ -326,8 +399,7 @@ onmessage = (event) => {
         const line = lineTexts(run.stdout, result.lineStarts);
         const { doc, lists } = outline(run.stdout, result.lineStarts, line, "parts");
         const parts = lists.parts ?? { first: 0, count: 0 };
-        const all = new Array(parts.count);
-        for (let i = 0; i < parts.count; i++) all[i] = lineRecord(line, parts, i);
+        const all = partsOf(run.stdout, result.lineStarts, line, parts);
         delete doc.parts;
         result.parsed = now() - ran;
         const { packed, buffers: more } = packLayout(doc, all);
