@@ -1421,6 +1421,9 @@ function chooseRow({ pointer, member = null }) {
 // choice(i): what row i shows in the bytes pane.
 const kRowHeight = 22;
 
+// How many rows a table's columns are sized on.
+const kSampled = 256;
+
 function makeTable(host, { name, columns, rows, empty, hexColumns = {}, choice }) {
   const count = rows.count;
   host.textContent = "";
@@ -1453,9 +1456,16 @@ function makeTable(host, { name, columns, rows, empty, hexColumns = {}, choice }
   host.append(tools, scroller);
   const idBase = `${host.id}-row-`;
 
+  // The columns are sized on a sample of the rows, the first kSampled / 2
+  // and as many spread over the rest (each row sampled is parsed from its
+  // line): a table of 32,767 rows is shown without parsing thousands.
+  const half = kSampled / 2;
+  const sampled = [];
+  for (let i = 0; i < Math.min(count, half); i++) sampled.push(i);
+  if (count > half) for (let k = 0; k < half; k++) sampled.push(half + Math.floor((k * (count - half)) / half));
   const widths = columns.map(([title], c) => {
     let most = title.length + 2;
-    for (let i = 0; i < Math.min(count, 2000); i++) most = Math.max(most, format(c, rows.cell(i, c)).length);
+    for (const i of sampled) most = Math.max(most, format(c, rows.cell(i, c)).length);
     return `${Math.min(most, 40) + 2}ch`;
   });
   const template = widths.join(" ");
