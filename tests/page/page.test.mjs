@@ -835,7 +835,7 @@ test("the bytes pane: the start, the middle and the end of the largest module", 
   noProblems();
 });
 
-test("the bytes pane of a 4 GiB sparse module: its start, middle and end, read in slices", async () => {
+test("a 4 GiB sparse module: its report and JSON, its bytes pane's start, middle and end, read in slices", async () => {
   await setWords({ directory: true, symbols: true });
   const example = fs.readFileSync(kExample);
   const name = "SPARSE4G.LM";
@@ -852,6 +852,14 @@ test("the bytes pane of a 4 GiB sparse module: its start, middle and end, read i
     await page.setInputFiles("#file", file);
     await page.waitForFunction((n) => Number(document.body.dataset.runs) > n, runs, { timeout: 120000 });
     await checkMap({ layout }, size);
+    // Above 256 MiB the three runs are made one after another: the report
+    // and the document are still the native program's, byte for byte.
+    const native = (first) => {
+      const r = spawnSync(path.resolve(required("LMREPORT_NATIVE")), [...first, name, "d", "s"],
+                          { cwd: workDir, env: { PATH: process.env.PATH, TZ: kZone } });
+      return { stdout: r.stdout, stderr: r.stderr, status: r.status };
+    };
+    await compareWithNative({ title: "4 GiB sparse", words: ["d", "s"] }, { saves: "download", natives: [native([]), native(["--json"]), native(["--layout-json"])] });
     const at = (o) => (o < example.length ? example[o] : 0);
     await chooseTableRow("symbols", 1);
     const chosen = await bytesPane();
