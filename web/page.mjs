@@ -259,10 +259,11 @@ function measureRun(started, answers, marks) {
 }
 
 // Above this size the three runs are made one after another, not side by
-// side. Each run reads what the program reads, all of a file that ends in
-// filler; the slices the browser reads a file in are freed late, so three
-// runs side by side held up to three times the memory of one (a GiB of
-// filler: 730 MiB against 370 MiB, in 3.3 s against 8.9 s).
+// side, where the first reads more than this. Each run reads what the
+// program reads, all of a file that ends in filler; the slices the browser
+// reads a file in are freed late, so three runs side by side held up to
+// three times the memory of one (a GiB of filler: 730 MiB against
+// 370 MiB, in 2.8 s against 8.4 s).
 const kSideBySide = 256 << 20;
 
 async function run() {
@@ -286,18 +287,26 @@ async function run() {
   let layout;
   try {
     if (oneByOne) {
-      // The report's and the document's workers are not asked again until
-      // the next run, so each is replaced once it has answered.
+      // The report's run first; the other two one after another if it read
+      // more than kSideBySide bytes, else side by side. The report's and
+      // the document's workers are not asked again until the next run, so
+      // each is replaced once it has answered.
       which = " for the report (1 of 3)";
       text = await ask("text");
       runners.text.restart();
       if (current !== asked) return;
-      which = " for the document (2 of 3)";
-      json = await ask("json");
-      runners.json.restart();
-      if (current !== asked) return;
-      which = " for the layout (3 of 3)";
-      layout = await ask("layout");
+      if (text.bytesRead > kSideBySide) {
+        which = " for the document (2 of 3)";
+        json = await ask("json");
+        runners.json.restart();
+        if (current !== asked) return;
+        which = " for the layout (3 of 3)";
+        layout = await ask("layout");
+      } else {
+        // The other two runs read what the first read: little.
+        which = "";
+        [json, layout] = await Promise.all([ask("json"), ask("layout")]);
+      }
     } else [text, json, layout] = await Promise.all([ask("text"), ask("json"), ask("layout")]);
   } catch (e) {
     if (e.message === "stopped") return;

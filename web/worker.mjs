@@ -7,7 +7,7 @@
 //   { id, file, name, fileName, lastModified, words, mode }
 // mode "text", "json" or "layout"; answered by { id, progress } now and then
 // while the file is read, then { id, done: { stdout, stderr, status,
-// readError, timing, ... } }: for the text run, lineStarts, where each line
+// readError, bytesRead, timing, ... } }: for the text run, lineStarts, where each line
 // of standard output starts (for every run); for the --json run, doc, the
 // document less its lists of records, and lists, the lines each list's
 // records are on (outline), which the page parses as it shows them; for
@@ -54,6 +54,8 @@ function sliceReader(file, onProgress) {
   };
   return {
     size: file.size,
+    // How many bytes the reads have read from the file.
+    bytesRead: () => done,
     read(offset, length) {
       if (once) {
         release(once.buffer);
@@ -388,7 +390,7 @@ onmessage = (event) => {
       const run = lm.run({ name, fileName, ...reader, lastModified, words, ...options });
       const ran = now();
       const readError = run.readError ? `${run.readError.name}: ${run.readError.message}` : null;
-      result = { stdout: run.stdout, stderr: run.stderr, status: run.status, readError };
+      result = { stdout: run.stdout, stderr: run.stderr, status: run.status, readError, bytesRead: reader.bytesRead() };
       buffers.push(run.stdout.buffer, run.stderr.buffer);
       result.lineStarts = lineStarts(run.stdout);
       if (mode === "json") {
