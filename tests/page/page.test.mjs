@@ -899,6 +899,38 @@ test("a 4 GiB sparse module: its report and JSON, its bytes pane's start, middle
   noProblems();
 });
 
+test("a module of 300 MiB read whole, its symbol table behind filler: report, JSON and map as native", async () => {
+  await setWords({ directory: true, symbols: true });
+  const example = fs.readFileSync(kExample);
+  const name = "FILLER300.LM";
+  const file = path.join(workDir, name);
+  // The example up to its symbol table, then a head of one record with no
+  // word table: the rest of the file is filler before that record, which
+  // every run reads; above 256 MiB so read, the runs go one after another.
+  const at = example.readUInt32LE(0x2c);
+  fs.writeFileSync(file, Buffer.concat([example.subarray(0, at), Buffer.from([0xcc, 0xcc, 1, 0, 0, 0])]));
+  fs.truncateSync(file, 300 * 1024 * 1024);
+  fs.utimesSync(file, kStamp, kStamp);
+  try {
+    const native = (first) => {
+      const r = spawnSync(path.resolve(required("LMREPORT_NATIVE")), [...first, name, "d", "s"],
+                          { cwd: workDir, env: { PATH: process.env.PATH, TZ: kZone }, maxBuffer: 1 << 30 });
+      return { stdout: r.stdout, stderr: r.stderr, status: r.status };
+    };
+    const natives = [native([]), native(["--json"]), native(["--layout-json"])];
+    assert.notEqual(natives[0].status, 0, "the native run fails on the filler");
+    const runs = Number(await page.getAttribute("body", "data-runs"));
+    await page.setInputFiles("#file", file);
+    await page.waitForFunction((n) => Number(document.body.dataset.runs) > n, runs, { timeout: 120000 });
+    const doc = await compareWithNative({ title: "300 MiB of filler", words: ["d", "s"] }, { saves: "download", natives });
+    await checkMap(doc, 300 * 1024 * 1024);
+  } finally {
+    fs.rmSync(file, { force: true });
+  }
+  await showTab("report");
+  noProblems();
+});
+
 test("a failed run's stop is marked in the bytes", async () => {
   await setWords({ directory: true, symbols: true });
   const bytes = fs.readFileSync(path.join(fixtureFolder(), "BADSYM.LM"));
