@@ -15,6 +15,13 @@ int read_result(long got, unsigned count) {
     return got == static_cast<long>(count) ? INPUT_WHOLE : INPUT_SHORT;
 }
 
+// Positions the input as a seek of the system would, through the read-ahead
+// where there is one: the new position, or -1.
+int64_t seek(int64_t offset, bool from_start) {
+    return input_handle.buffered ? read_ahead_seek(&input_handle.ahead, offset, from_start)
+                                 : platform_seek(offset, from_start);
+}
+
 }  // namespace
 
 int input_open(const char* name) {
@@ -53,22 +60,17 @@ int input_skip_zeros(unsigned char* byte) {
 }
 
 int input_seek_start(int64_t offset) {
-    int64_t position = input_handle.buffered ? read_ahead_seek(&input_handle.ahead, offset, true)
-                                             : platform_seek(offset, true);
-    return position < 0 ? -1 : 0;
+    return seek(offset, true) < 0 ? -1 : 0;
 }
 
 int input_seek_current(int64_t offset) {
-    int64_t position = input_handle.buffered ? read_ahead_seek(&input_handle.ahead, offset, false)
-                                             : platform_seek(offset, false);
-    return position < 0 ? -1 : 0;
+    return seek(offset, false) < 0 ? -1 : 0;
 }
 
+// A seek by nothing: inside the read-ahead's buffer it asks the system
+// nothing.
 int64_t input_position() {
-    if (input_handle.buffered && input_handle.ahead.known)
-        return input_handle.ahead.base + input_handle.ahead.cursor;
-    return input_handle.buffered ? read_ahead_seek(&input_handle.ahead, 0, false)
-                                 : platform_seek(0, false);
+    return seek(0, false);
 }
 
 int64_t input_size() {
