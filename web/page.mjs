@@ -29,12 +29,14 @@ function base64Bytes(text) {
 const kHidden = /(?!\n)[\p{Cc}\p{Cf}\p{Zl}\p{Zp}]/u;
 const kHiddenAll = /(?!\n)[\p{Cc}\p{Cf}\p{Zl}\p{Zp}]/gu;
 
-const codePoint = (c) => `U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, "0")}`;
+const codePoint = (c) => `U+${hex(c.codePointAt(0), 4)}`;
+// A hidden character as it is shown: its code point between marks.
+const marked = (c) => `\u2039${codePoint(c)}\u203a`;
 
 // A text as it is shown, for filters and sizes: each hidden character as
 // its marked code point.
 function shownText(text) {
-  return kHidden.test(text) ? text.replace(kHiddenAll, (c) => `\u2039${codePoint(c)}\u203a`) : text;
+  return kHidden.test(text) ? text.replace(kHiddenAll, marked) : text;
 }
 
 // Puts a text into an element: each hidden character a marked element of
@@ -55,7 +57,7 @@ function putText(element, text) {
     } else {
       mark.className = "ctl";
       mark.title = `character ${codePoint(m[0])}`;
-      mark.textContent = `\u2039${codePoint(m[0])}\u203a`;
+      mark.textContent = marked(m[0]);
     }
     element.append(mark);
     from = m.index + m[0].length;
